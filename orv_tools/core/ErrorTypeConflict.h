@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Error.h"
+
+class ErrorTypeConflict : public Error
+{
+public:
+    explicit ErrorTypeConflict(const QString& message) : Error(message) {}
+};

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs; returns quickly when all are present.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-l10n-tools qt6-image-formats-plugins libgl-dev
+  libpolyclipping-dev
+  libassimp-dev assimp-utils assimp-testmodels
+  libwebp-dev zlib1g-dev libzopfli-dev zopfli liblodepng-dev libpng-dev libjpeg-dev libtiff-dev libzstd-dev
+  libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth imagemagick pngcheck optipng libxml2-utils fonts-dejavu-core
+  clang
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
