@@ -1,0 +1,178 @@
+#include "DistanceTransform.h"
+#include "WorkBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Field
+{
+    std::vector<double> gx, gy, dist;
+    std::vector<int16_t> distx, disty;
+};
+
+Field transform(const std::vector<double>& img, int w, int h)
+{
+    const size_t n = img.size();
+    Field f{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+            std::vector<int16_t>(n), std::vector<int16_t>(n)};
+    computeGradient(img.data(), w, h, f.gx.data(), f.gy.data());
+    edtaa3(img.data(), f.gx.data(), f.gy.data(), w, h, f.distx.data(), f.disty.data(),
+           f.dist.data());
+    return f;
+}
+
+// Every object pixel is tried directly: the smallest distance any candidate can offer, or the
+// pixel's own edge distance when that is not above 0 (such pixels are never improved).
+std::vector<double> bruteForce(const std::vector<double>& img, const Field& f, int w, int h)
+{
+    std::vector<double> result(img.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int k = y * w + x;
+            double best = img[k] <= 0 ? noDistance
+                          : img[k] < 1 ? edgeDistance(f.gx[k], f.gy[k], img[k])
+                                       : 0.0;
+            if (best > 0) {
+                for (int qy = 0; qy < h; ++qy) {
+                    for (int qx = 0; qx < w; ++qx) {
+                        if (qx == x && qy == y)
+                            continue;
+                        const double d = candidateDistance(img.data(), f.gx.data(), f.gy.data(),
+                                                           w, qy * w + qx, 0, 0, x - qx, y - qy);
+                        best = std::min(best, d);
+                    }
+                }
+            }
+            result[k] = best;
+        }
+    }
+    return result;
+}
+
+std::vector<double> randomImage(QRandomGenerator& random, int w, int h, bool antiAliased)
+{
+    std::vector<double> img(size_t(w) * h);
+    const int density = random.bounded(1, 40);
+    for (double& v : img) {
+        const int r = random.bounded(100);
+        if (r < density)
+            v = 1.0;
+        else if (antiAliased && r < density + 5)
+            v = random.generateDouble();
+    }
+    return img;
+}
+
+TEST(DistanceTransform, matchesBruteForceOnRandomImages)
+{
+    QRandomGenerator random(4711);
+    const struct { int w, h; } sizes[] = {{1, 1}, {1, 7}, {9, 1}, {1, 30}, {25, 1}, {2, 2},
+                                          {3, 8}, {8, 3}, {10, 10}, {17, 13}};
+    for (const auto& size : sizes) {
+        for (int round = 0; round < 30; ++round) {
+            // Partly covered pixels make the propagation an approximation: there the brute
+            // force is only a lower bound, and on single rows and columns it stays exact.
+            const bool antiAliased = round % 2 == 1;
+            const bool exact = !antiAliased || size.w == 1 || size.h == 1;
+            const std::vector<double> img = randomImage(random, size.w, size.h, antiAliased);
+            const Field f = transform(img, size.w, size.h);
+            const std::vector<double> expected = bruteForce(img, f, size.w, size.h);
+            for (size_t k = 0; k < img.size(); ++k) {
+                if (exact)
+                    ASSERT_NEAR(f.dist[k], expected[k], 1e-9)
+                        << size.w << "x" << size.h << " round " << round << " pixel " << k;
+                else
+                    ASSERT_GE(f.dist[k], expected[k] - 1e-9);
+            }
+        }
+    }
+}
+
+TEST(DistanceTransform, offsetsPointAtTheObjectPixelGivingTheDistance)
+{
+    QRandomGenerator random(99);
+    const int w = 12, h = 9;
+    for (int round = 0; round < 20; ++round) {
+        const std::vector<double> img = randomImage(random, w, h, true);
+        const Field f = transform(img, w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int k = y * w + x;
+                if (f.dist[k] >= noDistance || f.dist[k] <= 0)
+                    continue;
+                const int ox = x - f.distx[k], oy = y - f.disty[k];
+                ASSERT_TRUE(ox >= 0 && oy >= 0 && ox < w && oy < h);
+                EXPECT_GT(img[oy * w + ox], 0.0);
+            }
+        }
+    }
+}
+
+TEST(DistanceTransform, singlePixelKeepsItsInitialValues)
+{
+    for (double value : {0.0, 0.25, 1.0}) {
+        const Field f = transform({value}, 1, 1);
+        EXPECT_DOUBLE_EQ(f.dist[0], value == 0.0 ? noDistance : value == 1.0 ? 0.0 : 0.25);
+        EXPECT_EQ(f.distx[0], 0);
+        EXPECT_EQ(f.disty[0], 0);
+    }
+}
+
+TEST(DistanceTransform, columnWithCoveredTopPixel)
+{
+    const Field f = transform({1, 0, 0, 0, 0}, 1, 5);
+    const double expected[] = {0, 0.5, 1.5, 2.5, 3.5};
+    for (int y = 0; y < 5; ++y)
+        EXPECT_DOUBLE_EQ(f.dist[y], expected[y]);
+    EXPECT_EQ(f.disty[4], 4);
+}
+
+TEST(DistanceTransform, emptyAndFullImages)
+{
+    const Field empty = transform(std::vector<double>(20, 0.0), 5, 4);
+    const Field full = transform(std::vector<double>(20, 1.0), 5, 4);
+    for (int k = 0; k < 20; ++k) {
+        EXPECT_EQ(empty.dist[k], noDistance);
+        EXPECT_EQ(full.dist[k], 0.0);
+    }
+}
+
+TEST(DistanceTransform, halfCoveredEdgePixelWithAxisGradientStartsAtZero)
+{
+    // A vertical edge: the middle column is half covered, so its gradient is along x only.
+    std::vector<double> img = {1, 0.5, 0, 1, 0.5, 0, 1, 0.5, 0};
+    const Field f = transform(img, 3, 3);
+    EXPECT_EQ(f.gy[4], 0.0);
+    EXPECT_DOUBLE_EQ(f.gx[4], -1.0);
+    EXPECT_DOUBLE_EQ(f.dist[4], 0.0);
+    EXPECT_DOUBLE_EQ(edgeDistance(1.0, 0.0, 0.5), 0.0);
+}
+
+TEST(DistanceTransform, edgeDistanceIsContinuousAcrossItsThreeRanges)
+{
+    const double gx = 0.8, gy = 0.6;
+    const double a1 = 0.5 * 0.6 / 0.8;
+    for (double a : {a1, 1 - a1})
+        EXPECT_NEAR(edgeDistance(gx, gy, a - 1e-12), edgeDistance(gx, gy, a + 1e-12), 1e-6);
+    EXPECT_DOUBLE_EQ(edgeDistance(0.6, -0.8, 0.5), 0.0);
+}
+
+TEST(WorkBufferDistanceField, binaryDistancesFromPixelEdges)
+{
+    // One covered pixel in the centre of a 5 × 5 image.
+    std::vector<double> img(25, 0.0);
+    img[12] = 1.0;
+    const QList<double> d = WorkBuffer::distanceField(img.data(), 5, 5);
+    EXPECT_DOUBLE_EQ(d[12], 0.0);
+    EXPECT_DOUBLE_EQ(d[11], 0.5);
+    EXPECT_NEAR(d[6], std::sqrt(2.0) - std::sqrt(0.5), 1e-12);
+    EXPECT_DOUBLE_EQ(d[10], 1.5);
+}
+
+} // namespace
