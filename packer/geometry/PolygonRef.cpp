@@ -1,0 +1,7 @@
+#include "PolygonRef.h"
+
+PolygonRef::PolygonRef(PolygonList* polygonList, const QList<int>& indices)
+    : m_polygonList(polygonList)
+    , m_indices(indices)
+{
+}
