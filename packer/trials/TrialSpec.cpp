@@ -1,0 +1,17 @@
+#include "TrialSpec.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace Polyvane {
+
+int TrialSpec::heightBound(int tallestPaddedHeight, std::optional<int> heightLimit) const
+{
+    qint64 bound = qint64(std::max(placementGrid - 1, 0)) + estimatedHeight + tallestPaddedHeight;
+    if (heightLimit && qint64(*heightLimit) + 1 < bound)
+        bound = qint64(*heightLimit) + 1;
+    return int(std::min<qint64>(maxHeight, bound));
+}
+
+} // namespace Polyvane
