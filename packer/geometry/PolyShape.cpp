@@ -1,5 +1,6 @@
 #include "PolyShape.h"
 
+#include "ClipperGeometry.h"
 #include "PolygonFunctions.h"
 
 #include <QHashFunctions>
@@ -143,6 +144,19 @@ QString PolyShape::toJson() const
         text += QStringLiteral(", \"holes\": [") + holes.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     return text + QStringLiteral(" }");
+}
+
+void PolyShape::toPaths(Clip::Paths64& outlines, Clip::Paths64& holes) const
+{
+    Clip::Path64 path;
+    polygonToPath(m_outline, path, fixedPointScale);
+    if (!path.empty())
+        outlines.push_back(path);
+    for (const QPolygon& hole : m_holes) {
+        polygonToPath(hole, path, fixedPointScale);
+        if (!path.empty())
+            holes.push_back(path);
+    }
 }
 
 bool polyShapeLess(const PolyShape& a, const PolyShape& b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClipperAdapter.h"
+
 #include <QList>
 #include <QPolygon>
 #include <QRect>
@@ -36,6 +38,8 @@ public:
     QPolygon distinctPoints() const;
     void removeDuplicatePoints();
     QString toJson() const;
+    // Appends the outline and the holes in fixed point; empty rings are skipped.
+    void toPaths(Clip::Paths64& outlines, Clip::Paths64& holes) const;
 
 private:
     QPolygon m_outline;
