@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ImageLoaderPlugin.h"
+
+namespace QtUniversalImageLoader {
+
+// KTX, KTX2 and gzip-wrapped KTX textures. No GPU texture codec is linked yet: reads and
+// writes end with the codec's failure, never with a made-up image or file.
+class KtxLoaderPlugin : public ImageLoaderPlugin
+{
+public:
+    explicit KtxLoaderPlugin(ImageLoader* loader);
+
+    void write(const QString& path, const QImage& image, const QString& format,
+               const WriteOptions& options) override;
+    QImage read(const QString& path, const QString& key, ReadInfo* info) override;
+    bool canRead() const override { return true; }
+    bool canWrite() const override { return true; }
+    QMap<QString, QString> formats() const override;
+};
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,78 @@
+#include "PKMLoaderPlugin.h"
+
+#include "GpuTextureErrors.h"
+#include "TextureFormatCodes.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+constexpr int HeaderSize = 16;
+
+int be16(const char* p)
+{
+    return qFromBigEndian<quint16>(p);
+}
+
+// The texture format code of a (version, data type) pair, -1 for others.
+int formatCode(const QByteArray& version, int dataType)
+{
+    if (version == "10" && dataType == 0)
+        return EtcCode1;
+    if (version == "20" && dataType == 1)
+        return Etc2RgbCode;
+    if (version == "20" && dataType == 3)
+        return Etc2RgbaCode;
+    return -1;
+}
+
+} // namespace
+
+PKMLoaderPlugin::PKMLoaderPlugin(ImageLoader* loader)
+    : ImageLoaderPlugin(loader, {QStringLiteral("pkm")}, QStringLiteral("PKM"))
+{
+}
+
+void PKMLoaderPlugin::write(const QString&, const QImage&, const QString&, const WriteOptions& options)
+{
+    const int code = options.pixelFormat;
+    if (code != EtcCode1 && code != Etc2RgbCode && code != Etc2RgbaCode)
+        throw Error(QStringLiteral("Pixel format not supported in pkm files."));
+    throw GpuTextureErrors::transcodeFailed();
+}
+
+QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
+{
+    info->format = QStringLiteral("pkm");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: Failed to read file").arg(path));
+    const QByteArray data = file.readAll();
+    if (data.size() < HeaderSize || !data.startsWith("PKM "))
+        throw Error(QStringLiteral("Failed to load image: %1 (Not a PKM file)").arg(path));
+    const char* h = data.constData();
+    const int extendedWidth = be16(h + 8);
+    const int extendedHeight = be16(h + 10);
+    const int width = be16(h + 12);
+    const int height = be16(h + 14);
+    if (extendedWidth < width || extendedWidth > width + 3 || extendedHeight < height || extendedHeight > height + 3)
+        throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
+    const int code = formatCode(data.mid(4, 2), be16(h + 6));
+    if (code < 0)
+        throw Error(QStringLiteral("%1: Unsupported pkm file format.").arg(path));
+    const qint64 blocks = qint64((width + 3) / 4) * ((height + 3) / 4);
+    const qint64 expected = blocks * (code == Etc2RgbaCode ? 16 : 8);
+    if (data.size() - HeaderSize != expected)
+        throw Error(QStringLiteral("%1: Invalid pkm header size").arg(path));
+    throw GpuTextureErrors::decodeFailed(path);
+}
+
+QMap<QString, QString> PKMLoaderPlugin::formats() const
+{
+    return {{QStringLiteral("pkm"), QStringLiteral("PKM file format (etc1/2)")}};
+}
+
+} // namespace QtUniversalImageLoader

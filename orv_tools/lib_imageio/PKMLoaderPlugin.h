@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ImageLoaderPlugin.h"
+
+namespace QtUniversalImageLoader {
+
+// ETC1/ETC2 textures in the PKM container. The header is checked here; no ETC codec is
+// linked yet, so a valid file ends with the decoder's failure and a write with the encoder's.
+class PKMLoaderPlugin : public ImageLoaderPlugin
+{
+public:
+    explicit PKMLoaderPlugin(ImageLoader* loader);
+
+    void write(const QString& path, const QImage& image, const QString& format,
+               const WriteOptions& options) override;
+    QImage read(const QString& path, const QString& key, ReadInfo* info) override;
+    bool canRead() const override { return true; }
+    bool canWrite() const override { return true; }
+    QMap<QString, QString> formats() const override;
+};
+
+} // namespace QtUniversalImageLoader

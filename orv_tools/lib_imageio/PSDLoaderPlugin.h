@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ImageLoaderPlugin.h"
+
+namespace QtUniversalImageLoader {
+
+// Reads the merged image of Photoshop files and removes the white matte from its colours.
+class PSDLoaderPlugin : public ImageLoaderPlugin
+{
+public:
+    explicit PSDLoaderPlugin(ImageLoader* loader);
+
+    void write(const QString& path, const QImage& image, const QString& format,
+               const WriteOptions& options) override;
+    QImage read(const QString& path, const QString& key, ReadInfo* info) override;
+    bool canRead() const override { return true; }
+    bool canWrite() const override { return false; }
+    QMap<QString, QString> formats() const override;
+};
+
+} // namespace QtUniversalImageLoader

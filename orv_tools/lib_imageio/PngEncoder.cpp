@@ -1,0 +1,355 @@
+#include "PngEncoder.h"
+
+#include "Error.h"
+#include "PngStream.h"
+#include "RowFilter.h"
+
+#include <QColorSpace>
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+constexpr int BandBytes = 0x200000;
+constexpr int WindowBytes = 32768;
+
+struct PngSourceImage
+{
+    explicit PngSourceImage(const QImage& source) : image(source)
+    {
+        switch (image.format()) {
+        case QImage::Format_Indexed8:
+            colorType = 3;
+            bytesPerPixel = 1;
+            break;
+        case QImage::Format_RGB32:
+        case QImage::Format_RGB888:
+        case QImage::Format_RGBX8888:
+            colorType = 2;
+            bytesPerPixel = 3;
+            break;
+        default:
+            colorType = 6;
+            bytesPerPixel = 4;
+            break;
+        }
+    }
+
+    // The row's pixel bytes as PNG stores them (index, RGB or RGBA).
+    void readRow(int y, unsigned char* out) const
+    {
+        const int width = image.width();
+        if (colorType == 3) {
+            std::memcpy(out, image.constScanLine(y), size_t(width));
+            return;
+        }
+        const QImage::Format format = image.format();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+            emitArgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, out);
+            return;
+        }
+        const QImage row(image.constScanLine(y), width, 1, image.bytesPerLine(), format);
+        const QImage converted = row.convertToFormat(QImage::Format_ARGB32);
+        if (converted.isNull())
+            throw std::bad_alloc();
+        emitArgb(reinterpret_cast<const QRgb*>(converted.constScanLine(0)), width, out);
+    }
+
+    void emitArgb(const QRgb* pixels, int width, unsigned char* out) const
+    {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = pixels[x];
+            *out++ = static_cast<unsigned char>(qRed(p));
+            *out++ = static_cast<unsigned char>(qGreen(p));
+            *out++ = static_cast<unsigned char>(qBlue(p));
+            if (colorType == 6)
+                *out++ = static_cast<unsigned char>(qAlpha(p));
+        }
+    }
+
+    QImage image;
+    unsigned char colorType = 6;
+    int bytesPerPixel = 4;
+};
+
+struct BandLayout
+{
+    BandLayout(int rows, int rowLength)
+        : rowCount(rows), rowBytes(rowLength + 1), rowsPerBand(std::max(1, BandBytes / rowBytes))
+    {
+    }
+    int bandCount() const { return (rowCount + rowsPerBand - 1) / rowsPerBand; }
+    int firstRow(int band) const { return band * rowsPerBand; }
+    int rowsInBand(int band) const { return std::min(rowsPerBand, rowCount - firstRow(band)); }
+
+    int rowCount;
+    int rowBytes;
+    int rowsPerBand;
+};
+
+struct PngCompressedBand
+{
+    QByteArray data;
+    uLong adler = 1;
+    qint64 rawLength = 0;
+    bool ok = false;
+};
+
+class BandSource
+{
+public:
+    BandSource(const PngSourceImage& source, const BandLayout& layout, int level)
+        : m_source(source), m_layout(layout), m_level(level)
+    {
+    }
+
+    PngCompressedBand compressBand(int band) const
+    {
+        try {
+            return deflateBand(band);
+        } catch (const std::bad_alloc&) {
+            return PngCompressedBand();
+        }
+    }
+
+private:
+    // Rows [start, end) filtered exactly as one stream would filter them.
+    QByteArray filteredRows(int start, int end) const
+    {
+        const int length = m_layout.rowBytes - 1;
+        QByteArray out(qsizetype(end - start) * m_layout.rowBytes, Qt::Uninitialized);
+        std::vector<unsigned char> previous(static_cast<size_t>(length)), current(static_cast<size_t>(length));
+        RowFilter filter(m_source.bytesPerPixel, length, m_source.colorType != 3);
+        bool hasPrevious = start > 0;
+        if (hasPrevious)
+            m_source.readRow(start - 1, previous.data());
+        auto* target = reinterpret_cast<unsigned char*>(out.data());
+        for (int y = start; y < end; ++y) {
+            m_source.readRow(y, current.data());
+            filter.filter(current.data(), hasPrevious ? previous.data() : nullptr, target);
+            target += m_layout.rowBytes;
+            std::swap(previous, current);
+            hasPrevious = true;
+        }
+        return out;
+    }
+
+    PngCompressedBand deflateBand(int band) const
+    {
+        const int first = m_layout.firstRow(band);
+        const QByteArray input = filteredRows(first, first + m_layout.rowsInBand(band));
+        QByteArray dictionary;
+        if (first > 0) {
+            const int k = (m_layout.rowBytes + 32767) / m_layout.rowBytes;
+            dictionary = filteredRows(first - std::min(first, k), first).right(WindowBytes);
+        }
+        const bool last = band == m_layout.bandCount() - 1;
+
+        z_stream stream;
+        std::memset(&stream, 0, sizeof stream);
+        if (deflateInit2(&stream, m_level, Z_DEFLATED, -15, 8,
+                         m_source.colorType != 3 ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
+            return PngCompressedBand();
+        PngCompressedBand result;
+        if (dictionary.isEmpty()
+            || deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                                    uInt(dictionary.size())) == Z_OK) {
+            QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size())) + 64), Qt::Uninitialized);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+            stream.avail_in = uInt(input.size());
+            stream.next_out = reinterpret_cast<Bytef*>(output.data());
+            stream.avail_out = uInt(output.size());
+            const int code = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+            const bool done = last ? code == Z_STREAM_END
+                                   : code == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+            if (done) {
+                output.truncate(qsizetype(stream.total_out));
+                result.data = output;
+                result.adler = adler32_z(1, reinterpret_cast<const Bytef*>(input.constData()), size_t(input.size()));
+                result.rawLength = input.size();
+                result.ok = true;
+            }
+        }
+        deflateEnd(&stream);
+        return result;
+    }
+
+    const PngSourceImage& m_source;
+    const BandLayout& m_layout;
+    int m_level;
+};
+
+// Keeps at most ringSize bands queued, running or unwritten; never lets a task outlive it.
+class BandPipeline
+{
+public:
+    BandPipeline(const BandSource& source, int bandCount, int threadCount, int priority)
+        : m_source(source), m_bandCount(bandCount), m_priority(priority),
+          m_ring(size_t(std::max(1, std::min(threadCount, bandCount))))
+    {
+    }
+
+    ~BandPipeline()
+    {
+        for (int band = m_consumed; band < m_spawned; ++band)
+            slot(band).cancel();
+        for (int band = m_consumed; band < m_spawned; ++band)
+            slot(band).waitForFinished();
+    }
+
+    PngCompressedBand next()
+    {
+        spawnBands();
+        QFuture<PngCompressedBand> future = slot(m_consumed);
+        ++m_consumed;
+        return future.result();
+    }
+
+private:
+    QFuture<PngCompressedBand>& slot(int band) { return m_ring[size_t(band) % m_ring.size()]; }
+
+    void spawnBands()
+    {
+        while (m_spawned - m_consumed < int(m_ring.size()) && m_spawned < m_bandCount) {
+            const int band = m_spawned;
+            const BandSource* source = &m_source;
+            slot(band) = QtConcurrent::task([source, band] { return source->compressBand(band); })
+                             .onThreadPool(*loaderThreadPool())
+                             .withPriority(m_priority)
+                             .spawn();
+            ++m_spawned;
+        }
+    }
+
+    const BandSource& m_source;
+    int m_bandCount;
+    int m_priority;
+    int m_consumed = 0;
+    int m_spawned = 0;
+    std::vector<QFuture<PngCompressedBand>> m_ring;
+};
+
+QByteArray zlibHeader(int level)
+{
+    const int flevel = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
+    int value = 0x7800 | (flevel << 6);
+    value = (value / 31) * 31 + 31;
+    QByteArray header;
+    header.append(char(value >> 8));
+    header.append(char(value & 0xff));
+    return header;
+}
+
+void writeHeaderChunks(const PngSourceImage& source, QIODevice* device)
+{
+    const QImage& image = source.image;
+    QByteArray ihdr;
+    appendBigEndian32(ihdr, uint32_t(image.width()));
+    appendBigEndian32(ihdr, uint32_t(image.height()));
+    ihdr.append(char(8));
+    ihdr.append(char(source.colorType));
+    ihdr.append(3, '\0');
+    writeChunk(device, "IHDR", ihdr);
+
+    if (source.colorType == 3) {
+        const QList<QRgb> table = image.colorTable();
+        QByteArray palette;
+        QByteArray alphas;
+        int lastTranslucent = 0;
+        for (int i = 0; i < table.size(); ++i) {
+            palette.append(char(qRed(table[i])));
+            palette.append(char(qGreen(table[i])));
+            palette.append(char(qBlue(table[i])));
+            alphas.append(char(qAlpha(table[i])));
+            if (qAlpha(table[i]) < 255)
+                lastTranslucent = i + 1;
+        }
+        writeChunk(device, "PLTE", palette);
+        if (lastTranslucent > 0)
+            writeChunk(device, "tRNS", alphas.left(lastTranslucent));
+    }
+
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
+        QByteArray phys;
+        appendBigEndian32(phys, uint32_t(std::max(0, image.dotsPerMeterX())));
+        appendBigEndian32(phys, uint32_t(std::max(0, image.dotsPerMeterY())));
+        phys.append(char(1));
+        writeChunk(device, "pHYs", phys);
+    }
+}
+
+} // namespace
+
+bool hasPngFastPath(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    return !image.colorSpace().isValid() && image.textKeys().isEmpty() && image.offset() == QPoint(0, 0)
+        && !(image.format() == QImage::Format_Indexed8 && image.isGrayscale());
+}
+
+QThreadPool* loaderThreadPool()
+{
+    static QThreadPool* const pool = new QThreadPool;
+    return pool;
+}
+
+void PngEncoder::encode(const PngEncoderOptions& options, const QImage& image, QIODevice* device)
+{
+    if (unsigned(options.compressionLevel) > 9)
+        throw Error(QStringLiteral("PNG compression error"));
+    if (!hasPngFastPath(image))
+        throw Error(QStringLiteral("PngEncoder: image has no fast path"));
+
+    const PngSourceImage source(image);
+    const BandLayout layout(image.height(), image.width() * source.bytesPerPixel);
+    const BandSource bands(source, layout, options.compressionLevel);
+    const int threadCount = options.threadCount > 0 ? options.threadCount : loaderThreadPool()->maxThreadCount() + 2;
+
+    writeSignature(device);
+    writeHeaderChunks(source, device);
+
+    BandPipeline pipeline(bands, layout.bandCount(), threadCount, options.priority);
+    uLong checksum = 1;
+    for (int band = 0; band < layout.bandCount(); ++band) {
+        const PngCompressedBand compressed = pipeline.next();
+        if (!compressed.ok)
+            throw Error(QStringLiteral("PNG compression error"));
+        QByteArray payload;
+        if (band == 0) {
+            payload = zlibHeader(options.compressionLevel);
+            checksum = compressed.adler;
+        } else {
+            checksum = adler32_combine64(checksum, compressed.adler, compressed.rawLength);
+        }
+        payload.append(compressed.data);
+        if (band == layout.bandCount() - 1)
+            appendBigEndian32(payload, uint32_t(checksum));
+        writeChunk(device, "IDAT", payload);
+    }
+    writeChunk(device, "IEND", QByteArray());
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,102 @@
+#include "QtFallbackLoaderPlugin.h"
+
+#include "Error.h"
+#include "ImageLoader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+QStringList suffixesLeftOver(const ImageLoader* loader)
+{
+    const QStringList taken = loader->allExtensions();
+    QStringList result;
+    const QList<QByteArray> qtFormats = QImageReader::supportedImageFormats();
+    for (const QByteArray& name : qtFormats) {
+        const QString format = QString::fromUtf8(name);
+        if (taken.contains(format, Qt::CaseInsensitive) && loader->canReadFormat(format)
+            && loader->canWriteFormat(format))
+            continue;
+        if (!result.contains(format, Qt::CaseInsensitive))
+            result.append(format);
+    }
+    return result;
+}
+
+const QMap<QString, QString>& descriptions()
+{
+    static const QMap<QString, QString> table = {
+        {"bmp", "Bitmap"},
+        {"gif", "Graphics Interchange Format"},
+        {"ico", "Icon (Windows)"},
+        {"jpg", "Joint Photographic Experts Group"},
+        {"jpeg", "Joint Photographic Experts Group"},
+        {"mng", "Multiple-image Network Graphics"},
+        {"pbm", "Portable Bitmap"},
+        {"pgm", "Portable Gray Map"},
+        {"png", "Portable Network Graphics"},
+        {"ppm", "Netpbm color image format"},
+        {"svg", "Scalable Vector Graphics"},
+        {"svgz", "Scalable Vector Graphics"},
+        {"tga", "Targe Image Format"},
+        {"tif", "Tagged Image Format"},
+        {"tiff", "Tagged Image Format"},
+        {"xbm", "X Bitmap"},
+        {"xpm", "X Pixmap"},
+        {"webp", "WebP format"},
+    };
+    return table;
+}
+
+} // namespace
+
+QtFallbackLoaderPlugin::QtFallbackLoaderPlugin(ImageLoader* loader)
+    : ImageLoaderPlugin(loader, suffixesLeftOver(loader), QStringLiteral("qt-fallback"))
+{
+}
+
+void QtFallbackLoaderPlugin::write(const QString& path, const QImage& image, const QString& format,
+                                   const WriteOptions& options)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("%1: Failed to write file").arg(path));
+    QImageWriter writer(&file, format.toUtf8());
+    writer.setQuality(format == QLatin1String("webp") && unsigned(options.quality) > 100 ? 100 : options.quality);
+    if (format == QLatin1String("tiff"))
+        writer.setCompression(1);
+    if (!writer.write(image) || !file.commit())
+        throw Error(QStringLiteral("%1: Failed to write file").arg(path));
+}
+
+QImage QtFallbackLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Failed to open file: ") + path);
+    QImage image;
+    if (!image.loadFromData(file.readAll()))
+        throw Error(QStringLiteral("Failed to load image: ") + path);
+    info->format = QFileInfo(path).suffix().toLower();
+    return image;
+}
+
+QMap<QString, QString> QtFallbackLoaderPlugin::formats() const
+{
+    QMap<QString, QString> result;
+    const QStringList suffixes = extensions();
+    for (const QString& suffix : suffixes) {
+        const auto it = descriptions().constFind(suffix);
+        if (it != descriptions().cend())
+            result.insert(suffix, it.value());
+    }
+    return result;
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ImageLoaderPlugin.h"
+
+namespace QtUniversalImageLoader {
+
+class WebpLoaderPlugin : public ImageLoaderPlugin
+{
+public:
+    explicit WebpLoaderPlugin(ImageLoader* loader);
+
+    void write(const QString& path, const QImage& image, const QString& format,
+               const WriteOptions& options) override;
+    QImage read(const QString& path, const QString& key, ReadInfo* info) override;
+    bool canRead() const override { return true; }
+    bool canWrite() const override { return true; }
+    QMap<QString, QString> formats() const override;
+};
+
+} // namespace QtUniversalImageLoader
