@@ -60,13 +60,14 @@ qint64 polygonDoubleArea(const QPolygon& polygon)
     const int n = int(polygon.size());
     if (n < 3)
         return 0;
-    qint64 sum = 0;
+    // Partial sums may leave 64 bits even where the total fits.
+    Wide sum = 0;
     for (int i = 0; i < n; ++i) {
         const QPoint& a = polygon[i];
         const QPoint& b = polygon[(i + 1) % n];
-        sum += qint64(a.x()) * b.y() - qint64(a.y()) * b.x();
+        sum += Wide(a.x()) * b.y() - Wide(a.y()) * b.x();
     }
-    return sum;
+    return qint64(sum);
 }
 
 double polygonArea(const QPolygon& polygon)
