@@ -1,0 +1,303 @@
+#include "OutlineTracer.h"
+
+#include "PolygonFunctions.h"
+#include "TracerError.h"
+#include "WorkBuffer.h"
+
+#include <limits>
+
+namespace {
+
+enum Direction { Up, Down, Left, Right };
+
+constexpr int queueBlockSize = 1024;
+
+void markTopEdge(WorkBuffer& b, int x, int y)
+{
+    b.setFlag(x, y, WorkBuffer::EdgeTop);
+    if (y > 0)
+        b.setFlag(x, y - 1, WorkBuffer::EdgeBottom);
+}
+
+void markBottomEdge(WorkBuffer& b, int x, int y)
+{
+    b.setFlag(x, y, WorkBuffer::EdgeBottom);
+    if (y + 1 < b.h)
+        b.setFlag(x, y + 1, WorkBuffer::EdgeTop);
+}
+
+void markLeftEdge(WorkBuffer& b, int x, int y)
+{
+    b.setFlag(x, y, WorkBuffer::EdgeLeft);
+    if (x > 0)
+        b.setFlag(x - 1, y, WorkBuffer::EdgeRight);
+}
+
+void markRightEdge(WorkBuffer& b, int x, int y)
+{
+    b.setFlag(x, y, WorkBuffer::EdgeRight);
+    if (x + 1 < b.w)
+        b.setFlag(x + 1, y, WorkBuffer::EdgeLeft);
+}
+
+} // namespace
+
+OutlineTracer::OutlineTracer() : queue(queueBlockSize) {}
+
+OutlineTracer::~OutlineTracer() = default;
+
+qint64 OutlineTracer::maxOutlinePoints(int w, int h)
+{
+    // A vertex is a pixel corner and a walk passes a corner at most twice (saddles), so this
+    // leaves a safe margin; the walk's point count can never reach it unless the walk loops.
+    return 4 * (qint64(w) + 1) * (qint64(h) + 1) + 4;
+}
+
+QList<PolyShape> OutlineTracer::trace(const QImage& image, int alphaThreshold, int border)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (qint64(w) * qint64(h) > qint64(std::numeric_limits<int>::max()))
+        throw TracerError(QStringLiteral("Sprite image to large, tracer failed"));
+
+    QList<PolyShape> result;
+    buffer.reset();
+    buffer = std::make_unique<WorkBuffer>(image, alphaThreshold, border);
+    start = QPoint(0, 0);
+    WorkBuffer& b = *buffer;
+
+    for (;;) {
+        bool found = false;
+        for (int y = start.y(); y < h && !found; ++y) {
+            const uchar* line = b.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                if (!(line[x] & (WorkBuffer::Visited | WorkBuffer::Outside))) {
+                    start = QPoint(x, y);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found)
+            return result;
+
+        queue.push(start);
+        const QPolygon outline = walkOutline(b, start, 2, &queue);
+        QList<QPolygon> holes;
+        QPoint holePixel;
+        int holeType = 0;
+        while (nextHoleStart(holePixel, holeType)) {
+            const QPolygon hole = walkOutline(b, holePixel, holeType, nullptr);
+            if (hole.isEmpty())
+                continue;
+            if (!hasPositiveOrientation(hole))
+                throw TracerError(QStringLiteral("Traced polygon has wrong orientation"));
+            holes.append(orientedNegative(hole));
+        }
+        result.append(PolyShape(outline, holes, image.size()));
+    }
+}
+
+QPolygon OutlineTracer::walkOutline(WorkBuffer& b, QPoint startPixel, int startType,
+                                    GInfiniteFifo<QPoint>* queue)
+{
+    const int sx = startPixel.x();
+    const int sy = startPixel.y();
+    const bool tracedOutside = b.hasFlag(sx, sy, WorkBuffer::Outside);
+    auto inClass = [&](int x, int y) {
+        return b.contains(x, y) && b.hasFlag(x, y, WorkBuffer::Outside) == tracedOutside;
+    };
+    auto enqueue = [&](int x, int y) {
+        if (queue)
+            queue->push(QPoint(x, y));
+    };
+
+    int x = 0, y = 0;
+    Direction arrival = Up;
+    switch (startType) {
+    case 0: x = sx + 1; y = sy; arrival = Right; break;
+    case 1: x = sx; y = sy + 1; arrival = Left; break;
+    case 2: x = sx; y = sy; arrival = Up; break;
+    case 3: x = sx + 1; y = sy + 1; arrival = Down; break;
+    default: break;
+    }
+    const int startX = x;
+    const int startY = y;
+    const qint64 limit = maxOutlinePoints(b.w, b.h);
+
+    QPolygon polygon;
+    for (;;) {
+        // Pixels around vertex (x, y): TL, TR, BL, BR.
+        const int tlx = x - 1, tly = y - 1;
+        const int trx = x, try_ = y - 1;
+        const int blx = x - 1, bly = y;
+        const int brx = x, bry = y;
+        const int n = (inClass(tlx, tly) ? 1 : 0) | (inClass(trx, try_) ? 2 : 0)
+                      | (inClass(blx, bly) ? 4 : 0) | (inClass(brx, bry) ? 8 : 0);
+        Direction next = Up;
+        bool saddle = false;
+        switch (n) {
+        case 1: markBottomEdge(b, tlx, tly); next = Left; break;
+        case 2: markLeftEdge(b, trx, try_); next = Up; break;
+        case 3: markBottomEdge(b, tlx, tly); next = Left; enqueue(tlx, tly); break;
+        case 4: markRightEdge(b, blx, bly); next = Down; break;
+        case 5: markRightEdge(b, blx, bly); next = Down; enqueue(blx, bly); break;
+        case 6:
+            saddle = true;
+            if (arrival == Left) {
+                if (b.hasFlag(brx, bry, WorkBuffer::EdgeLeft)) {
+                    markLeftEdge(b, trx, try_);
+                    next = Up;
+                } else {
+                    markRightEdge(b, blx, bly);
+                    enqueue(blx, bly);
+                    next = Down;
+                }
+            } else if (b.hasFlag(trx, try_, WorkBuffer::EdgeLeft)) {
+                markRightEdge(b, blx, bly);
+                next = Down;
+            } else {
+                markLeftEdge(b, trx, try_);
+                enqueue(trx, try_);
+                next = Up;
+            }
+            break;
+        case 7:
+            markRightEdge(b, blx, bly);
+            next = Down;
+            enqueue(tlx, tly);
+            enqueue(blx, bly);
+            break;
+        case 8: markTopEdge(b, brx, bry); next = Right; break;
+        case 9:
+            saddle = true;
+            if (arrival == Up) {
+                if (b.hasFlag(tlx, tly, WorkBuffer::EdgeBottom)) {
+                    markTopEdge(b, brx, bry);
+                    next = Right;
+                } else {
+                    markBottomEdge(b, tlx, tly);
+                    enqueue(tlx, tly);
+                    next = Left;
+                }
+            } else if (b.hasFlag(brx, bry, WorkBuffer::EdgeTop)) {
+                markBottomEdge(b, tlx, tly);
+                next = Left;
+            } else {
+                markTopEdge(b, brx, bry);
+                enqueue(brx, bry);
+                next = Right;
+            }
+            break;
+        case 10: markLeftEdge(b, trx, try_); next = Up; enqueue(trx, try_); break;
+        case 11:
+            markBottomEdge(b, tlx, tly);
+            next = Left;
+            enqueue(tlx, tly);
+            enqueue(trx, try_);
+            break;
+        case 12: markTopEdge(b, brx, bry); next = Right; enqueue(brx, bry); break;
+        case 13:
+            markTopEdge(b, brx, bry);
+            next = Right;
+            enqueue(brx, bry);
+            enqueue(blx, bly);
+            break;
+        case 14:
+            markLeftEdge(b, trx, try_);
+            next = Up;
+            enqueue(brx, bry);
+            enqueue(trx, try_);
+            break;
+        default: next = Up; break;
+        }
+
+        if (saddle || next != arrival)
+            polygon.append(QPoint(x, y));
+        arrival = next;
+        switch (next) {
+        case Up: --y; break;
+        case Down: ++y; break;
+        case Left: --x; break;
+        case Right: ++x; break;
+        }
+        if (polygon.size() >= limit)
+            throw TracerError(QStringLiteral("Outline tracer failed to terminate"));
+        if (x == startX && y == startY)
+            return polygon;
+    }
+}
+
+bool OutlineTracer::nextHoleStart(QPoint& pixel, int& startType)
+{
+    WorkBuffer& b = *buffer;
+    const int w = b.w;
+    const int h = b.h;
+    while (!queue.isEmpty()) {
+        const QPoint p = queue.pop();
+        const int x = p.x();
+        const int y = p.y();
+        const uchar f = b.flags(x, y);
+        if (f & (WorkBuffer::Visited | WorkBuffer::Outside))
+            continue;
+        b.setFlag(x, y, WorkBuffer::Visited);
+
+        auto pushIfUnvisited = [&](int nx, int ny) {
+            if (b.contains(nx, ny) && !b.hasFlag(nx, ny, WorkBuffer::Visited))
+                queue.push(QPoint(nx, ny));
+        };
+        if (!(f & WorkBuffer::EdgeLeft))
+            pushIfUnvisited(x - 1, y);
+        if (!(f & WorkBuffer::EdgeRight))
+            pushIfUnvisited(x + 1, y);
+        if (!(f & WorkBuffer::EdgeTop))
+            pushIfUnvisited(x, y - 1);
+        if (!(f & WorkBuffer::EdgeBottom))
+            pushIfUnvisited(x, y + 1);
+
+        // Diagonal neighbours that a walk joined through their shared corner.
+        auto joined = [&](int nx, int ny, uchar own, uchar theirs) {
+            return (f & own) == own && b.contains(nx, ny)
+                   && !b.hasFlag(nx, ny, WorkBuffer::Visited) && (b.flags(nx, ny) & theirs) == theirs;
+        };
+        const uchar top = WorkBuffer::EdgeTop, bottom = WorkBuffer::EdgeBottom;
+        const uchar left = WorkBuffer::EdgeLeft, right = WorkBuffer::EdgeRight;
+        if (x < w - 1 && y < h - 1 && joined(x + 1, y + 1, bottom | right, top | left))
+            queue.push(QPoint(x + 1, y + 1));
+        if (x > 0 && y < h - 1 && joined(x - 1, y + 1, bottom | left, top | right))
+            queue.push(QPoint(x - 1, y + 1));
+        if (x < w - 1 && y > 0 && joined(x + 1, y - 1, top | right, bottom | left))
+            queue.push(QPoint(x + 1, y - 1));
+        if (x > 0 && y > 0 && joined(x - 1, y - 1, top | left, bottom | right))
+            queue.push(QPoint(x - 1, y - 1));
+
+        if (!(f & left) && x > 0 && b.hasFlag(x - 1, y, WorkBuffer::Outside)) {
+            pixel = QPoint(x - 1, y);
+            startType = 3;
+            return true;
+        }
+        if (!(f & right) && x < w - 1 && b.hasFlag(x + 1, y, WorkBuffer::Outside)) {
+            pixel = QPoint(x + 1, y);
+            startType = 2;
+            return true;
+        }
+        if (!(f & top) && y > 0 && b.hasFlag(x, y - 1, WorkBuffer::Outside)) {
+            pixel = QPoint(x, y - 1);
+            startType = 1;
+            return true;
+        }
+        if (!(f & bottom) && y < h - 1 && b.hasFlag(x, y + 1, WorkBuffer::Outside)) {
+            pixel = QPoint(x, y + 1);
+            startType = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+QImage OutlineTracer::bufferImage() const
+{
+    if (!buffer)
+        return QImage();
+    return QImage(*buffer).copy();
+}
