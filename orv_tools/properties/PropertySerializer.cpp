@@ -1,0 +1,11 @@
+#include "PropertySerializer.h"
+
+#include <GLogStream.h>
+
+PropertySerializer::~PropertySerializer() = default;
+
+void PropertySerializer::saveBinaryLargeObject(const QString& name, const QByteArray&)
+{
+    gFatal().nospace() << "PropertySerializer::saveBinaryLargeObject called on the base (no-op) serializer for blob '"
+                       << name << "' \u2014 a PropertyByteArray was serialized without a real serializer.";
+}
