@@ -1,0 +1,89 @@
+#include "FbxMediaFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+QMutex areaMutex;
+std::unique_ptr<QTemporaryDir> areaFolder;
+int importCounter = 0;
+
+constexpr int maxNameLength = 120;
+
+} // namespace
+
+QString FbxMediaFolder::sanitisedName(const QString& name)
+{
+    QString base = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    for (QChar& c : base) {
+        const bool safe = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-')
+            || c == QLatin1Char('_') || c == QLatin1Char(' ');
+        if (!safe)
+            c = QLatin1Char('_');
+    }
+    while (base.startsWith(QLatin1Char('.')) || base.startsWith(QLatin1Char(' ')))
+        base.remove(0, 1);
+    if (base.size() > maxNameLength)
+        base = base.right(maxNameLength);
+    return base.trimmed().isEmpty() ? QStringLiteral("media") : base;
+}
+
+QString FbxMediaFolder::area()
+{
+    QMutexLocker lock(&areaMutex);
+    if (!areaFolder) {
+        QString application = sanitisedName(QCoreApplication::applicationName());
+        if (application == QLatin1String("media"))
+            application = QStringLiteral("orvanta");
+        const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        areaFolder = std::make_unique<QTemporaryDir>(temp + QLatin1Char('/') + application + QStringLiteral("-fbx-embedded-media-XXXXXX"));
+    }
+    return areaFolder->isValid() ? areaFolder->path() : QString();
+}
+
+QString FbxMediaFolder::createImportFolder(const QString& modelPath)
+{
+    const QString root = area();
+    int number;
+    {
+        QMutexLocker lock(&areaMutex);
+        number = importCounter++;
+    }
+    if (root.isEmpty())
+        return QString();
+    const QString folder = root + QLatin1Char('/') + QString::number(number) + QLatin1Char('-')
+        + sanitisedName(QFileInfo(modelPath).fileName());
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes)
+{
+    const QString base = sanitisedName(mediaName);
+    const QDir dir(folder);
+    QString path = dir.filePath(base);
+    for (int n = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(QString::number(n) + QLatin1Char('-') + base);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != canonicalFolder)
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
+        file.remove();
+        return QString();
+    }
+    return path;
+}
+
+void FbxMediaFolder::removeAll()
+{
+    QMutexLocker lock(&areaMutex);
+    areaFolder.reset();
+}

@@ -1,0 +1,152 @@
+#include "FbxModelFile.h"
+
+#include "FbxMediaFolder.h"
+#include "FbxTextureFile.h"
+#include "GLogStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+FbxModelFile::FbxModelFile()
+    : m_document(std::make_unique<FbxDocument>())
+    , m_graph(std::make_unique<FbxGraph>(m_document.get()))
+{
+}
+
+FbxModelFile::~FbxModelFile() = default;
+
+bool FbxModelFile::fail(const QString& message, const QString& path)
+{
+    m_errorText = message;
+    gWarning() << QStringLiteral("FBX file %1 failed: %2").arg(path, message).toUtf8().constData();
+    return false;
+}
+
+bool FbxModelFile::load(const QString& path)
+{
+    const QString folder = FbxMediaFolder::createImportFolder(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()), path);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()), path);
+    auto document = std::make_unique<FbxDocument>();
+    if (!document->read(data))
+        return fail(document->errorText(), path);
+    auto graph = std::make_unique<FbxGraph>(document.get());
+    graph->setModelFolder(QFileInfo(path).absolutePath());
+    if (!folder.isEmpty())
+        extractMedia(graph.get(), folder);
+    m_graph = std::move(graph);
+    m_document = std::move(document);
+    m_path = path;
+    m_mediaFolder = folder;
+    m_errorText.clear();
+    return true;
+}
+
+QByteArray FbxModelFile::mediaContent(const FbxRecord* content)
+{
+    if (!content)
+        return QByteArray();
+    const FbxValue* first = content->value(0);
+    if (first && first->encoding() == FbxValue::Binary)
+        return first->isString() ? first->toBytes() : QByteArray();
+    QByteArray base64;
+    for (const FbxValue& value : content->values())
+        if (value.isString())
+            base64 += value.toBytes();
+    return QByteArray::fromBase64(base64);
+}
+
+void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
+{
+    for (FbxGraphObject* video : graph->objectsOf({FbxGraphObject::Video})) {
+        const QByteArray bytes = mediaContent(video->record()->child("Content"));
+        if (bytes.isEmpty())
+            continue;
+        QString name;
+        for (const char* key : {"RelativeFilename", "Filename"}) {
+            const FbxRecord* record = video->record()->child(key);
+            if (name.isEmpty() && record && record->value(0) && record->value(0)->isString())
+                name = QString::fromUtf8(record->value(0)->toBytes());
+        }
+        if (name.isEmpty())
+            name = video->name();
+        const QString extracted = FbxMediaFolder::writeMedia(folder, name, bytes);
+        if (!extracted.isEmpty())
+            graph->setExtractedMedia(video, extracted);
+    }
+}
+
+void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents)
+{
+    const FbxValue::Encoding encoding = m_document->encoding();
+    for (FbxGraphObject* texture : m_graph->objectsOf({FbxGraphObject::FileTexture})) {
+        FbxGraphObject* video = m_graph->video(texture);
+        if (video && video->record()->child("Content"))
+            continue;
+        const FbxTextureFile textureFile(m_graph.get(), texture);
+        const QFileInfo info(textureFile.fileName());
+        if (!info.isFile() || info.size() > maxEmbeddedFileSize)
+            continue;
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != info.size())
+            continue;
+        if (!video) {
+            const qint64 id = m_graph->unusedId();
+            const QByteArray name = encoding == FbxValue::Binary ? texture->rawName() + QByteArray("\x00\x01Video", 7)
+                                                                 : "Video::" + texture->rawName();
+            auto record = std::make_unique<FbxRecord>("Video");
+            record->values().push_back(FbxValue::fromInt64(encoding, id));
+            record->values().push_back(FbxValue::fromString(encoding, name));
+            record->values().push_back(FbxValue::fromString(encoding, "Clip"));
+            for (const auto& [key, text] : {std::pair<const char*, QString>{"Type", QStringLiteral("Clip")},
+                                            {"Filename", textureFile.storedFileName()},
+                                            {"RelativeFilename", textureFile.storedRelativeFileName()}}) {
+                auto child = std::make_unique<FbxRecord>(key);
+                child->values().push_back(FbxValue::fromString(encoding, text.toUtf8()));
+                record->appendChild(std::move(child));
+            }
+            video = m_graph->addObject(std::move(record));
+            if (!video)
+                continue;
+            m_graph->connect(video->id(), texture->id());
+            addedVideos->append(video);
+        }
+        auto content = std::make_unique<FbxRecord>("Content");
+        if (encoding == FbxValue::Ascii)
+            content->values().push_back(FbxValue::emptyAscii());
+        content->values().push_back(FbxValue::fromRaw(encoding, bytes));
+        addedContents->append(video->record()->appendChild(std::move(content)));
+    }
+}
+
+bool FbxModelFile::save(const QString& path, bool embedMedia)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_graph->flush();
+    QList<FbxGraphObject*> addedVideos;
+    QList<FbxRecord*> addedContents;
+    if (embedMedia)
+        addEmbeddedMedia(&addedVideos, &addedContents);
+    const QByteArray data = m_document->write();
+    // Embedding belongs to this one output; the model itself keeps referring to files.
+    for (FbxRecord* content : addedContents)
+        m_document->removeRecord(content);
+    for (FbxGraphObject* video : addedVideos)
+        m_graph->removeObject(video);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()), path);
+    if (file.write(data) != data.size() || !file.commit())
+        return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()), path);
+    m_errorText.clear();
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FbxDocument.h"
+#include "FbxGraph.h"
+
+#include <QString>
+#include <memory>
+
+// An FBX model file in memory: its document and scene graph, with embedded media extracted
+// on load and, when asked, the model's texture files embedded on save. Load and save never
+// throw: a failure is a false answer, errorText() and one warning log line.
+class FbxModelFile
+{
+public:
+    FbxModelFile();
+    ~FbxModelFile();
+
+    // Keeps the previous document when loading fails.
+    bool load(const QString& path);
+    bool save(const QString& path, bool embedMedia);
+
+    QString path() const { return m_path; }
+    QString errorText() const { return m_errorText; }
+    FbxDocument* document() const { return m_document.get(); }
+    FbxGraph* graph() const { return m_graph.get(); }
+    QString mediaFolder() const { return m_mediaFolder; }
+
+    // The bytes of a video's Content record (binary data, or base64 text pieces in ASCII).
+    static QByteArray mediaContent(const FbxRecord* content);
+
+    static constexpr qint64 maxEmbeddedFileSize = qint64(1) << 30;
+
+private:
+    void extractMedia(FbxGraph* graph, const QString& folder);
+    void addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents);
+    bool fail(const QString& message, const QString& path);
+
+    std::unique_ptr<FbxDocument> m_document;
+    std::unique_ptr<FbxGraph> m_graph;
+    QString m_path;
+    QString m_errorText;
+    QString m_mediaFolder;
+};
