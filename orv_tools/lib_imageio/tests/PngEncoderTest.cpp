@@ -1,2 +1,182 @@
+#include "Error.h"
+#include "PNGLoaderPlugin.h"
+#include "PngEncoder.h"
+#include "TestImages.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
-TEST(Dummy, builds) {}
+
+using namespace QtUniversalImageLoader;
+
+namespace {
+
+QByteArray encode(const QImage& image, int threads, int level = 9)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    PngEncoder::encode(PngEncoderOptions{level, threads, 0}, image, &buffer);
+    return bytes;
+}
+
+QImage palettePattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 40; ++i)
+        table.append(qRgba(i * 6, 255 - i * 5, (i * 37) & 255, i < 6 ? i * 40 : 255));
+    image.setColorTable(table);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.scanLine(y)[x] = uchar((x / 3 + y * 7) % 40);
+    return image;
+}
+
+struct FormatCase
+{
+    const char* name;
+    QImage image;
+};
+
+// Several bands: rows of 4 * 700 + 1 bytes give 748 rows a band.
+std::vector<FormatCase> formatCases()
+{
+    return {
+        {"rgb32", TestImages::pattern(700, 1600, QImage::Format_RGB32)},
+        {"argb32", TestImages::pattern(700, 1600, QImage::Format_ARGB32, 2)},
+        {"argb32pm", TestImages::pattern(301, 97, QImage::Format_ARGB32_Premultiplied, 3)},
+        {"rgb888", TestImages::pattern(257, 130, QImage::Format_RGB888, 4)},
+        {"rgba8888", TestImages::pattern(129, 65, QImage::Format_RGBA8888, 5)},
+        {"rgbx8888", TestImages::pattern(33, 17, QImage::Format_RGBX8888, 6)},
+        {"palette", palettePattern(1100, 2000)},
+        {"grey", TestImages::pattern(99, 45, QImage::Format_Grayscale8, 7)},
+        {"one pixel", TestImages::pattern(1, 1, QImage::Format_ARGB32, 8)},
+    };
+}
+
+TEST(PngEncoder, outputPassesPngcheckAndReadsBackIdenticallyEverywhere)
+{
+    QTemporaryDir dir;
+    for (const FormatCase& c : formatCases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".png");
+        writePngFile(path, c.image);
+        EXPECT_EQ(TestImages::run("pngcheck", {"-q", path}), 0);
+        const QImage expected = TestImages::argb(c.image);
+        EXPECT_EQ(TestImages::libpngPixels(path), expected);
+        EXPECT_EQ(TestImages::argb(QImage(path)), expected);
+        EXPECT_EQ(TestImages::magickPixels(path), expected);
+    }
+}
+
+TEST(PngEncoder, bytesDoNotDependOnTheThreadCount)
+{
+    const QImage images[] = {TestImages::pattern(640, 3300, QImage::Format_ARGB32), palettePattern(2100, 1100)};
+    for (const QImage& image : images) {
+        const QByteArray reference = encode(image, 1);
+        for (int threads : {0, 2, 3, 4, 8, 16})
+            EXPECT_EQ(encode(image, threads), reference) << threads;
+    }
+}
+
+TEST(PngEncoder, writesOneIdatPerBandAndOnlyTheChunksTheImageNeeds)
+{
+    // Qt keeps a resolution on every image, so pHYs is always there.
+    const QImage tiny = TestImages::pattern(1, 1, QImage::Format_ARGB32);
+    EXPECT_EQ(TestImages::pngChunks(encode(tiny, 0)), QStringList({"IHDR", "pHYs", "IDAT", "IEND"}));
+
+    // Rows of 3 * 700 + 1 bytes give 998 rows a band.
+    const QImage tall = TestImages::pattern(700, 1997, QImage::Format_RGB32);
+    EXPECT_EQ(TestImages::pngChunks(encode(tall, 0)), QStringList({"IHDR", "pHYs", "IDAT", "IDAT", "IDAT", "IEND"}));
+
+    // A row longer than a band gives one row a band.
+    const QImage wide = TestImages::pattern(600000, 3, QImage::Format_RGB32);
+    EXPECT_EQ(TestImages::pngChunks(encode(wide, 0)).count("IDAT"), 3);
+}
+
+TEST(PngEncoder, writesTransparencyUpToTheLastTranslucentPaletteEntry)
+{
+    QImage image = palettePattern(8, 8);
+    QList<QRgb> table = image.colorTable();
+    for (QRgb& c : table)
+        c |= 0xff000000;
+    image.setColorTable(table);
+    EXPECT_EQ(TestImages::pngChunks(encode(image, 0)), QStringList({"IHDR", "PLTE", "pHYs", "IDAT", "IEND"}));
+
+    table[4] = qRgba(1, 2, 3, 100);
+    image.setColorTable(table);
+    const QByteArray png = encode(image, 0);
+    const qsizetype at = png.indexOf("tRNS");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(png.mid(at - 4, 4), QByteArray::fromHex("00000005"));
+}
+
+TEST(PngEncoder, takesOnlyImagesItCanWriteAsTheyAre)
+{
+    const QImage argb = TestImages::pattern(4, 4, QImage::Format_ARGB32);
+    QImage withSpace = argb;
+    withSpace.setColorSpace(QColorSpace::SRgb);
+    QImage withText = argb;
+    withText.setText("Author", "x");
+    QImage withOffset = argb;
+    withOffset.setOffset(QPoint(1, 0));
+    QImage greyPalette(4, 4, QImage::Format_Indexed8);
+    greyPalette.setColorTable({qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(2, 2, 2)});  // a grey ramp, as Qt defines grey
+    greyPalette.fill(0);
+
+    EXPECT_TRUE(hasPngFastPath(argb));
+    EXPECT_TRUE(hasPngFastPath(palettePattern(3, 3)));
+    const QImage refused[] = {QImage(), withSpace, withText, withOffset, greyPalette,
+                              TestImages::pattern(4, 4, QImage::Format_Grayscale8)};
+    for (size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_FALSE(hasPngFastPath(refused[i])) << i;
+}
+
+TEST(PngEncoder, refusesBadLevelsAndImagesWithoutFastPath)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage image = TestImages::pattern(4, 4, QImage::Format_ARGB32);
+    for (int level : {10, -1}) {
+        try {
+            PngEncoder::encode(PngEncoderOptions{level, 0, 0}, image, &buffer);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "PNG compression error");
+        }
+    }
+    try {
+        PngEncoder::encode(PngEncoderOptions{9, 0, 0}, QImage(), &buffer);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "PngEncoder: image has no fast path");
+    }
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(PngEncoder, everyLevelDecodes)
+{
+    const QImage image = TestImages::pattern(50, 40, QImage::Format_ARGB32);
+    for (int level = 0; level <= 9; ++level)
+        EXPECT_EQ(TestImages::argb(QImage::fromData(encode(image, 0, level))), image) << level;
+}
+
+TEST(PngEncoder, shortWriteRaisesTheDeviceError)
+{
+    QFile readOnly(QStringLiteral(ORV_TEST_DATA_DIR "/../PngEncoderTest.cpp"));
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    try {
+        PngEncoder::encode(PngEncoderOptions{}, TestImages::pattern(4, 4, QImage::Format_ARGB32), &readOnly);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Failed to write file: ")) << e.message().toStdString();
+        EXPECT_TRUE(e.file().isNull());
+    }
+}
+
+} // namespace
