@@ -1,0 +1,222 @@
+#include "SheetMask.h"
+
+#include "SpriteVariant.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace Polyvane {
+
+namespace {
+
+constexpr int blockShift = 8;
+
+} // namespace
+
+SheetMask::SheetMask(const MaskGeometry& geometry)
+    : m_padding(geometry.padding)
+    , m_width(geometry.width + 2 * geometry.padding)
+    , m_rowLimit(geometry.maxHeight + 2 * geometry.padding)
+    , m_wordsPerRow((m_width + 63) / 64)
+    , m_stride(geometry.stride())
+    , m_levelCount(geometry.levelCount())
+{
+    std::vector<quint64> fresh(std::size_t(m_stride), 0);
+    for (int c = 0; c < m_width; ++c)
+        fresh[std::size_t(c >> 6)] |= quint64(1) << (c & 63);
+    m_rowTemplates.push_back(fresh);
+    for (int k = 1; k < m_levelCount; ++k) {
+        std::vector<quint64> level = fresh;
+        buildLevelWords(m_rowTemplates.back().data(), level.data(), k, 0, m_wordsPerRow - 1);
+        m_rowTemplates.push_back(std::move(level));
+    }
+    for (int k = 0; k < m_levelCount; ++k) {
+        m_levels.emplace_back(m_stride, blockShift);
+        m_stages[0].emplace_back(m_stride, blockShift);
+        m_stages[1].emplace_back(m_stride, blockShift);
+    }
+    growTo(geometry.height + 2 * geometry.padding);
+}
+
+void SheetMask::buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord)
+{
+    const int d = 1 << (k - 1);
+    for (int w = firstWord; w <= lastWord; ++w) {
+        const quint64 window = d < 64 ? (prev[w] >> d) | (prev[w + 1] << (64 - d)) : prev[w + d / 64];
+        next[w] = prev[w] & window;
+    }
+}
+
+void SheetMask::growTo(int n)
+{
+    n = std::min(n, m_rowLimit);
+    if (n <= m_rows)
+        return;
+    for (int k = 0; k < m_levelCount; ++k)
+        m_levels[std::size_t(k)].appendRows(n - m_rows, m_rowTemplates[std::size_t(k)].data());
+    m_longestFreeRun.resize(std::size_t(n), m_width);
+    m_rows = n;
+    const int stageRows[2] = {(n + 7) / 8, ((n + 7) / 8 + 7) / 8};
+    for (int s = 0; s < 2; ++s) {
+        for (int k = 0; k < m_levelCount; ++k) {
+            MaskLevel& level = m_stages[std::size_t(s)][std::size_t(k)];
+            if (stageRows[s] > level.rows())
+                level.appendRows(stageRows[s] - level.rows(), m_rowTemplates[std::size_t(k)].data());
+        }
+    }
+}
+
+int SheetMask::setHeightLimit(int height)
+{
+    m_rowLimit = int(std::min<qint64>(m_rowLimit, qint64(height) + 2 * m_padding + 1));
+    return m_rowLimit;
+}
+
+void SheetMask::stamp(const SpriteVariant& variant, QPoint position)
+{
+    const BitMask& m = variant.mask;
+    const int column = position.x() + m_padding;
+    const int firstRow = position.y() + m_padding;
+    const int shift = column % 64;
+    const int w0 = column / 64;
+    MaskLevel& level0 = m_levels[0];
+    for (int i = 0; i < m.height(); ++i) {
+        quint64* row = level0.row(firstRow + i);
+        const quint64* words = m.row(i);
+        for (int j = 0; j < m.wordsPerRow(); ++j) {
+            row[w0 + j] &= ~(words[j] << shift);
+            if (shift != 0)
+                row[w0 + j + 1] &= ~(words[j] >> (64 - shift));
+        }
+    }
+    const int lastRow = firstRow + m.height() - 1;
+    m_maxRow = std::max(m_maxRow, lastRow);
+    refresh(firstRow, lastRow, w0, (column + m.width() - 1) / 64);
+}
+
+void SheetMask::rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord)
+{
+    const int first = std::max(0, firstWord - (1 << (m_levelCount - 1)) / 64 - 2);
+    for (int k = 1; k < m_levelCount; ++k)
+        buildLevelWords(list[std::size_t(k - 1)].row(row), list[std::size_t(k)].row(row), k, first, lastWord);
+}
+
+void SheetMask::combineRows(const MaskLevel& source, int firstSourceRow, int endSourceRow, quint64* target,
+                            int firstWord, int lastWord)
+{
+    for (int w = firstWord; w <= lastWord; ++w) {
+        quint64 value = ~quint64(0);
+        for (int r = firstSourceRow; r < endSourceRow; ++r)
+            value &= source.row(r)[w];
+        target[w] = value;
+    }
+}
+
+void SheetMask::refresh(int firstRow, int lastRow, int firstWord, int lastWord)
+{
+    for (int r = firstRow; r <= lastRow; ++r) {
+        rebuildLevels(m_levels, r, firstWord, lastWord);
+        m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
+    }
+    std::vector<MaskLevel>& stage0 = m_stages[0];
+    for (int j = firstRow / 8; j <= lastRow / 8; ++j) {
+        combineRows(m_levels[0], 8 * j, std::min(8 * j + 8, m_rows), stage0[0].row(j), firstWord, lastWord);
+        rebuildLevels(stage0, j, firstWord, lastWord);
+    }
+    std::vector<MaskLevel>& stage1 = m_stages[1];
+    for (int j = firstRow / 8 / 8; j <= lastRow / 8 / 8; ++j) {
+        combineRows(stage0[0], 8 * j, std::min(8 * j + 8, stage0[0].rows()), stage1[0].row(j), firstWord,
+                    lastWord);
+        rebuildLevels(stage1, j, firstWord, lastWord);
+    }
+}
+
+int SheetMask::nextBit(const quint64* row, int from, bool value) const
+{
+    int w = from >> 6;
+    if (w >= m_stride)
+        return m_stride * 64;
+    quint64 bits = (value ? row[w] : ~row[w]) & (~quint64(0) << (from & 63));
+    while (bits == 0) {
+        if (++w >= m_stride)
+            return m_stride * 64;
+        bits = value ? row[w] : ~row[w];
+    }
+    return w * 64 + std::countr_zero(bits);
+}
+
+int SheetMask::longestFreeRunOf(const quint64* row) const
+{
+    int best = 0;
+    for (int b = 0; b < m_width;) {
+        const int d = nextBit(row, b, true);
+        if (d >= m_width)
+            break;
+        const int e = nextBit(row, d, false);
+        best = std::max(best, e - d);
+        b = e;
+    }
+    return best;
+}
+
+int SheetMask::contactScore(const SpriteVariant& variant, QPoint position) const
+{
+    const ContactHalo& record = variant.halo;
+    const bool atLeftEdge = position.x() == 0;
+    const BitMask& halo = atLeftEdge ? record.haloWithoutColumn0 : record.halo;
+    const int column = atLeftEdge ? 0 : position.x() - 1;
+    const int shift = column % 64;
+    const int w0 = column / 64;
+    int score = 0;
+    for (int i = 0; i < halo.height(); ++i) {
+        const int r = position.y() - 1 + i;
+        if (r < 0) {
+            score += record.rowCount[std::size_t(i)];
+            continue;
+        }
+        if (r >= m_rows)
+            break;
+        if (atLeftEdge)
+            score += record.column0[std::size_t(i)];
+        const quint64* free = m_levels[0].row(r);
+        const quint64* words = halo.row(i);
+        for (int j = 0; j < halo.wordsPerRow(); ++j) {
+            score += std::popcount((words[j] << shift) & ~free[w0 + j]);
+            if (shift != 0)
+                score += std::popcount((words[j] >> (64 - shift)) & ~free[w0 + j + 1]);
+        }
+    }
+    return score;
+}
+
+bool SheetMask::collides(const SpriteVariant& variant, QPoint position) const
+{
+    const BitMask& padded = variant.paddedMask;
+    const int shift = position.x() % 64;
+    const int w0 = position.x() / 64;
+    for (int i = 0; i < padded.height(); ++i) {
+        const quint64* free = m_levels[0].row(position.y() + i);
+        const quint64* words = padded.row(i);
+        for (int j = 0; j < padded.wordsPerRow(); ++j) {
+            if ((words[j] << shift) & ~free[w0 + j])
+                return true;
+            if (shift != 0 && ((words[j] >> (64 - shift)) & ~free[w0 + j + 1]))
+                return true;
+        }
+    }
+    return false;
+}
+
+qint64 SheetMask::memoryUsage() const
+{
+    qint64 bytes = 4 * qint64(m_rows);
+    for (const MaskLevel& level : m_levels)
+        bytes += level.byteSize();
+    for (const std::vector<MaskLevel>& stage : m_stages) {
+        for (const MaskLevel& level : stage)
+            bytes += level.byteSize();
+    }
+    return bytes;
+}
+
+} // namespace Polyvane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "MaskGeometry.h"
+#include "MaskLevel.h"
+
+#include <QPoint>
+#include <array>
+#include <vector>
+
+namespace Polyvane {
+
+struct SpriteVariant;
+
+// The free cells of one trial's sheet, with a margin of `padding` cells on every side. A set bit
+// means free; bits right of the width are clear, so everything beyond counts as occupied.
+// Level k marks where a free run of 2^k cells starts; the two block stages summarise 8 and 64 rows,
+// so the placement search can reject rows in bulk. Grows downwards on demand; stamping only
+// ever occupies cells. Used by one thread.
+class SheetMask
+{
+public:
+    explicit SheetMask(const MaskGeometry& geometry);
+
+    // Appends free rows up to min(rows, rowLimit).
+    void growTo(int rows);
+    // Caps later growth at height + 2 * padding + 1 rows; the limit never rises.
+    int setHeightLimit(int height);
+    // Occupies the variant's unpadded mask; position is the padded mask's top-left in mask coordinates.
+    void stamp(const SpriteVariant& variant, QPoint position);
+    // Halo cells of the padded mask at position that touch occupied cells or the top and left edges.
+    int contactScore(const SpriteVariant& variant, QPoint position) const;
+    // Whether the padded mask at position covers an occupied cell.
+    bool collides(const SpriteVariant& variant, QPoint position) const;
+    qint64 memoryUsage() const;
+
+    int padding() const { return m_padding; }
+    int width() const { return m_width; }
+    int rowLimit() const { return m_rowLimit; }
+    int rows() const { return m_rows; }
+    int wordsPerRow() const { return m_wordsPerRow; }
+    int stride() const { return m_stride; }
+    int levelCount() const { return m_levelCount; }
+    int maxRow() const { return m_maxRow; }
+    int longestFreeRun(int row) const { return m_longestFreeRun[std::size_t(row)]; }
+    const quint64* levelRow(int level, int row) const { return m_levels[std::size_t(level)].row(row); }
+    const quint64* stageRow(int stage, int level, int row) const
+    {
+        return m_stages[std::size_t(stage)][std::size_t(level)].row(row);
+    }
+    int stageRows(int stage) const { return m_stages[std::size_t(stage)][0].rows(); }
+
+    // First cell at or after `from` whose bit equals `value`; stride * 64 when there is none.
+    int nextBit(const quint64* row, int from, bool value) const;
+    int longestFreeRunOf(const quint64* row) const;
+
+private:
+    // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.
+    static void buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord);
+    void rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord);
+    void refresh(int firstRow, int lastRow, int firstWord, int lastWord);
+    void combineRows(const MaskLevel& source, int firstSourceRow, int endSourceRow, quint64* target,
+                     int firstWord, int lastWord);
+
+    int m_padding;
+    int m_width;
+    int m_rowLimit;
+    int m_rows = 0;
+    int m_wordsPerRow;
+    int m_stride;
+    int m_levelCount;
+    int m_maxRow = -1;
+    std::vector<std::vector<quint64>> m_rowTemplates;
+    std::vector<MaskLevel> m_levels;
+    std::array<std::vector<MaskLevel>, 2> m_stages;
+    std::vector<int> m_longestFreeRun;
+};
+
+} // namespace Polyvane
