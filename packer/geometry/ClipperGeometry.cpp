@@ -428,7 +428,7 @@ Clip::Paths64 horizontalEdgeBridges(const Clip::Paths64& paths)
 QDebug operator<<(QDebug debug, const Clip::Point64& point)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << '(' << QString::number(double(point.X) / 1e4, 'g', QLocale::FloatingPointShortest) << ','
+    debug.nospace().noquote() << '(' << QString::number(double(point.X) / 1e4, 'g', QLocale::FloatingPointShortest) << ','
                     << QString::number(double(point.Y) / 1e4, 'g', QLocale::FloatingPointShortest) << ')';
     return debug;
 }

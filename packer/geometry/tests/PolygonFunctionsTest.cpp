@@ -282,8 +282,9 @@ TEST(PolygonFunctions, removeCollinearVertices)
     for (int round = 0; round < 300; ++round) {
         const QPolygon p = randomPolygon(rng, 3 + round % 6, 3);
         const QPolygon reduced = removeCollinearVertices(p);
-        if (!reduced.isEmpty())
+        if (!reduced.isEmpty()) {
             EXPECT_EQ(polygonDoubleArea(reduced), polygonDoubleArea(p));
+        }
     }
 }
 
