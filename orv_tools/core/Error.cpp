@@ -15,8 +15,9 @@ QString Error::toString() const
 {
     if (m_file.isNull())
         return m_message;
+    // One substitution pass, so that a "%1" inside a file name or message stays as it is.
     if (m_line > 0)
-        return QStringLiteral("%1:%2: %3").arg(m_file).arg(m_line).arg(m_message);
+        return QStringLiteral("%1:%2: %3").arg(m_file, QString::number(m_line), m_message);
     return QStringLiteral("%1: %3").arg(m_file, m_message);
 }
 
@@ -26,9 +27,13 @@ QString Error::toHtml() const
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     if (m_file.isNull())
         return text;
-    const QString href = QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded).toHtmlEscaped();
+    // The attribute is quoted with ', which neither the URL encoding nor the HTML escape replaces.
+    const QString href = QUrl::fromLocalFile(m_file)
+                             .toString(QUrl::FullyEncoded)
+                             .replace(QLatin1Char('\''), QStringLiteral("%27"))
+                             .toHtmlEscaped();
     const QString link = QStringLiteral("<a href='%1'>%2</a>").arg(href, m_file.toHtmlEscaped());
     if (m_line > 0)
-        return QStringLiteral("%1<br> Line %2: %3").arg(link).arg(m_line).arg(text);
+        return QStringLiteral("%1<br> Line %2: %3").arg(link, QString::number(m_line), text);
     return QStringLiteral("%1<br> %3").arg(link, text);
 }

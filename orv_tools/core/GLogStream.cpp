@@ -57,6 +57,13 @@ GLogStream& GLogStream::space()
     return *this;
 }
 
+GLogStream& GLogStream::setMultiLine(bool on)
+{
+    if (d)
+        d->multiLine = on;
+    return *this;
+}
+
 GLogStream& GLogStream::indent()
 {
     if (d)

@@ -14,8 +14,9 @@ class GLogStream
 public:
     struct Data
     {
-        QTextStream stream;
+        // The text is declared first so that it outlives the stream writing into it.
         QString text;
+        QTextStream stream;
         int referenceCount = 1;
         int level = 0;
         const char* facility = nullptr;
@@ -43,6 +44,8 @@ public:
     GLogStream& newline();
     GLogStream& indentNewline();
     bool isMultiLine() const { return d && d->multiLine; }
+    // Lists and hashes then put each element on a line of its own.
+    GLogStream& setMultiLine(bool on);
     bool hasSpace() const { return d && d->space; }
 
     GLogStream& operator<<(const char* text);
@@ -67,6 +70,8 @@ public:
 private:
     Data* d = nullptr;
 };
+
+#include "GLogFormatters.h"
 
 // Lets a statement name its facility explicitly; the explicit name wins over the signature.
 inline const char* gLogFacility(const char* /*signature*/, const char* facility) { return facility; }

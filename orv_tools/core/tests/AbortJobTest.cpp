@@ -1,6 +1,8 @@
 #include "AbortException.h"
 #include "AbortJob.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

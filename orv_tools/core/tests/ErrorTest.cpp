@@ -3,6 +3,8 @@
 #include "OutOfMemoryError.h"
 #include "Warning.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +26,7 @@ TEST(Error, toStringUsesFileAndLineOnlyWhenPresent)
         {"a.txt", -1, "boom", "a.txt: boom"},
         {QLatin1String(""), -1, "boom", ": boom"},
         {QString(), -1, "two\nlines", "two\nlines"},
+        {"100%1.txt", 3, "at %2", "100%1.txt:3: at %2"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Error(c.message, c.file, c.line).toString(), c.text) << c.text.toStdString();
@@ -35,6 +38,8 @@ TEST(Error, toHtmlEscapesOutsideTextAndBreaksLines)
     EXPECT_EQ(Error("x\ny", "/tmp/a&b.txt", 3).toHtml(),
               "<a href='file:///tmp/a&amp;b.txt'>/tmp/a&amp;b.txt</a><br> Line 3: x<br>y");
     EXPECT_EQ(Error("m", "/tmp/f.txt").toHtml(), "<a href='file:///tmp/f.txt'>/tmp/f.txt</a><br> m");
+    EXPECT_EQ(Error("m", "/tmp/it's <b>.txt", 0).toHtml(),
+              "<a href='file:///tmp/it%27s%20%3Cb%3E.txt'>/tmp/it's &lt;b&gt;.txt</a><br> m");
 }
 
 TEST(Error, subclassesCarryTheirFixedTextsAndFlags)

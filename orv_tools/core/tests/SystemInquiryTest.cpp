@@ -1,5 +1,7 @@
 #include "SystemInquiry.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,9 @@
+#include "GDeleteLater.h"
+
+#include "GDeleter.h"
+
+GDeleteLater::~GDeleteLater()
+{
+    m_marker = deadMarker;
+    GDeleter::instance()->remove(this);
+}

@@ -1,0 +1,48 @@
+#include "GLinkDispatcher.h"
+
+#include "GLogStream.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+bool isWebOrMail(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+} // namespace
+
+GLinkDispatcher::GLinkDispatcher(QObject* parent) : QObject(parent) {}
+
+void GLinkDispatcher::registerAction(const QString& link, QAction* action)
+{
+    m_actions.insert(link, action);
+}
+
+QString GLinkDispatcher::addFileLink(const QString& path)
+{
+    const QString link = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    m_fileLinks.insert(link);
+    return link;
+}
+
+void GLinkDispatcher::linkActivated(const QString& link)
+{
+    if (QAction* action = m_actions.value(link)) {
+        action->trigger();
+        return;
+    }
+    const QUrl url(link, QUrl::TolerantMode);
+    // Rich text can come from outside (file names, parser messages): its links must not
+    // start programs or open arbitrary schemes.
+    if (!isWebOrMail(url) && !m_fileLinks.contains(link)) {
+        gWarning() << "Ignored link" << link;
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class QAction;
+
+// Routes activated links of rich text: a registered link triggers its action; any other
+// link opens with the platform's handler only when it is a web or mail address, or a file
+// link that the application built through addFileLink. Everything else is logged and ignored.
+class GLinkDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GLinkDispatcher(QObject* parent = nullptr);
+
+    // The action is not owned; a second one under the same link replaces the first.
+    void registerAction(const QString& link, QAction* action);
+    // Returns the link text for the local file and allows it to be opened.
+    QString addFileLink(const QString& path);
+
+public slots:
+    void linkActivated(const QString& link);
+
+private:
+    QHash<QString, QPointer<QAction>> m_actions;
+    QSet<QString> m_fileLinks;
+};

@@ -1,0 +1,93 @@
+#include "GLinkDispatcher.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+class RecordingUrlHandler : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+namespace {
+
+// Every scheme a test link can carry goes to the recorder, so no test reaches a real browser.
+class GLinkDispatcherTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &m_handler, "open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> opened() const { return m_handler.opened; }
+
+    static constexpr const char* schemes[] = {"http", "https", "mailto", "file", "ftp", "javascript", "smb", ""};
+    RecordingUrlHandler m_handler;
+};
+
+TEST_F(GLinkDispatcherTest, registeredLinkTriggersItsActionOnly)
+{
+    GLinkDispatcher dispatcher;
+    QAction first;
+    QAction second;
+    QSignalSpy firstSpy(&first, &QAction::triggered);
+    QSignalSpy secondSpy(&second, &QAction::triggered);
+    dispatcher.registerAction("https://example.com/help", &first);
+    dispatcher.registerAction("https://example.com/help", &second);
+    dispatcher.linkActivated("https://example.com/help");
+    EXPECT_EQ(firstSpy.count(), 0);
+    EXPECT_EQ(secondSpy.count(), 1);
+    EXPECT_TRUE(opened().isEmpty());
+
+    dispatcher.linkActivated("https://example.com/help/");
+    dispatcher.linkActivated("HTTPS://example.com/HELP");
+    EXPECT_EQ(secondSpy.count(), 1);
+    EXPECT_EQ(opened().size(), 2);
+}
+
+TEST_F(GLinkDispatcherTest, unregisteredLinksOpenOnlyForSafeSchemes)
+{
+    GLinkDispatcher dispatcher;
+    const QString fileLink = dispatcher.addFileLink("/tmp/report of run.txt");
+    EXPECT_EQ(fileLink, "file:///tmp/report%20of%20run.txt");
+    for (const char* link : {"http://example.com", "https://example.com/a?b=1", "mailto:me@example.com"})
+        dispatcher.linkActivated(link);
+    dispatcher.linkActivated(fileLink);
+    for (const char* link : {"file:///etc/passwd", "ftp://example.com", "javascript:alert(1)", "smb://host/share",
+                             "/bin/sh", ""})
+        dispatcher.linkActivated(link);
+    EXPECT_EQ(opened(), QList<QUrl>({QUrl("http://example.com"), QUrl("https://example.com/a?b=1"),
+                                     QUrl("mailto:me@example.com"), QUrl::fromLocalFile("/tmp/report of run.txt")}));
+}
+
+TEST_F(GLinkDispatcherTest, destroyedActionNoLongerCatchesItsLink)
+{
+    GLinkDispatcher dispatcher;
+    {
+        QAction gone;
+        dispatcher.registerAction("https://example.com", &gone);
+    }
+    dispatcher.linkActivated("https://example.com");
+    EXPECT_EQ(opened(), QList<QUrl>({QUrl("https://example.com")}));
+}
+
+} // namespace
+
+#include "LinkDispatcherTest.moc"
