@@ -60,6 +60,8 @@ bool FbxBinaryReader::read()
             break;
         }
     }
+    if (!root.hasNullTerminator())
+        return fail(QStringLiteral("the record list has no end"));
     m_document->m_recordBytes = m_pos - headerSize;
     m_document->m_footer = m_data.mid(m_pos);
     return true;
