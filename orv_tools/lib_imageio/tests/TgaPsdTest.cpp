@@ -1,0 +1,229 @@
+#include "Error.h"
+#include "ImageLoader.h"
+#include "ImageLoaderPlugin.h"
+#include "TestImages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace QtUniversalImageLoader;
+
+namespace {
+
+QString errorOf(const QString& path)
+{
+    try {
+        imageLoader()->read(path, {});
+    } catch (const Error& e) {
+        return e.toString();
+    }
+    return QStringLiteral("no error");
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// ImageMagick writes the fixture from a PNG of ours.
+QString magickFixture(const QTemporaryDir& dir, const QImage& source, const QString& name, const QStringList& options)
+{
+    const QString png = dir.filePath(name + ".src.png");
+    source.save(png);
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(TestImages::run("convert", QStringList{png} + options + QStringList{path}), 0) << name.toStdString();
+    return path;
+}
+
+QImage opaque(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(TgaFiles, magickFixturesDecodePixelExactly)
+{
+    QTemporaryDir dir;
+    const QImage source = TestImages::pattern(37, 23, QImage::Format_ARGB32);
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+        bool alpha;
+        uchar descriptor;
+        uchar type;
+    };
+    // ImageMagick keeps a bottom-left file's rows in memory order and only records the
+    // orientation, so it is given the flipped image to store the source bottom row first.
+    const Case cases[] = {
+        {"raw32-top.tga", {"-type", "TrueColorAlpha", "-compress", "None", "-orient", "TopLeft"}, true, 0x28, 2},
+        {"rle32-top.tga", {"-type", "TrueColorAlpha", "-compress", "RLE", "-orient", "TopLeft"}, true, 0x28, 10},
+        {"raw32-bottom.tga", {"-type", "TrueColorAlpha", "-compress", "None", "-flip", "-orient", "BottomLeft"}, true, 0x08, 2},
+        {"rle32-bottom.tga", {"-type", "TrueColorAlpha", "-compress", "RLE", "-flip", "-orient", "BottomLeft"}, true, 0x08, 10},
+        {"raw24-top.tga", {"-alpha", "off", "-type", "TrueColor", "-compress", "None", "-orient", "TopLeft"}, false, 0x20, 2},
+        {"rle24-bottom.tga", {"-alpha", "off", "-type", "TrueColor", "-compress", "RLE", "-flip", "-orient", "BottomLeft"}, false, 0x00, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = magickFixture(dir, source, c.name, c.options);
+        const QByteArray bytes = fileBytes(path);
+        ASSERT_GE(bytes.size(), 18);
+        EXPECT_EQ(uchar(bytes[2]), c.type);
+        EXPECT_EQ(uchar(bytes[17]), c.descriptor);
+        ReadInfo info;
+        const QImage image = imageLoader()->read(path, {}, &info);
+        EXPECT_EQ(info.format, "tga");
+        EXPECT_EQ(image.format(), c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        EXPECT_EQ(TestImages::argb(image), c.alpha ? source : opaque(source));
+    }
+}
+
+TEST(TgaFiles, ourFilesReadBackIdenticallyInImageMagick)
+{
+    QTemporaryDir dir;
+    const QImage images[] = {TestImages::pattern(41, 19, QImage::Format_ARGB32),
+                             TestImages::pattern(41, 19, QImage::Format_RGB32, 3)};
+    for (const QImage& image : images) {
+        const QString path = dir.filePath("out.tga");
+        ASSERT_TRUE(saveImage(image, path, "tga", 100));
+        EXPECT_EQ(fileBytes(path).size(), 18 + 41 * 19 * (image.hasAlphaChannel() ? 4 : 3));
+        EXPECT_EQ(TestImages::magickPixels(path), TestImages::argb(image));
+        EXPECT_EQ(loadImage(path, {}), image);
+    }
+}
+
+TEST(TgaFiles, refusesBrokenAndAbsurdFilesBeforeAllocating)
+{
+    QTemporaryDir dir;
+    QByteArray header(18, '\0');
+    header[2] = 2;
+    header[12] = header[13] = header[14] = header[15] = char(0xff);  // 65535 x 65535
+    header[16] = 32;
+    const QByteArray small = QByteArray(header).replace(12, 4, QByteArray::fromHex("02000200"));
+    QByteArray rle = small;
+    rle[2] = 10;
+    const QByteArray cases[] = {
+        header + QByteArray(100, 'x'),     // 16 GiB promised by 118 bytes
+        header.left(10),                   // no complete header
+        small + QByteArray(15, 'x'),       // one byte short
+        rle + QByteArray::fromHex("83"),   // run without its pixel
+        QByteArray(small).replace(16, 1, QByteArray(1, char(7))),  // 7 bits a pixel
+    };
+    for (const QByteArray& bytes : cases) {
+        writeBytes(dir.filePath("bad.tga"), bytes);
+        EXPECT_EQ(errorOf(dir.filePath("bad.tga")), dir.filePath("bad.tga") + ": Failed to decode TGA data");
+    }
+    EXPECT_EQ(errorOf(dir.filePath("none.tga")), dir.filePath("none.tga") + ": Failed to open file for reading");
+    writeBytes(dir.filePath("ok.tga"), rle + QByteArray::fromHex("83ff000080"));
+    const QImage image = loadImage(dir.filePath("ok.tga"), {});
+    EXPECT_EQ(image.pixel(1, 1), qRgba(0, 0, 255, 128));
+}
+
+TEST(TgaFiles, failedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.tga");
+    writeBytes(path, "old");
+    EXPECT_FALSE(saveImage(QImage(70000, 1, QImage::Format_Mono), path, "tga", 100));
+    EXPECT_EQ(fileBytes(path), "old");
+    EXPECT_FALSE(saveImage(TestImages::pattern(2, 2, QImage::Format_RGB32), dir.filePath("no/such/dir/a.tga"), "tga", 100));
+}
+
+int unmatte(int c, int a)
+{
+    return std::max(0, ((c + a) * 255 - 65025) / a);
+}
+
+QImage withoutWhiteMatte(const QImage& image)
+{
+    QImage result = image;
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = result.pixel(x, y);
+            const int a = qAlpha(p);
+            result.setPixel(x, y, a == 0 ? 0 : qRgba(unmatte(qRed(p), a), unmatte(qGreen(p), a), unmatte(qBlue(p), a), a));
+        }
+    }
+    return result;
+}
+
+TEST(PsdFiles, magickFixturesDecodePixelExactlyWithoutWhiteMatte)
+{
+    QTemporaryDir dir;
+    const QImage source = TestImages::pattern(29, 17, QImage::Format_ARGB32);
+    QImage grey = TestImages::pattern(29, 17, QImage::Format_Grayscale8, 4);
+    struct Case
+    {
+        const char* name;
+        QImage source;
+        QStringList options;
+        QImage expected;
+        QImage::Format format;
+    } cases[] = {
+        {"rle32.psd", source, {"-compress", "RLE"}, withoutWhiteMatte(source), QImage::Format_ARGB32},
+        {"raw32.psd", source, {"-compress", "None"}, withoutWhiteMatte(source), QImage::Format_ARGB32},
+        {"rle24.psd", source, {"-alpha", "off", "-compress", "RLE"}, opaque(source), QImage::Format_RGB32},
+        {"raw24.psd", source, {"-alpha", "off", "-compress", "None"}, opaque(source), QImage::Format_RGB32},
+        {"grey.psd", grey, {"-colorspace", "Gray", "-type", "Grayscale"}, TestImages::argb(grey), QImage::Format_RGB32},
+        {"deep.psd", source, {"-alpha", "off", "-depth", "16"}, opaque(source), QImage::Format_RGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = magickFixture(dir, c.source, c.name, c.options);
+        ReadInfo info;
+        const QImage image = imageLoader()->read(path, {}, &info);
+        EXPECT_EQ(info.format, "psd");
+        EXPECT_EQ(image.format(), c.format);
+        EXPECT_EQ(TestImages::argb(image), c.expected);
+    }
+}
+
+TEST(PsdFiles, removesWhiteMatteAsTheInverseOfCompositingOverWhite)
+{
+    EXPECT_EQ(unmatte(200, 128), 145);
+    EXPECT_EQ(unmatte(100, 128), 0);
+    QTemporaryDir dir;
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(200, 100, 255, 128));
+    image.setPixel(1, 0, qRgba(9, 8, 7, 0));
+    image.setPixel(2, 0, qRgba(9, 8, 7, 255));
+    const QImage back = loadImage(magickFixture(dir, image, "m.psd", {"-compress", "None"}), {});
+    EXPECT_EQ(back.pixel(0, 0), qRgba(145, 0, 255, 128));
+    EXPECT_EQ(back.pixel(1, 0), 0u);
+    EXPECT_EQ(back.pixel(2, 0), qRgba(9, 8, 7, 255));
+}
+
+TEST(PsdFiles, refusesBrokenFilesAndWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.psd");
+    const QByteArray header = QByteArray("8BPS") + QByteArray::fromHex("0001000000000000" "0003" "00007530" "00007530"
+                                                                      "0008" "0003");
+    const QByteArray cases[] = {
+        QByteArray("8BPX") + QByteArray(40, '\0'),
+        header + QByteArray(12, '\0') + QByteArray::fromHex("0000") + QByteArray(64, 'x'),  // 30000^2 promised
+        header.left(20),
+    };
+    for (const QByteArray& bytes : cases) {
+        writeBytes(path, bytes);
+        EXPECT_EQ(errorOf(path), "Failed to load image: " + path);
+    }
+    EXPECT_EQ(errorOf(dir.filePath("none.psd")), "Failed to open psd file: " + dir.filePath("none.psd"));
+    try {
+        imageLoader()->pluginFor("a.psd", true, false)->write(path, QImage(1, 1, QImage::Format_RGB32), "psd", {});
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "PSD files are only supported for reading.");
+    }
+}
+
+} // namespace
