@@ -1,0 +1,248 @@
+#include "FbxMediaFolder.h"
+#include "FbxModelFile.h"
+#include "FbxTestFiles.h"
+#include "FbxTextureFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList assimpNodeNames(const aiNode* node)
+{
+    QStringList names{QString::fromUtf8(node->mName.C_Str())};
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        names += assimpNodeNames(node->mChildren[i]);
+    return names;
+}
+
+QStringList assimpTexturePaths(const aiScene* scene)
+{
+    QStringList paths;
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+        aiString path;
+        if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
+            paths.append(QString::fromUtf8(path.C_Str()));
+        else
+            paths.append(QString());
+    }
+    return paths;
+}
+
+// An ASCII scene whose videos embed "hello" under hostile names.
+QByteArray hostileMediaScene(const QStringList& names)
+{
+    QByteArray text = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n";
+    for (int i = 0; i < names.size(); ++i) {
+        text += "\tVideo: " + QByteArray::number(100 + i) + ", \"Video::v\", \"Clip\" {\n";
+        text += "\t\tRelativeFilename: \"" + names[i].toUtf8() + "\"\n";
+        text += "\t\tContent: ,\n \"aGVs\",\n \"bG8=\"\n\t}\n";
+        text += "\tTexture: " + QByteArray::number(200 + i) + ", \"Texture::t\", \"\" {\n\t\tFileName: \"x.png\"\n\t}\n";
+    }
+    text += "}\nConnections:  {\n";
+    for (int i = 0; i < names.size(); ++i)
+        text += "\tC: \"OO\"," + QByteArray::number(100 + i) + "," + QByteArray::number(200 + i) + "\n";
+    return text + "}\n";
+}
+
+} // namespace
+
+TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
+{
+    const QString input = FbxTestFiles::sample(QStringLiteral("spider.fbx"));
+    QTemporaryDir out;
+    const QString output = out.filePath(QStringLiteral("sub/spider.fbx"));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    FbxGraph* graph = model.graph();
+    for (FbxGraphObject* geometry : graph->objectsOf({FbxGraphObject::Mesh})) {
+        FbxMeshLayer* uv = graph->mesh(geometry)->uvElement(0);
+        for (qsizetype i = 0; i < uv->directCount(); ++i) {
+            double u = 0, v = 0;
+            uv->uv(i, &u, &v);
+            uv->setUv(i, 0.25 + u * 0.5, v * 0.5);
+        }
+    }
+    FbxGraphObject* changed = nullptr;
+    for (FbxGraphObject* texture : graph->objectsOf({FbxGraphObject::FileTexture}))
+        if (FbxTextureFile(graph, texture).storedFileName().endsWith(QStringLiteral("SpiderTex.jpg")))
+            changed = texture;
+    ASSERT_NE(changed, nullptr);
+    FbxTextureFile(graph, changed).setFileName(QStringLiteral("/packed/sheet 1.png"), QStringLiteral("sheet 1.png"));
+    ASSERT_TRUE(model.save(output, false)) << model.errorText().toStdString();
+
+    Assimp::Importer before;
+    Assimp::Importer after;
+    const aiScene* a = before.ReadFile(input.toStdString(), 0);
+    const aiScene* b = after.ReadFile(output.toStdString(), 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr) << after.GetErrorString();
+    EXPECT_EQ(assimpNodeNames(b->mRootNode), assimpNodeNames(a->mRootNode));
+    ASSERT_EQ(b->mNumMeshes, a->mNumMeshes);
+    ASSERT_EQ(b->mNumMaterials, a->mNumMaterials);
+    for (unsigned m = 0; m < a->mNumMaterials; ++m)
+        EXPECT_STREQ(b->mMaterials[m]->GetName().C_Str(), a->mMaterials[m]->GetName().C_Str());
+    for (unsigned m = 0; m < a->mNumMeshes; ++m) {
+        const aiMesh* ma = a->mMeshes[m];
+        const aiMesh* mb = b->mMeshes[m];
+        ASSERT_EQ(mb->mNumVertices, ma->mNumVertices);
+        ASSERT_TRUE(mb->HasTextureCoords(0));
+        EXPECT_STREQ(mb->GetTextureCoordsName(0)->C_Str(), ma->GetTextureCoordsName(0)->C_Str());
+        for (unsigned i = 0; i < ma->mNumVertices; ++i) {
+            EXPECT_NEAR(mb->mTextureCoords[0][i].x, 0.25 + ma->mTextureCoords[0][i].x * 0.5, 1e-6);
+            EXPECT_NEAR(mb->mTextureCoords[0][i].y, ma->mTextureCoords[0][i].y * 0.5, 1e-6);
+            EXPECT_EQ(mb->mVertices[i], ma->mVertices[i]);
+        }
+    }
+    QStringList expected = assimpTexturePaths(a);
+    int replaced = 0;
+    for (QString& path : expected) {
+        if (path.endsWith(QStringLiteral("SpiderTex.jpg"))) {
+            path = QStringLiteral("sheet 1.png");
+            ++replaced;
+        }
+    }
+    EXPECT_GT(replaced, 0);
+    EXPECT_EQ(assimpTexturePaths(b), expected);
+}
+
+TEST(FbxModelFileTest, EmbeddedMediaIsExtractedIntoAPrivateFolder)
+{
+    const QString input = FbxTestFiles::sample(QStringLiteral("embedded_ascii/box.FBX"));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    const QString folder = model.mediaFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    EXPECT_EQ(QFileInfo(FbxMediaFolder::area()).permissions() & ~(owner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::Permissions());
+    int extracted = 0;
+    for (FbxGraphObject* texture : model.graph()->objectsOf({FbxGraphObject::FileTexture})) {
+        const QString file = FbxTextureFile(model.graph(), texture).fileName();
+        if (!file.startsWith(folder + QLatin1Char('/')))
+            continue;
+        ++extracted;
+        const QByteArray bytes = FbxTestFiles::read(file);
+        const FbxGraphObject* video = model.graph()->video(texture);
+        EXPECT_EQ(bytes, FbxModelFile::mediaContent(video->record()->child("Content")));
+        EXPECT_FALSE(bytes.isEmpty());
+    }
+    EXPECT_GT(extracted, 0);
+
+    // Unchanged saves, with or without embedding, reproduce the file.
+    QTemporaryDir out;
+    for (bool embed : {false, true}) {
+        const QString output = out.filePath(QStringLiteral("box%1.fbx").arg(embed));
+        ASSERT_TRUE(model.save(output, embed));
+        EXPECT_TRUE(FbxTestFiles::read(output) == FbxTestFiles::read(input));
+    }
+
+    // A second import gets a folder of its own.
+    FbxModelFile second;
+    ASSERT_TRUE(second.load(input));
+    EXPECT_NE(second.mediaFolder(), folder);
+    EXPECT_TRUE(QFileInfo(second.mediaFolder()).fileName().endsWith(QStringLiteral("-box.FBX")));
+}
+
+TEST(FbxModelFileTest, HostileMediaNamesStayInsideTheExtractionFolder)
+{
+    const QStringList names{QStringLiteral("../../evil.png"), QStringLiteral("/etc/passwd"),
+                            QStringLiteral("..\\\\..\\\\win.png"), QStringLiteral("C:\\\\Windows\\\\x.png"),
+                            QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""), QStringLiteral("a/../../b.png"),
+                            QStringLiteral(".hidden"), QString(300, QLatin1Char('n')) + QStringLiteral(".png"),
+                            QStringLiteral("evil.png"), QStringLiteral("bad\x01name.png")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.fbx"));
+    writeFile(path, hostileMediaScene(names));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(path)) << model.errorText().toStdString();
+    const QString folder = QFileInfo(model.mediaFolder()).canonicalFilePath();
+    QSet<QString> files;
+    for (FbxGraphObject* texture : model.graph()->objectsOf({FbxGraphObject::FileTexture})) {
+        const QString file = FbxTextureFile(model.graph(), texture).fileName();
+        const QFileInfo info(file);
+        EXPECT_EQ(QFileInfo(info.absolutePath()).canonicalFilePath(), folder) << file.toStdString();
+        EXPECT_FALSE(info.fileName().startsWith(QLatin1Char('.'))) << file.toStdString();
+        EXPECT_EQ(FbxTestFiles::read(file), QByteArray("hello"));
+        files.insert(file);
+    }
+    EXPECT_EQ(files.size(), names.size());
+    QDirIterator it(FbxMediaFolder::area(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_TRUE(QFileInfo(it.next()).absolutePath().startsWith(FbxMediaFolder::area()));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil.png"))));
+}
+
+TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("spider.fbx"));
+    ASSERT_TRUE(QFile::copy(FbxTestFiles::sample(QStringLiteral("spider.fbx")), input));
+    // Only SpiderTex.jpg exists, found by its base name next to the model.
+    writeFile(dir.filePath(QStringLiteral("SpiderTex.jpg")), QByteArray("\xff\xd8\xff\xe0 not really a jpeg"));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    const QString embedded = dir.filePath(QStringLiteral("out/embedded.fbx"));
+    ASSERT_TRUE(model.save(embedded, true));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(embedded.toStdString(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumTextures, 1u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(scene->mTextures[0]->pcData), int(scene->mTextures[0]->mWidth)),
+              QByteArray("\xff\xd8\xff\xe0 not really a jpeg"));
+    // The model itself is unchanged: saving without embedding gives back the input.
+    const QString plain = dir.filePath(QStringLiteral("out/plain.fbx"));
+    ASSERT_TRUE(model.save(plain, false));
+    EXPECT_TRUE(FbxTestFiles::read(plain) == FbxTestFiles::read(input));
+}
+
+TEST(FbxModelFileTest, WindowsTexturePathsResolveLikeTheKit)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("scene.fbx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    FbxGraphObject* texture = model.graph()->objectsOf({FbxGraphObject::FileTexture}).first();
+    const FbxTextureFile file(model.graph(), texture);
+    // Nothing exists: the stored name, with forward slashes.
+    EXPECT_EQ(file.fileName(), QStringLiteral("C:/art/diffuse.png"));
+    writeFile(dir.filePath(QStringLiteral("diffuse.png")), "x");
+    EXPECT_EQ(file.fileName(), dir.filePath(QStringLiteral("diffuse.png")));
+    QDir(dir.path()).mkdir(QStringLiteral("art"));
+    writeFile(dir.filePath(QStringLiteral("art/diffuse.png")), "x");
+    EXPECT_EQ(file.fileName(), dir.filePath(QStringLiteral("art/diffuse.png")));
+}
+
+TEST(FbxModelFileTest, FailuresKeepThePreviousModel)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.fbx"));
+    writeFile(bad, "Kaydara FBX Binary  \0\x1a\0garbage");
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(FbxTestFiles::sample(QStringLiteral("box.fbx"))));
+    const FbxDocument* document = model.document();
+    EXPECT_FALSE(model.load(bad));
+    EXPECT_FALSE(model.errorText().isEmpty());
+    EXPECT_FALSE(model.load(dir.filePath(QStringLiteral("missing.fbx"))));
+    EXPECT_EQ(model.document(), document);
+    EXPECT_EQ(model.path(), FbxTestFiles::sample(QStringLiteral("box.fbx")));
+    // A folder in the way of the output file makes saving fail without throwing.
+    QDir(dir.path()).mkdir(QStringLiteral("taken.fbx"));
+    EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("taken.fbx")), false));
+    EXPECT_FALSE(model.errorText().isEmpty());
+}
