@@ -16,6 +16,16 @@ namespace {
 
 const char* childSwitch = "ORV_LOG_LINES_CHILD";
 
+// Destroyed after the log server: its statement must be dropped without touching the server.
+struct LogsAfterTheServer
+{
+    ~LogsAfterTheServer()
+    {
+        if (!qEnvironmentVariableIsEmpty(childSwitch))
+            gCriticalAs("AtExit") << "after the end";
+    }
+} logsAfterTheServer;
+
 struct LogProbe
 {
     void emitLines()
