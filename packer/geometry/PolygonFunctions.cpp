@@ -48,12 +48,12 @@ bool rangesOverlap(qint64 u1, qint64 u2, qint64 w1, qint64 w2)
         || (w2 < u1 && w1 > u2) || (w1 == u1 && w2 == u2) || (w1 == u2 && w2 == u1);
 }
 
-bool qPointLessXY(const QPoint& a, const QPoint& b)
+} // namespace
+
+bool qPointLess(const QPoint& a, const QPoint& b)
 {
     return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
 }
-
-} // namespace
 
 qint64 polygonDoubleArea(const QPolygon& polygon)
 {
@@ -285,7 +285,7 @@ bool collinearOverlap(const QLine& s1, const QLine& s2, QLine* span)
         return false;
     if (span) {
         QPoint ends[4] = {s1.p1(), s1.p2(), s2.p1(), s2.p2()};
-        std::sort(std::begin(ends), std::end(ends), qPointLessXY);
+        std::sort(std::begin(ends), std::end(ends), qPointLess);
         *span = QLine(ends[0], ends[3]);
     }
     return true;

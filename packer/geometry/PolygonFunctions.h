@@ -19,6 +19,9 @@
 
 #include <vector>
 
+// The order of points wherever they are sorted or used as sorted keys: x, then y.
+bool qPointLess(const QPoint& a, const QPoint& b);
+
 qint64 polygonDoubleArea(const QPolygon& polygon);
 double polygonArea(const QPolygon& polygon);
 bool hasPositiveOrientation(const QPolygon& polygon);
