@@ -9,6 +9,7 @@
 #include "PropertyDescriptionFilename.h"
 #include "PropertyDescriptionInt.h"
 #include "PropertyDescriptionPointF.h"
+#include "PropertyDescriptionReference.h"
 #include "PropertyDescriptionSizeF.h"
 #include "PropertyDescriptionString.h"
 #include "PropertyDescriptionUnsignedInt.h"
@@ -19,6 +20,7 @@
 #include "PropertyFilename.h"
 #include "PropertyInt.h"
 #include "PropertyPointF.h"
+#include "PropertyReference.h"
 #include "PropertySizeF.h"
 #include "PropertyString.h"
 #include "PropertyStructDynamic.h"
@@ -73,6 +75,11 @@ void PropertyStructFactory::visit(PropertyDescriptionPreset*)
 void PropertyStructFactory::visit(PropertyDescriptionFilename* description)
 {
     addWithDefault<PropertyFilename>(description);
+}
+
+void PropertyStructFactory::visit(PropertyDescriptionReference* description)
+{
+    add(description->name(), std::make_unique<PropertyReference>(m_project, description));
 }
 
 void PropertyStructFactory::visit(PropertyDescriptionEnum* description)

@@ -22,6 +22,7 @@ public:
     void visit(PropertyDescriptionPointF* description) override;
     void visit(PropertyDescriptionPreset* description) override;
     void visit(PropertyDescriptionFilename* description) override;
+    void visit(PropertyDescriptionReference* description) override;
     void visit(PropertyDescriptionEnum* description) override;
     void visit(PropertyDescriptionBool* description) override;
     void visit(PropertyDescriptionString* description) override;

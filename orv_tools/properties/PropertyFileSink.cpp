@@ -1,0 +1,3 @@
+#include "PropertyFileSink.h"
+
+PropertyFileSink::~PropertyFileSink() = default;

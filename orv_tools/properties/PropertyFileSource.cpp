@@ -1,0 +1,3 @@
+#include "PropertyFileSource.h"
+
+PropertyFileSource::~PropertyFileSource() = default;

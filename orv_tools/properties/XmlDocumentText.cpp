@@ -1,0 +1,225 @@
+#include "XmlDocumentText.h"
+
+#include <Error.h>
+
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+QString attributeOrderKey(const QString& tag, QStringList sortedNames)
+{
+    return tag + QLatin1Char(':') + sortedNames.join(QLatin1Char(','));
+}
+
+QXmlStreamAttributes orderedAttributes(const AttributeOrderMap& attributeOrder, QDomElement element)
+{
+    const QDomNamedNodeMap map = element.attributes();
+    QStringList names;
+    for (int i = 0; i < map.count(); ++i)
+        names.append(map.item(i).nodeName());
+    std::sort(names.begin(), names.end());
+    if (!attributeOrder.isEmpty())
+        names = attributeOrder.value(attributeOrderKey(element.tagName(), names), names);
+    QXmlStreamAttributes attributes;
+    for (const QString& name : std::as_const(names)) {
+        const QDomAttr attribute = element.attributeNode(name);
+        attributes.append(attribute.namespaceURI(), name, attribute.value());
+    }
+    return attributes;
+}
+
+void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const AttributeOrderMap& attributeOrder,
+                  const QStringList& rawTags)
+{
+    switch (node.nodeType()) {
+    case QDomNode::DocumentNode:
+        writer.writeStartDocument(QStringLiteral("1.0"));
+        writer.writeCharacters(QStringLiteral("\n"));
+        writeDomNode(writer, node.toDocument().documentElement(), attributeOrder, rawTags);
+        writer.writeEndDocument();
+        break;
+    case QDomNode::ElementNode: {
+        const QDomElement element = node.toElement();
+        const bool raw = rawTags.contains(element.tagName());
+        writer.writeStartElement(element.tagName());
+        if (raw)
+            writer.setAutoFormatting(false);
+        writer.writeAttributes(orderedAttributes(attributeOrder, element));
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeDomNode(writer, child, attributeOrder, rawTags);
+        writer.writeEndElement();
+        if (raw)
+            writer.setAutoFormatting(true);
+        break;
+    }
+    case QDomNode::AttributeNode: {
+        const QDomAttr attribute = node.toAttr();
+        writer.writeAttribute(attribute.name(), attribute.value());
+        break;
+    }
+    case QDomNode::TextNode: {
+        const QString text = node.toText().data();
+        if (!(writer.autoFormatting() && text.simplified().isEmpty()))
+            writer.writeCharacters(text);
+        break;
+    }
+    case QDomNode::CDATASectionNode:
+        writer.writeCDATA(node.toCDATASection().data());
+        break;
+    case QDomNode::EntityReferenceNode:
+        writer.writeEntityReference(node.nodeName());
+        break;
+    case QDomNode::CommentNode:
+        writer.writeComment(node.toComment().data());
+        break;
+    default:
+        break;
+    }
+}
+
+// XML 1.0 has no representation for most control characters, not even as references.
+bool holdsInvalidXmlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF;
+    });
+}
+
+bool nodeHoldsInvalidXmlCharacter(const QDomNode& node)
+{
+    if (holdsInvalidXmlCharacter(node.nodeValue()))
+        return true;
+    if (node.isElement()) {
+        const QDomNamedNodeMap map = node.attributes();
+        for (int i = 0; i < map.count(); ++i) {
+            if (holdsInvalidXmlCharacter(map.item(i).nodeValue()))
+                return true;
+        }
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (nodeHoldsInvalidXmlCharacter(child))
+            return true;
+    }
+    return false;
+}
+
+void recordAttributeOrder(AttributeOrderMap& attributeOrder, const QString& tag,
+                          const QXmlStreamAttributes& attributes)
+{
+    QStringList names;
+    for (const QXmlStreamAttribute& attribute : attributes)
+        names.append(attribute.qualifiedName().toString());
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    attributeOrder.insert(attributeOrderKey(tag, sorted), names);
+}
+
+} // namespace
+
+QByteArray domToXml(const QDomNode& node, const AttributeOrderMap& attributeOrder, const QStringList& rawTags,
+                    int indent)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(indent);
+    writeDomNode(writer, node, attributeOrder, rawTags);
+    if (writer.hasError() || nodeHoldsInvalidXmlCharacter(node))
+        throw Error(QStringLiteral("The document holds characters that XML cannot store"));
+    return bytes;
+}
+
+bool xmlToDom(QDomDocument& document, const QByteArray& text, AttributeOrderMap* attributeOrder,
+              QString* errorMessage, int* errorLine)
+{
+    const qsizetype declarationEnd = text.indexOf("?>");
+    const QString head = QString::fromUtf8(text.left(declarationEnd < 0 ? 1 : declarationEnd + 2));
+    static const QRegularExpression encodingPattern(QStringLiteral("encoding=[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = encodingPattern.match(head);
+    if (match.hasMatch() && match.captured(1).toUpper() != QLatin1String("UTF-8")) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8")
+                                .arg(match.captured(1));
+        return false;
+    }
+
+    document = QDomDocument();
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    QDomNode current;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement element = document.createElement(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes)
+                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            if (current.isNull())
+                document.appendChild(element);
+            else
+                current.appendChild(element);
+            current = element;
+            if (attributeOrder)
+                recordAttributeOrder(*attributeOrder, element.tagName(), attributes);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!current.isNull()) {
+                const QString characters = reader.text().toString();
+                if (reader.isCDATA())
+                    current.appendChild(document.createCDATASection(characters));
+                else
+                    current.appendChild(document.createTextNode(characters));
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            if (!current.isNull())
+                current.appendChild(document.createComment(reader.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        if (errorMessage)
+            *errorMessage = reader.errorString();
+        if (errorLine)
+            *errorLine = int(reader.lineNumber());
+        return false;
+    }
+    return true;
+}
+
+void setInnerXml(QDomDocument& document, QDomNode& node, const QString& text)
+{
+    while (!node.firstChild().isNull())
+        node.removeChild(node.firstChild());
+    QDomDocument parsed;
+    if (!xmlToDom(parsed, "<root>" + text.toUtf8() + "</root>", nullptr, nullptr, nullptr)) {
+        node.appendChild(document.createTextNode(text));
+        return;
+    }
+    const QDomElement wrapper = parsed.documentElement();
+    for (QDomNode child = wrapper.firstChild(); !child.isNull(); child = child.nextSibling())
+        node.appendChild(document.importNode(child, true));
+}
+
+QString innerXml(const QDomNode& node)
+{
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes);
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            child.save(stream, -1, QDomNode::EncodingFromDocument);
+    }
+    return QString::fromUtf8(bytes);
+}
