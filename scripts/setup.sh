@@ -11,7 +11,7 @@ packages=(
   libwebp-dev zlib1g-dev libzopfli-dev zopfli liblodepng-dev libpng-dev libjpeg-dev libtiff-dev libzstd-dev
   libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick pngcheck optipng libxml2-utils fonts-dejavu-core
+  xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
   clang
 )
 
