@@ -3,6 +3,7 @@
 #include "FbxDocument.h"
 
 #include <QRegularExpression>
+#include <cctype>
 
 FbxAsciiReader::FbxAsciiReader(FbxDocument* document, const QByteArray& data)
     : m_document(document)
@@ -155,8 +156,12 @@ bool FbxAsciiReader::readValue(FbxRecord* record)
         m_pos = close + 1;
         type = 'S';
     } else if (peek() == '*') {
-        const qsizetype open = m_data.indexOf('{', m_pos);
-        const qsizetype close = open < 0 ? -1 : m_data.indexOf('}', open);
+        qsizetype open = m_pos + 1;
+        while (open < m_data.size() && (std::isdigit(uchar(m_data.at(open))) || m_data.at(open) == ' ' || m_data.at(open) == '\t'))
+            ++open;
+        if (open >= m_data.size() || m_data.at(open) != '{')
+            return fail(QStringLiteral("'{' expected after an array length"));
+        const qsizetype close = m_data.indexOf('}', open);
         if (close < 0)
             return fail(QStringLiteral("unterminated array"));
         m_pos = close + 1;

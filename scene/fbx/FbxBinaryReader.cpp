@@ -100,9 +100,9 @@ bool FbxBinaryReader::readRecord(FbxRecord* parent, int depth, bool* isNull)
         return fail(QStringLiteral("record name runs past the record"));
     auto record = std::make_unique<FbxRecord>(m_data.mid(m_pos, nameLength));
     m_pos += nameLength;
-    const qint64 valuesEnd = m_pos + length;
-    if (length < 0 || valuesEnd > end)
+    if (length < 0 || length > end - m_pos)
         return fail(QStringLiteral("value list runs past the record"));
+    const qint64 valuesEnd = m_pos + length;
     // Every value needs at least two bytes, which bounds the count before anything is reserved.
     if (count > length / 2 + 1)
         return fail(QStringLiteral("value count %1 does not fit the value list").arg(count));
