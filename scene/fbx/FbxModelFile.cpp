@@ -20,7 +20,7 @@ FbxModelFile::~FbxModelFile() = default;
 bool FbxModelFile::fail(const QString& message, const QString& path)
 {
     m_errorText = message;
-    gWarning() << QStringLiteral("FBX file %1 failed: %2").arg(path, message).toUtf8().constData();
+    gWarningAs("FbxModelFile") << QStringLiteral("FBX file %1 failed: %2").arg(path, message).toUtf8().constData();
     return false;
 }
 
@@ -82,12 +82,14 @@ void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
     }
 }
 
-void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents)
+void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+                                    QList<QPair<FbxRecord*, FbxValue>>* filledContents)
 {
     const FbxValue::Encoding encoding = m_document->encoding();
     for (FbxGraphObject* texture : m_graph->objectsOf({FbxGraphObject::FileTexture})) {
         FbxGraphObject* video = m_graph->video(texture);
-        if (video && video->record()->child("Content"))
+        FbxRecord* emptyContent = video ? video->record()->child("Content") : nullptr;
+        if (emptyContent && !mediaContent(emptyContent).isEmpty())
             continue;
         const FbxTextureFile textureFile(m_graph.get(), texture);
         const QFileInfo info(textureFile.fileName());
@@ -120,6 +122,15 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
             m_graph->connect(video->id(), texture->id());
             addedVideos->append(video);
         }
+        // Writers that do not embed may leave an empty Content record; in binary files it
+        // takes the bytes for this save. ASCII files keep it, and the file stays a reference.
+        if (emptyContent) {
+            if (encoding == FbxValue::Ascii || emptyContent->values().size() != 1)
+                continue;
+            filledContents->append({emptyContent, emptyContent->values().front()});
+            emptyContent->values().front() = FbxValue::fromRaw(encoding, bytes);
+            continue;
+        }
         auto content = std::make_unique<FbxRecord>("Content");
         if (encoding == FbxValue::Ascii)
             content->values().push_back(FbxValue::emptyAscii());
@@ -134,9 +145,12 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
     m_graph->flush();
     QList<FbxGraphObject*> addedVideos;
     QList<FbxRecord*> addedContents;
+    QList<QPair<FbxRecord*, FbxValue>> filledContents;
     if (embedMedia)
-        addEmbeddedMedia(&addedVideos, &addedContents);
+        addEmbeddedMedia(&addedVideos, &addedContents, &filledContents);
     const QByteArray data = m_document->write();
+    for (const auto& [content, original] : filledContents)
+        content->values().front() = original;
     // Embedding belongs to this one output; the model itself keeps referring to files.
     for (FbxRecord* content : addedContents)
         m_document->removeRecord(content);

@@ -32,7 +32,8 @@ public:
 
 private:
     void extractMedia(FbxGraph* graph, const QString& folder);
-    void addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents);
+    void addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+                          QList<QPair<FbxRecord*, FbxValue>>* filledContents);
     bool fail(const QString& message, const QString& path);
 
     std::unique_ptr<FbxDocument> m_document;

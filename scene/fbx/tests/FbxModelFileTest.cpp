@@ -208,6 +208,32 @@ TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
     const QString plain = dir.filePath(QStringLiteral("out/plain.fbx"));
     ASSERT_TRUE(model.save(plain, false));
     EXPECT_TRUE(FbxTestFiles::read(plain) == FbxTestFiles::read(input));
+
+    // Writers that do not embed leave empty Content records; embedding fills them for one save.
+    for (FbxGraphObject* video : model.graph()->objectsOf({FbxGraphObject::Video})) {
+        auto content = std::make_unique<FbxRecord>("Content");
+        content->values().push_back(FbxValue::fromRaw(FbxValue::Binary, QByteArray()));
+        video->record()->appendChild(std::move(content));
+    }
+    const QString filled = dir.filePath(QStringLiteral("out/filled.fbx"));
+    ASSERT_TRUE(model.save(filled, true));
+    Assimp::Importer again;
+    const aiScene* refilled = again.ReadFile(filled.toStdString(), 0);
+    ASSERT_NE(refilled, nullptr) << again.GetErrorString();
+    EXPECT_EQ(refilled->mNumTextures, 1u);
+    FbxModelFile reread;
+    ASSERT_TRUE(reread.load(filled));
+    int nonEmpty = 0;
+    for (FbxGraphObject* video : reread.graph()->objectsOf({FbxGraphObject::Video}))
+        nonEmpty += FbxModelFile::mediaContent(video->record()->child("Content")).isEmpty() ? 0 : 1;
+    EXPECT_EQ(nonEmpty, 1);
+    ASSERT_TRUE(model.save(plain, false));
+    FbxModelFile unfilled;
+    ASSERT_TRUE(unfilled.load(plain));
+    for (FbxGraphObject* video : unfilled.graph()->objectsOf({FbxGraphObject::Video})) {
+        ASSERT_NE(video->record()->child("Content"), nullptr);
+        EXPECT_TRUE(FbxModelFile::mediaContent(video->record()->child("Content")).isEmpty());
+    }
 }
 
 TEST(FbxModelFileTest, WindowsTexturePathsResolveLikeTheKit)
