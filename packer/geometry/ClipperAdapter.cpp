@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace Clip {
 
@@ -186,13 +187,17 @@ const Path64& contour(const PolyPath64& node)
 
 std::vector<const PolyPath64*> children(const PolyPath64& node)
 {
-    std::vector<const PolyPath64*> result(node.Childs.begin(), node.Childs.end());
-    std::stable_sort(result.begin(), result.end(), [](const PolyPath64* a, const PolyPath64* b) {
-        Path64 ringA = a->Contour, ringB = b->Contour;
-        rotateToTopLeft(ringA);
-        rotateToTopLeft(ringB);
-        return ringBefore(ringA, ringB);
-    });
+    std::vector<std::pair<Path64, const PolyPath64*>> keyed;
+    keyed.reserve(node.Childs.size());
+    for (const PolyPath64* child : node.Childs) {
+        keyed.emplace_back(child->Contour, child);
+        rotateToTopLeft(keyed.back().first);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return ringBefore(a.first, b.first); });
+    std::vector<const PolyPath64*> result;
+    result.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        result.push_back(entry.second);
     return result;
 }
 
