@@ -176,8 +176,9 @@ void PropertyFileWriteVisitor::visit(PropertyFilename* property)
         m_sink->setText(QString());
         return;
     }
+    // Qt answers "." for the base directory itself; the format writes "./" there.
     const QString relative = m_baseDirectory.relativeFilePath(path);
-    m_sink->setText(relative.isEmpty() ? QStringLiteral("./") : relative);
+    m_sink->setText(relative.isEmpty() || relative == QLatin1String(".") ? QStringLiteral("./") : relative);
 }
 
 void PropertyFileWriteVisitor::visit(PropertyEnum* property)

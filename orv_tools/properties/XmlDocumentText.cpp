@@ -82,33 +82,6 @@ void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const Attribut
     }
 }
 
-// XML 1.0 has no representation for most control characters, not even as references.
-bool holdsInvalidXmlCharacter(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF;
-    });
-}
-
-bool nodeHoldsInvalidXmlCharacter(const QDomNode& node)
-{
-    if (holdsInvalidXmlCharacter(node.nodeValue()))
-        return true;
-    if (node.isElement()) {
-        const QDomNamedNodeMap map = node.attributes();
-        for (int i = 0; i < map.count(); ++i) {
-            if (holdsInvalidXmlCharacter(map.item(i).nodeValue()))
-                return true;
-        }
-    }
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (nodeHoldsInvalidXmlCharacter(child))
-            return true;
-    }
-    return false;
-}
-
 void recordAttributeOrder(AttributeOrderMap& attributeOrder, const QString& tag,
                           const QXmlStreamAttributes& attributes)
 {
@@ -130,7 +103,8 @@ QByteArray domToXml(const QDomNode& node, const AttributeOrderMap& attributeOrde
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(indent);
     writeDomNode(writer, node, attributeOrder, rawTags);
-    if (writer.hasError() || nodeHoldsInvalidXmlCharacter(node))
+    // The writer refuses characters XML 1.0 cannot hold; such a text could not be read back.
+    if (writer.hasError())
         throw Error(QStringLiteral("The document holds characters that XML cannot store"));
     return bytes;
 }
