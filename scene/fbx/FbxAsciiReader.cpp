@@ -35,7 +35,7 @@ bool FbxAsciiReader::readVersion()
     if (versionRecord && versionRecord->value(0))
         version = int(versionRecord->value(0)->toInt());
     if (version == 0) {
-        static const QRegularExpression comment(QStringLiteral("^; FBX (\\d+)\\.(\\d+)\\.(\\d+)"));
+        static const QRegularExpression comment(QStringLiteral("^; FBX (\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,3})"));
         const auto match = comment.match(QString::fromLatin1(m_data.left(64)));
         if (match.hasMatch())
             version = match.captured(1).toInt() * 1000 + match.captured(2).toInt() * 100;

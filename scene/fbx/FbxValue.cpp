@@ -1,8 +1,10 @@
 #include "FbxValue.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <zlib.h>
 
 namespace {
@@ -20,6 +22,23 @@ void appendLittle(QByteArray* out, T value)
 {
     const T little = qToLittleEndian(value);
     out->append(reinterpret_cast<const char*>(&little), sizeof(T));
+}
+
+// Out-of-range and NaN values would be undefined to convert; they saturate or become 0.
+qint64 saturatedInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 9.2233720368547748e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2233720368547748e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+qint32 saturatedInt32(double value)
+{
+    return qint32(std::clamp<qint64>(saturatedInt(value), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 double parseDouble(const QByteArray& token)
@@ -42,7 +61,7 @@ qint64 parseInt(const QByteArray& token)
         ++begin;
     const auto result = std::from_chars(begin, end, value);
     if (result.ptr != end)
-        return qint64(parseDouble(token));
+        return saturatedInt(parseDouble(token));
     return value;
 }
 
@@ -133,8 +152,8 @@ qint64 FbxValue::toInt() const
     case 'C': return d[0] != 0 ? 1 : 0;
     case 'I': return readLittle<qint32>(d);
     case 'L': return readLittle<qint64>(d);
-    case 'F': return qint64(readLittle<float>(d));
-    case 'D': return qint64(readLittle<double>(d));
+    case 'F': return saturatedInt(readLittle<float>(d));
+    case 'D': return saturatedInt(readLittle<double>(d));
     default: return 0;
     }
 }
@@ -281,7 +300,7 @@ bool FbxValue::toInts(QList<qint64>* out) const
         if (!toDoubles(&values))
             return false;
         for (double v : values)
-            out->append(qint64(v));
+            out->append(saturatedInt(v));
         return true;
     }
     QByteArray bytes;
@@ -354,8 +373,8 @@ void FbxValue::setDoubles(const QList<double>& values)
         switch (m_type) {
         case 'f': appendLittle<float>(&bytes, float(v)); break;
         case 'd': appendLittle<double>(&bytes, v); break;
-        case 'i': appendLittle<qint32>(&bytes, qint32(v)); break;
-        case 'l': appendLittle<qint64>(&bytes, qint64(v)); break;
+        case 'i': appendLittle<qint32>(&bytes, saturatedInt32(v)); break;
+        case 'l': appendLittle<qint64>(&bytes, saturatedInt(v)); break;
         default: bytes.append(char(v != 0 ? 1 : 0)); break;
         }
     }
