@@ -1,0 +1,99 @@
+#include "PackerShapeBuilder.h"
+
+#include "OutlineTracer.h"
+#include "PolyShapeOptimizer.h"
+#include "PolygonFunctions.h"
+
+#include <GLogStream.h>
+#include <OutOfMemoryError.h>
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// UV 0..1 spans this many grid units on both axes.
+constexpr int gridSize = 1048576;
+const char* const supportAddress = "support@orvanta.org";
+
+QPolygon toImagePixels(const QPolygon& gridPolygon, const QSize& textureSize, const QPoint& imageOrigin)
+{
+    QPolygon pixels = scaledPolygon(gridPolygon, textureSize.width(), textureSize.height(), gridSize);
+    pixels.translate(-imageOrigin);
+    return pixels;
+}
+
+QPainterPath closedPath(const QPolygon& polygon)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(polygon));
+    path.closeSubpath();
+    return path;
+}
+
+QList<PolyShape> traced(const QImage& image)
+{
+    OutlineTracer tracer;
+    return tracer.trace(image, 0, 0);
+}
+
+} // namespace
+
+QImage rasterizePolygons(const UvShape& uvShape, const QSize& textureSize, bool drawOutline, QRect& imageRect)
+{
+    const PolyShape shape = uvShape.shape();
+    const QPolygon outline =
+        scaledPolygon(shape.outline(), textureSize.width(), textureSize.height(), gridSize);
+    imageRect = outline.boundingRect().adjusted(-1, -1, 0, 0) & QRect(QPoint(0, 0), textureSize);
+
+    QImage image(imageRect.size(), QImage::Format_Alpha8);
+    if (image.isNull()) {
+        if (!imageRect.isEmpty())
+            throw OutOfMemoryError();
+        return image;
+    }
+    image.fill(0);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    if (!drawOutline)
+        painter.setPen(Qt::NoPen);
+    painter.drawPath(closedPath(outline.translated(-imageRect.topLeft())));
+
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::transparent);
+    for (const QPolygon& hole : shape.holes())
+        painter.drawPath(closedPath(toImagePixels(hole, textureSize, imageRect.topLeft())));
+    painter.end();
+    return image;
+}
+
+QList<PolyShape> buildPackerShapes(const UvShape& uvShape, const QSize& textureSize, int tolerance)
+{
+    QRect imageRect;
+    QList<PolyShape> shapes = traced(rasterizePolygons(uvShape, textureSize, false, imageRect));
+    if (shapes.size() > 1) {
+        gWarningAs("PolyShape") << "merging shapes with sub-pixel distance";
+        shapes = traced(rasterizePolygons(uvShape, textureSize, true, imageRect));
+    }
+    if (tolerance != 0) {
+        PolyShapeOptimizer optimizer(shapes);
+        optimizer.run(tolerance);
+        shapes = optimizer.shapes();
+    }
+    if (shapes.isEmpty()) {
+        gWarningAs("PolyShape") << "internal polygon scaling error, please send your fbx file to"
+                                << supportAddress;
+        const int w = imageRect.width();
+        const int h = imageRect.height();
+        shapes.append(PolyShape(QPolygon({QPoint(0, 0), QPoint(w, 0), QPoint(w, h), QPoint(0, h)}), {},
+                                QSize(0, 0)));
+    }
+    for (PolyShape& shape : shapes) {
+        shape.translate(imageRect.x(), imageRect.y());
+        shape.normalize();
+    }
+    return shapes;
+}

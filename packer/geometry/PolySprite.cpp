@@ -1,0 +1,3 @@
+#include "PolySprite.h"
+
+PolySprite::~PolySprite() = default;
