@@ -1,0 +1,38 @@
+#pragma once
+
+#include "PackOptions.h"
+#include "PackableSpriteList.h"
+
+#include <QList>
+#include <QThreadPool>
+#include <map>
+#include <memory>
+
+class PolySprite;
+
+namespace Polyvane {
+
+class PackableSprite;
+
+// Prepares every distinct sprite (by address) once, in parallel on a pool of its own, and keeps it
+// for its whole life. Callers keep the offered sprites alive and unchanged as long as the cache:
+// a recycled address would find the old entry.
+class PackableSpriteCache
+{
+public:
+    explicit PackableSpriteCache(const PackOptions& options);
+    ~PackableSpriteCache();
+
+    // The prepared sprite of each element, in order; builds what is missing first. Memory
+    // exhaustion throws the packer's out-of-memory Error and keeps only the earlier entries.
+    PackableSpriteList sprites(const QList<const PolySprite*>& list);
+
+private:
+    void buildMissing(const QList<const PolySprite*>& list);
+
+    PackOptions m_options;
+    std::map<const PolySprite*, std::unique_ptr<PackableSprite>> m_entries;
+    QThreadPool m_pool;
+};
+
+} // namespace Polyvane
