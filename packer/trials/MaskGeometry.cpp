@@ -1,11 +1,22 @@
 #include "MaskGeometry.h"
 
 #include "MaskLevel.h"
+#include "TrialSpec.h"
 
 #include <algorithm>
 #include <bit>
 
 namespace Polyvane {
+
+MaskGeometry MaskGeometry::fromSprites(const PackableSpriteList& sprites, const TrialSpec& spec)
+{
+    return {spec.width,
+            spec.maxHeight,
+            spec.estimatedHeight,
+            spec.shapePadding,
+            Polyvane::longestPaddedRun(sprites),
+            Polyvane::widestPaddedMask(sprites)};
+}
 
 int MaskGeometry::stride() const
 {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "PackableSpriteList.h"
+
 #include <QtGlobal>
 
 namespace Polyvane {
+
+struct TrialSpec;
 
 // What a sheet mask is built from; also the basis of the memory estimate of one trial.
 struct MaskGeometry
@@ -14,6 +18,10 @@ struct MaskGeometry
     // Longest run of set cells of any padded mask of the problem.
     int longestRun = 0;
     int widestPaddedMask = 0;
+
+    // The geometry of one trial over these sprites: the spec's width, maxHeight, estimatedHeight
+    // and shapePadding, and the longest run and widest padded mask of any variant.
+    static MaskGeometry fromSprites(const PackableSpriteList& sprites, const TrialSpec& spec);
 
     // Bytes a sheet mask of this geometry holds at `height` rows (clamped to maxHeight): every level
     // of the fine rows and both block stages in whole blocks, plus one int per row.

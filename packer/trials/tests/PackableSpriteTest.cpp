@@ -1,7 +1,10 @@
+#include "MaskGeometry.h"
 #include "PackableSprite.h"
 #include "PackableSpriteList.h"
+#include "SheetMask.h"
 #include "SpritePlacement.h"
 #include "TestSprite.h"
+#include "TrialSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,30 @@ TEST(PackableSpriteList, widthAndExtentBounds)
     EXPECT_EQ(widestPaddedMask({&d}), 14);
     EXPECT_EQ(longestPaddedRun({&d, &c}), 14);
     EXPECT_EQ(longestPaddedRun({}), 0);
+}
+
+TEST(MaskGeometry, fromSpritesTakesSpecAndLargestMasks)
+{
+    const TestSprite tall({rectShape(0, 0, 10, 70)});
+    const TestSprite wide({rectShape(0, 0, 90, 3)});
+    const TestSprite none({});
+    const PackableSprite a = allTurns(tall, 2), b(&wide, 2, false, 0, false), c = allTurns(none, 2);
+    TrialSpec spec;
+    spec.width = 120;
+    spec.maxHeight = 500;
+    spec.estimatedHeight = 40;
+    spec.shapePadding = 2;
+    const MaskGeometry g = MaskGeometry::fromSprites({&a, &b, &c}, spec);
+    EXPECT_EQ(g.width, 120);
+    EXPECT_EQ(g.maxHeight, 500);
+    EXPECT_EQ(g.height, 40);
+    EXPECT_EQ(g.padding, 2);
+    // The 90-degree variant of the tall sprite is 74 wide padded; the wide one is 94.
+    EXPECT_EQ(g.longestRun, 94);
+    EXPECT_EQ(g.widestPaddedMask, 94);
+    // The estimate mirrors the mask it describes.
+    const SheetMask mask(g);
+    EXPECT_EQ(mask.memoryUsage(), g.memoryEstimate(spec.estimatedHeight));
 }
 
 } // namespace
