@@ -3,8 +3,9 @@
 // Polygon clipping in fixed point. Pixel coordinates are stored times fixedPointScale;
 // areas of fixed-point paths are reported in square pixels. Functions that take QPolygons
 // without a scale (offsetPolygon, offsetPolyShape, unionPolygons, unionEachPolygon) work
-// unscaled, in the units of their input. Results follow the ring order rule of
-// ClipperAdapter.h. Every function is stateless and may run on any thread.
+// unscaled, in the units of their input. Results of boolean operations and offsets follow
+// the ring order rule of ClipperAdapter.h; transforms keep the order and start points they
+// are given. Every function is stateless and may run on any thread.
 
 #include "ClipperAdapter.h"
 #include "PolyShape.h"
