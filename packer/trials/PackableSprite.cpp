@@ -15,10 +15,10 @@ PackableSprite::PackableSprite(const PolySprite* source, int shapePadding, bool 
                                int quarterTurnDirection, bool allRotations)
     : sprite(source)
 {
-    const int d = sprite->padding();
     const QSize textureSize = sprite->size();
     const QRect padded = paddedBounds(sprite);
-    const SpriteRaster raster = applySpritePadding(rasterizeShapes(sprite->shapes()), d, padded);
+    const SpriteRaster raster =
+        applySpritePadding(rasterizeShapes(sprite->shapes()), std::max(0, sprite->padding()), padded);
     if (raster.mask.isEmpty())
         return;
     const int count = raster.mask.count();

@@ -2,6 +2,8 @@
 
 #include "PolySprite.h"
 
+#include <algorithm>
+
 SpritePlacement SpritePlacement::fromTranslation(const PolySprite* sprite, QPoint translation, int rotation)
 {
     return {sprite, translation + Polyvane::rotatedBoundsTopLeft(sprite, rotation), rotation};
@@ -36,7 +38,8 @@ QRect turnRect(const QRect& rect, int rotation)
 
 QRect paddedBounds(const PolySprite* sprite)
 {
-    const int p = sprite->padding();
+    // A negative sprite padding counts as none, as it does for the sprite's masks.
+    const int p = std::max(0, sprite->padding());
     return sprite->boundingRect().adjusted(-p, -p, p, p);
 }
 

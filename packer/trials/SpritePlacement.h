@@ -28,7 +28,7 @@ namespace Polyvane {
 QRect turnRect(const QRect& rect, int rotation);
 // Top-left of the sprite's padded bounding rectangle after turnRect.
 QPoint rotatedBoundsTopLeft(const PolySprite* sprite, int rotation);
-// The sprite's bounding rectangle widened by its own padding on every side.
+// The sprite's bounding rectangle widened by its own padding (at least 0) on every side.
 QRect paddedBounds(const PolySprite* sprite);
 
 } // namespace Polyvane

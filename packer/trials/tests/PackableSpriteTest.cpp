@@ -123,6 +123,13 @@ TEST(PackableSprite, spritePaddingCountsInPixelsAndBounds)
     EXPECT_EQ(packable.boundsOffsets[0], QPoint(0, 0));
     EXPECT_EQ(packable.originOffsets[0], QPoint(-3, -3));
     EXPECT_EQ(packable.maxPaddedWidth(), 14);
+
+    // A negative sprite padding counts as none.
+    const TestSprite negative({rectShape(5, 5, 4, 4)}, QSize(50, 50), -2);
+    const PackableSprite unpadded(&negative, 0, false, 0, false);
+    EXPECT_EQ(unpadded.pixelCount, 16);
+    EXPECT_EQ(unpadded.boundsOffsets[0], QPoint(0, 0));
+    EXPECT_EQ(paddedBounds(&negative), QRect(5, 5, 4, 4));
 }
 
 // Every variant is variant 0 turned, placed so that its offsets name the same texture points.
