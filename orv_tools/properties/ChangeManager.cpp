@@ -206,9 +206,9 @@ void dumpTable(const QSet<Key*>& keys, const QMultiHash<Key*, Value*>& table, Is
     }
     gWarningAs("ChangeManager") << int(keys.size()) << plural;
     for (std::size_t i = 0; i < std::size(thresholds); ++i)
-        gWarningAs("ChangeManager") << counts[i] << (QString(plural) + " with at least") << thresholds[i] << otherPlural;
+        gWarningAs("ChangeManager") << counts[i] << plural << "with at least" << thresholds[i] << otherPlural;
     const QStringList names(largeNames.cbegin(), largeNames.cend());
-    gWarningAs("ChangeManager") << largeLabel << ('"' + names.join(QStringLiteral(", ")) + '"');
+    gWarningAs("ChangeManager") << largeLabel << names.join(QStringLiteral(", ")); // the stream quotes texts
     gWarningAs("ChangeManager") << "deleted entries:" << staleSum;
 }
 

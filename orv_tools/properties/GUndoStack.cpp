@@ -31,8 +31,8 @@ void GUndoStack::dump() const
     gWarningAs("GUndoStack") << "-----";
     for (int position = 0; position < index(); ++position) {
         const QUndoCommand* entry = command(position);
-        const QString text = entry ? entry->text() : QStringLiteral("<nullptr>");
-        gWarningAs("GUndoStack") << position << ('"' + text + '"');
+        // The stream writes texts in double quotes.
+        gWarningAs("GUndoStack") << position << (entry ? entry->text() : QStringLiteral("<nullptr>"));
     }
     gWarningAs("GUndoStack") << "clean index:" << cleanIndex();
 }
