@@ -43,6 +43,8 @@ WorkBuffer::WorkBuffer(const QImage& source, int alphaThreshold, int border)
     if (isNull())
         throw OutOfMemoryError();
     setColorTable(flagColorTable());
+    pixels = bits();
+    stride = bytesPerLine();
 
     const QImage alphaSource = source.format() == QImage::Format_Alpha8
                                    ? source

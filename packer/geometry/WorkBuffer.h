@@ -26,9 +26,9 @@ public:
     const int w;
     const int h;
 
-    uchar flags(int x, int y) const { return constScanLine(y)[x]; }
-    bool hasFlag(int x, int y, Flag flag) const { return (constScanLine(y)[x] & flag) != 0; }
-    void setFlag(int x, int y, Flag flag) { scanLine(y)[x] |= flag; }
+    uchar flags(int x, int y) const { return pixels[y * stride + x]; }
+    bool hasFlag(int x, int y, Flag flag) const { return (pixels[y * stride + x] & flag) != 0; }
+    void setFlag(int x, int y, Flag flag) { pixels[y * stride + x] |= flag; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 
     void applyBorder(int border);
@@ -39,4 +39,9 @@ public:
     // w × h as an allocation count; throws OutOfMemoryError when no buffer of that many
     // elements of elementSize bytes can exist.
     static size_t pixelCount(int w, int h, size_t elementSize);
+
+private:
+    // The flag bytes, taken once: the buffer is never shared while the tracer writes to it.
+    uchar* pixels = nullptr;
+    qsizetype stride = 0;
 };
