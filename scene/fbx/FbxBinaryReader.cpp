@@ -51,17 +51,14 @@ bool FbxBinaryReader::read()
     m_wide = version >= 7500;
     m_pos = headerSize;
     FbxRecord& root = m_document->root();
-    while (m_pos < m_data.size()) {
-        bool isNull = false;
-        if (!readRecord(&root, 0, &isNull))
+    bool terminated = false;
+    while (m_pos < m_data.size() && !terminated) {
+        if (!readRecord(&root, 0, &terminated))
             return false;
-        if (isNull) {
-            root.setNullTerminator(true);
-            break;
-        }
     }
-    if (!root.hasNullTerminator())
+    if (!terminated)
         return fail(QStringLiteral("the record list has no end"));
+    root.setNullTerminator(true);
     m_document->m_recordBytes = m_pos - headerSize;
     m_document->m_footer = m_data.mid(m_pos);
     return true;
@@ -110,15 +107,12 @@ bool FbxBinaryReader::readRecord(FbxRecord* parent, int depth, bool* isNull)
         return false;
     record->setSourceSpan(start, end, -1);
     FbxRecord* added = parent->appendChild(std::move(record));
-    while (m_pos < end) {
-        bool childIsNull = false;
-        if (!readRecord(added, depth + 1, &childIsNull))
+    bool terminated = false;
+    while (m_pos < end && !terminated) {
+        if (!readRecord(added, depth + 1, &terminated))
             return false;
-        if (childIsNull) {
-            added->setNullTerminator(true);
-            break;
-        }
     }
+    added->setNullTerminator(terminated);
     if (m_pos != end)
         return fail(QStringLiteral("child records do not end at the record's end offset"));
     return true;

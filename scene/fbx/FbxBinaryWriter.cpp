@@ -80,9 +80,8 @@ void FbxBinaryWriter::writeRecord(const FbxRecord& record)
     }
     for (const auto& child : record.children())
         writeRecord(*child);
-    // A record without values needs the null record too, or readers cannot tell it apart.
-    if (record.hasNullTerminator() || (!record.children().empty() && !record.isFromSource())
-        || (record.values().empty() && record.children().empty() && !record.isFromSource()))
+    // A new record without values needs the null record too, or readers cannot tell it apart.
+    if (record.hasNullTerminator() || (record.values().empty() && record.children().empty() && !record.isFromSource()))
         writeNullRecord();
     const qint64 end = m_out.size();
     if (m_wide) {

@@ -25,6 +25,9 @@ QList<FbxRecord*> FbxRecord::childrenNamed(QByteArrayView name) const
 FbxRecord* FbxRecord::appendChild(std::unique_ptr<FbxRecord> record)
 {
     record->m_parent = this;
+    // A binary child list is closed by a null record; the reader sets what the file had.
+    if (m_children.empty())
+        m_nullTerminated = true;
     m_children.push_back(std::move(record));
     return m_children.back().get();
 }

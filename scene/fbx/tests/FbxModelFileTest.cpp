@@ -236,6 +236,52 @@ TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
     }
 }
 
+TEST(FbxModelFileTest, EmbeddingInAsciiAddsVideoObjectsAndConnections)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("scene.fbx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
+    writeFile(dir.filePath(QStringLiteral("bottom.png")), "bottom bytes");
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
+    ASSERT_TRUE(model.save(output, true));
+    FbxModelFile reread;
+    ASSERT_TRUE(reread.load(output)) << reread.errorText().toStdString();
+    const QList<FbxGraphObject*> videos = reread.graph()->objectsOf({FbxGraphObject::Video});
+    ASSERT_EQ(videos.size(), 1);
+    const QList<FbxGraphObject*> textures = reread.graph()->destinations(videos.first(), {FbxGraphObject::FileTexture});
+    ASSERT_EQ(textures.size(), 1);
+    EXPECT_EQ(textures.first()->name(), QStringLiteral("bottom"));
+    const QString extracted = FbxTextureFile(reread.graph(), textures.first()).fileName();
+    EXPECT_TRUE(extracted.startsWith(reread.mediaFolder()));
+    EXPECT_EQ(FbxTestFiles::read(extracted), QByteArray("bottom bytes"));
+    // The source text around the insertions is untouched and the model itself still refers to files.
+    EXPECT_TRUE(FbxTestFiles::read(output).startsWith(FbxTestFiles::read(input).left(2000)));
+    ASSERT_TRUE(model.save(output, false));
+    EXPECT_TRUE(FbxTestFiles::read(output) == FbxTestFiles::read(input));
+}
+
+TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("pbr.fbx"));
+    ASSERT_TRUE(QFile::copy(FbxTestFiles::sample(QStringLiteral("maxPbrMaterial_metalRough.fbx")), input));
+    // The model names Textures\albedo.png; found relative to the model.
+    QDir(dir.path()).mkdir(QStringLiteral("Textures"));
+    writeFile(dir.filePath(QStringLiteral("Textures/albedo.png")), "albedo bytes");
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
+    ASSERT_TRUE(model.save(output, true));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(output.toStdString(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumTextures, 1u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(scene->mTextures[0]->pcData), int(scene->mTextures[0]->mWidth)),
+              QByteArray("albedo bytes"));
+}
+
 TEST(FbxModelFileTest, WindowsTexturePathsResolveLikeTheKit)
 {
     QTemporaryDir dir;
