@@ -1,0 +1,20 @@
+#include "PackProblem.h"
+
+#include "MaskGeometry.h"
+
+#include <algorithm>
+
+namespace Polyvane {
+
+std::size_t PackProblem::maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                        std::optional<int> heightLimit)
+{
+    qint64 largest = 1;
+    for (const TrialSpec& spec : specs) {
+        const MaskGeometry geometry = MaskGeometry::fromSprites(problem.sprites, spec);
+        largest = std::max(largest, geometry.memoryEstimate(spec.heightBound(problem.maxVariantExtent, heightLimit)));
+    }
+    return std::size_t(largest);
+}
+
+} // namespace Polyvane

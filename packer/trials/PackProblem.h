@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PackableSpriteList.h"
+#include "TrialSpec.h"
+
+#include <optional>
+#include <vector>
+
+namespace Polyvane {
+
+// One sheet's packing task as every trial of it reads it: the prepared sprites in six orders,
+// the usable sheet size and the bounds derived from the sprites. Read-only once built.
+struct PackProblem
+{
+    PackableSpriteList sprites;
+    std::vector<std::vector<std::size_t>> orders;
+    std::vector<PackableSpriteList> orderedSprites;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    double totalArea = 0.0;
+    int maxVariantExtent = 0;
+    int minimumSheetWidth = 0;
+
+    // The largest mask memory estimate of one trial over all specs, at least 1.
+    static std::size_t maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                      std::optional<int> heightLimit);
+};
+
+} // namespace Polyvane

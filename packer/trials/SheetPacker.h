@@ -1,0 +1,69 @@
+#pragma once
+
+#include "BestTrial.h"
+#include "PackOptions.h"
+#include "PackableSpriteCache.h"
+#include "SpritePlacement.h"
+#include "TrialPlanner.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSize>
+
+class IAbortCheck;
+class ILogListener;
+class PolySprite;
+
+namespace Polyvane {
+
+class ISheetSizeConstraints;
+class SheetSizePolicy;
+
+// Places the sprites of one texture sheet whose size is not fixed in advance: many trials over
+// sheet widths and sprite orders run in parallel, the best wins, and a second round at the widest
+// sheet tries again when sprites were left over. Serves one pack at a time.
+class SheetPacker
+{
+    Q_DECLARE_TR_FUNCTIONS(Polyvane::SheetPacker)
+
+public:
+    // The pointers are not owned and must outlive the packer. A non-zero noSharedCutoff lets every
+    // trial run to its end.
+    SheetPacker(const PackOptions& options, ISheetSizeConstraints* sizeConstraints, const IAbortCheck* abortCheck,
+                ILogListener* logListener, int noSharedCutoff);
+
+    // maxSize is the largest allowed sheet, border included. Throws Error for paddings above
+    // 8192, for size conflicts and when memory runs out, AbortException on abort; the previous
+    // result then stays.
+    void pack(const QList<const PolySprite*>& sprites, QSize maxSize);
+
+    // One placement per placed sprite, in input order.
+    const QList<SpritePlacement>& placements() const { return m_resultPlacements; }
+    const QList<const PolySprite*>& unplacedSprites() const { return m_resultUnplaced; }
+    // Border included; invalid before the first pack.
+    QSize sheetSize() const { return m_resultSheetSize; }
+
+    // Sheet position of a placed sprite's rotated padded bounds.
+    static QPoint placementPosition(const PackableSprite& sprite, const TrialPlacement& placement, int borderPadding);
+    // Runs the second round when the first left sprites over; keeps the first winner on a tie.
+    BestTrial secondRound(const PackProblem& problem, const BestTrial& best, const SheetSizePolicy& policy);
+
+    const TrialRunner& runner() const { return m_planner.runner(); }
+
+private:
+    void validatePadding() const;
+    BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
+                        const SheetSizePolicy& policy);
+    void commit(const QList<const PolySprite*>& sprites, const PackProblem& problem, const SheetSizePolicy& policy,
+                const BestTrial& best);
+
+    PackOptions m_options;
+    ISheetSizeConstraints* m_sizeConstraints;
+    PackableSpriteCache m_spriteCache;
+    TrialPlanner m_planner;
+    QList<SpritePlacement> m_resultPlacements;
+    QList<const PolySprite*> m_resultUnplaced;
+    QSize m_resultSheetSize;
+};
+
+} // namespace Polyvane

@@ -1,0 +1,185 @@
+#include "TrialPacker.h"
+
+#include "GridPhase.h"
+#include "IAbortCheck.h"
+#include "PackProblem.h"
+#include "PlacementRefiner.h"
+#include "PlacementScan.h"
+#include "SheetSizePolicy.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Polyvane {
+
+namespace {
+
+int areaHeightOf(const PackableSpriteList& sprites, const TrialSpec& spec)
+{
+    qint64 pixels = 0;
+    for (const PackableSprite* sprite : sprites)
+        pixels += sprite->pixelCount;
+    const qint64 rows = (pixels + spec.width - 1) / spec.width;
+    return int(std::min<qint64>(spec.maxHeight, rows));
+}
+
+} // namespace
+
+TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& spec, const IAbortCheck* abortCheck,
+                         const TrialCutoff& cutoff, MaskMemoryBudget& memory)
+    : m_sprites(sprites), m_spec(spec), m_abortCheck(abortCheck), m_cutoff(cutoff),
+      m_areaHeight(areaHeightOf(sprites, spec)), m_minimumWidth(minimumSheetWidth(sprites)),
+      m_geometry(initialGeometry()), m_memoryCharge(memory, m_geometry.memoryEstimate(m_geometry.height)),
+      m_mask(m_geometry)
+{
+}
+
+MaskGeometry TrialPacker::initialGeometry() const
+{
+    MaskGeometry geometry = MaskGeometry::fromSprites(m_sprites, m_spec);
+    if (const std::optional<qint64> best = cutoffValue())
+        geometry.height = std::min(geometry.height,
+                                   m_cutoff.policy->maxHeightForCost(m_minimumWidth, m_spec.maxHeight, *best));
+    return geometry;
+}
+
+PackTrialResult TrialPacker::run()
+{
+    const std::size_t n = m_sprites.size();
+    m_result.placements.assign(n, TrialPlacement());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isAborted()) {
+            m_result.aborted = true;
+            return m_result;
+        }
+        if (cannotBeatCutoff(int(i))) {
+            m_result.cutOff = true;
+            return m_result;
+        }
+        placeSprite(i);
+        if (m_spec.requireAllPlaced && m_result.placedCount <= int(i))
+            return m_result;
+    }
+    if (cannotBeatCutoff(int(n)))
+        m_result.cutOff = true;
+    else if (m_cutoff.best && m_result.placedCount == int(n))
+        offerResult();
+    return m_result;
+}
+
+std::optional<qint64> TrialPacker::cutoffValue() const
+{
+    return m_cutoff.value();
+}
+
+bool TrialPacker::isAborted() const
+{
+    return m_abortCheck && m_abortCheck->isAborted() != 0;
+}
+
+bool TrialPacker::cannotBeatCutoff(int processed)
+{
+    const std::optional<qint64> best = cutoffValue();
+    if (!best)
+        return false;
+    // A sprite already failed while a complete result exists elsewhere.
+    if (m_result.placedCount < processed)
+        return true;
+    return currentCost() > *best;
+}
+
+qint64 TrialPacker::currentCost()
+{
+    const QSize size(m_result.usedWidth, std::max(m_result.usedHeight, m_areaHeight));
+    if (size != m_costCacheSize) {
+        m_costCacheSize = size;
+        m_costCache = m_cutoff.policy->cost(size);
+    }
+    return m_costCache;
+}
+
+void TrialPacker::offerResult()
+{
+    m_cutoff.offer(m_cutoff.policy->cost(QSize(m_result.usedWidth, m_result.usedHeight)));
+}
+
+void TrialPacker::placeSprite(std::size_t index)
+{
+    const PackableSprite& sprite = *m_sprites[index];
+    if (sprite.variants.empty()) {
+        m_result.placements[index].placed = true;
+        ++m_result.placedCount;
+        return;
+    }
+    updateRowLimit();
+    growMask(sprite);
+    const PlacementChoice choice = findPosition(sprite);
+    if (choice.variant < 0)
+        return;
+    commitPlacement(index, sprite, choice);
+}
+
+void TrialPacker::updateRowLimit()
+{
+    const std::optional<qint64> best = cutoffValue();
+    if (!best)
+        return;
+    const int width = std::max(m_minimumWidth, m_result.usedWidth);
+    if (*best == m_limitCost && width == m_limitWidth)
+        return;
+    m_limitCost = *best;
+    m_limitWidth = width;
+    m_mask.setHeightLimit(m_cutoff.policy->maxHeightForCost(width, m_spec.maxHeight, *best));
+}
+
+void TrialPacker::growMask(const PackableSprite& sprite)
+{
+    const qint64 belowStamps = qint64(m_mask.maxRow()) + sprite.maxPaddedHeight()
+                               + std::max(m_spec.placementGrid - 1, 0) + 1;
+    const qint64 target = std::min<qint64>(
+        INT_MAX, std::max(qint64(m_spec.estimatedHeight) + 2 * qint64(m_spec.shapePadding), belowStamps));
+    const int rows = int(std::min<qint64>(target, m_mask.rowLimit()));
+    if (rows <= m_mask.rows())
+        return;
+    m_memoryCharge.raiseTo(m_geometry.memoryEstimate(rows - 2 * m_spec.shapePadding));
+    m_mask.growTo(rows);
+}
+
+PlacementChoice TrialPacker::findPosition(const PackableSprite& sprite)
+{
+    PlacementChoice best;
+    for (std::size_t j = 0; j < sprite.variants.size(); ++j) {
+        const SpriteVariant& variant = sprite.variants[j];
+        const GridPhase phase = gridPhase(m_spec.placementGrid, m_spec.borderPadding, sprite.originOffsets[j]);
+        PlacementScan scan(m_mask, variant, phase);
+        const std::optional<QPoint> first = scan.findFirst(m_positionCache.start(variant.maskHash, phase));
+        if (!first)
+            continue;
+        m_positionCache.store(variant.maskHash, phase, *first);
+        PlacementRefiner refiner(m_mask, variant, scan);
+        const PlacementCandidate candidate = refiner.refine(*first);
+        if (best.variant < 0 || candidate.isBetterThan(best.candidate))
+            best = PlacementChoice{int(j), candidate};
+    }
+    return best;
+}
+
+void TrialPacker::commitPlacement(std::size_t index, const PackableSprite& sprite, const PlacementChoice& choice)
+{
+    const SpriteVariant& variant = sprite.variants[std::size_t(choice.variant)];
+    const QPoint position(choice.candidate.x, choice.candidate.y);
+    m_mask.stamp(variant, position);
+    m_result.placements[index] = TrialPlacement{true, choice.variant, position.x(), position.y()};
+    ++m_result.placedCount;
+    m_result.usedWidth = std::max(m_result.usedWidth, position.x() + variant.mask.width());
+    m_result.usedHeight = std::max(m_result.usedHeight, position.y() + variant.mask.height());
+}
+
+PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& spec, const IAbortCheck* abortCheck,
+                             const TrialCutoff& cutoff, MaskMemoryBudget& memory)
+{
+    TrialPacker packer(problem.orderedSprites[std::size_t(spec.orderIndex)], spec, abortCheck, cutoff, memory);
+    return packer.run();
+}
+
+} // namespace Polyvane

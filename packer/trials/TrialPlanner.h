@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PackOptions.h"
+#include "PackProblem.h"
+#include "TrialRunner.h"
+#include "TrialSpec.h"
+
+#include <QSize>
+
+#include <vector>
+
+namespace Polyvane {
+
+struct BestTrial;
+
+// Turns prepared sprites into a packing problem and the specs of its trial rounds: 24 widths
+// spread geometrically around the side of the padded area, each with all six sprite orders,
+// then, when sprites were left over, a round at the widest allowed sheet.
+class TrialPlanner
+{
+public:
+    TrialPlanner(const PackOptions& options, const IAbortCheck* abortCheck, ILogListener* logListener,
+                 int noSharedCutoff, TrialFunction trialFunction);
+
+    PackProblem makeProblem(const PackableSpriteList& sprites, QSize maxSize) const;
+    // Empty when there is nothing to pack or no usable width or height.
+    std::vector<TrialSpec> initialSpecs(const PackProblem& problem) const;
+    // Empty when the first round's winner is already as wide as allowed.
+    std::vector<TrialSpec> refineSpecs(const PackProblem& problem, const BestTrial& best) const;
+
+    std::vector<int> candidateWidths(const PackProblem& problem) const;
+    // Sum of (width + padding) x (height + padding) over the sprites that have variants.
+    static double paddedArea(int shapePadding, const PackableSpriteList& sprites);
+    TrialSpec makeSpec(const PackProblem& problem, int width, int orderIndex) const;
+
+    TrialRunner& runner() { return m_runner; }
+    const TrialRunner& runner() const { return m_runner; }
+
+    static constexpr int orderCount = 6;
+
+private:
+    PackOptions m_options;
+    TrialRunner m_runner;
+};
+
+} // namespace Polyvane

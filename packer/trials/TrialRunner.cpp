@@ -1,0 +1,192 @@
+#include "TrialRunner.h"
+
+#include "AbortException.h"
+#include "HandleOutOfMemory.h"
+#include "IAbortCheck.h"
+#include "ILogListener.h"
+#include "PackProblem.h"
+#include "SheetSizePolicy.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Polyvane {
+
+namespace {
+
+const char* const context = "Polyvane::TrialRunner";
+
+constexpr std::size_t firstBatchSize = 4;
+constexpr int progressPollMs = 100;
+
+// Waits for the pool on every way out of run, so no task outlives the round it refers to.
+class PoolDrain
+{
+public:
+    explicit PoolDrain(QThreadPool& pool) : m_pool(pool) {}
+    ~PoolDrain() { m_pool.waitForDone(); }
+    PoolDrain(const PoolDrain&) = delete;
+    PoolDrain& operator=(const PoolDrain&) = delete;
+
+private:
+    QThreadPool& m_pool;
+};
+
+} // namespace
+
+std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount)
+{
+    const std::size_t ideal = std::size_t(std::max(1, QThread::idealThreadCount()));
+    return std::max<std::size_t>(1, std::min({perBudget, ideal, specCount}));
+}
+
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs)
+{
+    const double target = 1.2 * std::sqrt(problem.totalArea);
+    std::vector<double> keys(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        keys[i] = std::fabs(std::log(double(specs[i].width) / target));
+    std::vector<std::size_t> order(specs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+TrialRunner::TrialRunner(const IAbortCheck* abortCheck, ILogListener* logListener, qint64 memoryBudget,
+                         int noSharedCutoff, TrialFunction trialFunction)
+    : m_abortCheck(abortCheck), m_logListener(logListener), m_memoryBudget(std::max<qint64>(0, memoryBudget)),
+      m_noSharedCutoff(noSharedCutoff), m_trialFunction(std::move(trialFunction)), m_maskMemory(m_memoryBudget)
+{
+}
+
+TrialRunner::~TrialRunner()
+{
+    m_pool.waitForDone();
+}
+
+void TrialRunner::resetProgress(qint64 trials)
+{
+    m_finishedBase = 0;
+    m_total = trials;
+}
+
+void TrialRunner::addTrials(qint64 trials)
+{
+    m_total += trials;
+}
+
+void TrialRunner::reportProgress(qint64 finished)
+{
+    m_logListener->activity(3, QCoreApplication::translate(context, "Packing: trial %1 / %2").arg(finished).arg(m_total));
+}
+
+std::size_t TrialRunner::initialThreadCount(const TrialRun& run) const
+{
+    const std::size_t perTrial = PackProblem::maxTrialMemory(*run.problem, *run.specs, std::nullopt);
+    return trialThreadCount(std::size_t(m_memoryBudget) / perTrial, run.specs->size());
+}
+
+std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch) const
+{
+    const std::optional<qint64> best = run.cutoff.value();
+    if (!best)
+        return threads;
+    const PackProblem& problem = *run.problem;
+    const int heightLimit = run.policy->maxHeightForCost(problem.minimumSheetWidth, problem.maxHeight, *best);
+    const qint64 unbounded = qint64(PackProblem::maxTrialMemory(problem, *run.specs, std::nullopt));
+    const qint64 bounded = qint64(PackProblem::maxTrialMemory(problem, *run.specs, heightLimit));
+    // Signed arithmetic: the trials still running may already hold more than the budget.
+    const qint64 batch = qint64(std::min(threads, firstBatch));
+    const qint64 running = batch - std::min<qint64>(run.finished.load(), batch);
+    const qint64 left = std::max<qint64>(0, m_memoryBudget - running * unbounded);
+    return trialThreadCount(std::size_t(running + left / bounded), run.specs->size());
+}
+
+void TrialRunner::startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        run.futures[order[i]] = startTrial(run, order[i]);
+}
+
+QFuture<PackTrialResult> TrialRunner::startTrial(TrialRun& run, std::size_t specIndex)
+{
+    const TrialCutoff cutoff = run.cutoff;
+    return QtConcurrent::run(&m_pool, [this, &run, specIndex, cutoff]() {
+        // Counted on every way out, before the future holds the result or the exception.
+        struct EndMark
+        {
+            TrialRun& run;
+            ~EndMark()
+            {
+                run.finished.fetch_add(1);
+                run.done.release();
+            }
+        } endMark{run};
+        return m_trialFunction(*run.problem, (*run.specs)[specIndex], m_abortCheck, cutoff, m_maskMemory);
+    });
+}
+
+void TrialRunner::waitForTrials(const TrialRun& run)
+{
+    int last = -1;
+    bool allDone = false;
+    do {
+        allDone = m_pool.waitForDone(progressPollMs);
+        const int finished = run.finished.load();
+        if (finished != last) {
+            reportProgress(m_finishedBase + finished);
+            last = finished;
+        }
+    } while (!allDone);
+}
+
+std::vector<PackTrialResult> TrialRunner::collectResults(std::vector<QFuture<PackTrialResult>>& futures)
+{
+    std::vector<PackTrialResult> results(futures.size());
+    for (std::size_t i = 0; i < futures.size(); ++i)
+        handleOutOfMemory([&] { results[i] = futures[i].takeResult(); });
+    return results;
+}
+
+std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                              const SheetSizePolicy& policy)
+{
+    const std::size_t n = specs.size();
+    TrialRun run;
+    run.problem = &problem;
+    run.specs = &specs;
+    run.policy = &policy;
+    run.bestCost.store(std::numeric_limits<qint64>::max());
+    if (!m_noSharedCutoff)
+        run.cutoff = TrialCutoff{&run.bestCost, &policy};
+    run.futures.resize(n);
+
+    std::size_t threads = initialThreadCount(run);
+    m_pool.setMaxThreadCount(int(threads));
+
+    PoolDrain drain(m_pool);
+    const std::vector<std::size_t> order = trialStartOrder(problem, specs);
+    const std::size_t first = m_noSharedCutoff ? n : std::min(firstBatchSize, n);
+    startTrials(run, order, 0, first);
+    if (first < n) {
+        reportProgress(m_finishedBase);
+        run.done.acquire();
+        threads = retuneThreads(run, threads, first);
+        m_pool.setMaxThreadCount(int(threads));
+        startTrials(run, order, first, n);
+    }
+    waitForTrials(run);
+    m_pool.waitForDone();
+    m_finishedBase += qint64(n);
+    if (m_abortCheck->isAborted() != 0)
+        throw AbortException();
+    return collectResults(run.futures);
+}
+
+} // namespace Polyvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "MaskMemoryBudget.h"
+#include "PackTrialResult.h"
+#include "TrialCutoff.h"
+#include "TrialSpec.h"
+
+#include <QFuture>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class IAbortCheck;
+class ILogListener;
+
+namespace Polyvane {
+
+struct PackProblem;
+class SheetSizePolicy;
+
+// Runs one trial; the budget books the trial's mask memory.
+using TrialFunction = std::function<PackTrialResult(const PackProblem&, const TrialSpec&, const IAbortCheck*,
+                                                    const TrialCutoff&, MaskMemoryBudget&)>;
+
+// Runs the trials of one round in parallel on a pool of its own, as many at once as the mask
+// memory budget allows, and returns their results in spec order.
+class TrialRunner
+{
+public:
+    // abortCheck and logListener are not owned and must outlive the runner. A non-zero
+    // noSharedCutoff lets every trial run without a cutoff.
+    TrialRunner(const IAbortCheck* abortCheck, ILogListener* logListener, qint64 memoryBudget,
+                int noSharedCutoff, TrialFunction trialFunction);
+    ~TrialRunner();
+
+    // Blocks until every trial of the round has ended. Throws AbortException on abort, Error when
+    // memory ran out, or the first exception of a trial in spec order.
+    std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                     const SheetSizePolicy& policy);
+
+    void resetProgress(qint64 trials);
+    void addTrials(qint64 trials);
+
+    qint64 memoryBudget() const { return m_memoryBudget; }
+    const MaskMemoryBudget& maskMemory() const { return m_maskMemory; }
+    int maxThreadCount() const { return m_pool.maxThreadCount(); }
+
+private:
+    struct TrialRun
+    {
+        const PackProblem* problem = nullptr;
+        const std::vector<TrialSpec>* specs = nullptr;
+        const SheetSizePolicy* policy = nullptr;
+        std::atomic<qint64> bestCost;
+        TrialCutoff cutoff;
+        std::atomic<int> finished{0};
+        QSemaphore done;
+        std::vector<QFuture<PackTrialResult>> futures;
+    };
+
+    std::size_t initialThreadCount(const TrialRun& run) const;
+    std::size_t retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch) const;
+    void startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to);
+    QFuture<PackTrialResult> startTrial(TrialRun& run, std::size_t specIndex);
+    void waitForTrials(const TrialRun& run);
+    void reportProgress(qint64 finished);
+    static std::vector<PackTrialResult> collectResults(std::vector<QFuture<PackTrialResult>>& futures);
+
+    const IAbortCheck* m_abortCheck;
+    ILogListener* m_logListener;
+    qint64 m_memoryBudget;
+    int m_noSharedCutoff;
+    TrialFunction m_trialFunction;
+    MaskMemoryBudget m_maskMemory;
+    QThreadPool m_pool;
+    qint64 m_finishedBase = 0;
+    qint64 m_total = 0;
+};
+
+// max(1, min(perBudget, ideal thread count, specCount)).
+std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount);
+// Spec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
+// spec order.
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);
+
+} // namespace Polyvane

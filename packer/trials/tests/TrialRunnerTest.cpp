@@ -1,0 +1,369 @@
+#include "AbortException.h"
+#include "AbortJob.h"
+#include "BasicSheetSizeConstraints.h"
+#include "Error.h"
+#include "ILogListener.h"
+#include "PackProblem.h"
+#include "SheetSizePolicy.h"
+#include "TrialRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <random>
+
+using namespace Polyvane;
+
+namespace {
+
+class RecordingListener : public ILogListener
+{
+public:
+    void activity(int level, const QString& text) override
+    {
+        EXPECT_EQ(level, 3);
+        texts.append(text);
+    }
+    void info(const QString&) override {}
+    void warning(const QString&) override {}
+    void error(const QString&) override {}
+
+    QStringList texts;
+};
+
+// Thread-safe log of trial events for the assertions after a round.
+class EventLog
+{
+public:
+    void add(std::size_t value)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_values.push_back(value);
+    }
+    std::vector<std::size_t> values() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_values;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<std::size_t> m_values;
+};
+
+const qint64 unlimited = qint64(1) << 50;
+const QString outOfMemoryText =
+    QStringLiteral("Packing ran out of memory. Reduce the maximum texture size or the shape padding.");
+
+std::vector<TrialSpec> specsOfWidths(const std::vector<int>& widths, int height = 100)
+{
+    std::vector<TrialSpec> specs;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        TrialSpec spec;
+        spec.width = widths[i];
+        spec.maxHeight = height;
+        spec.estimatedHeight = height;
+        spec.orderIndex = int(i % 6);
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
+std::vector<TrialSpec> manySpecs(int count)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i)
+        widths.push_back(10 + (i * 37) % 90);
+    return specsOfWidths(widths);
+}
+
+PackProblem problemOfArea(double area)
+{
+    PackProblem problem;
+    problem.maxWidth = 1000;
+    problem.maxHeight = 1000;
+    problem.totalArea = area;
+    return problem;
+}
+
+PackTrialResult resultOfWidth(const TrialSpec& spec)
+{
+    PackTrialResult result;
+    result.usedWidth = spec.width;
+    result.usedHeight = spec.orderIndex;
+    return result;
+}
+
+struct Fixture
+{
+    BasicSheetSizeConstraints constraints{false, false, QSize(), 1};
+    SheetSizePolicy policy{&constraints, 0, QSize(100000, 100000)};
+    AbortJob abortJob;
+    RecordingListener listener;
+};
+
+TEST(TrialRunner, resultsComeInSpecOrderWhateverTheCompletionOrder)
+{
+    Fixture f;
+    EventLog ended;
+    TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
+                       [&ended](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                                MaskMemoryBudget&) {
+                           // Later starters finish first often enough to shuffle the completion order.
+                           QThread::usleep(std::size_t(100 - spec.width) * 20);
+                           ended.add(std::size_t(spec.width));
+                           return resultOfWidth(spec);
+                       });
+    const std::vector<TrialSpec> specs = manySpecs(40);
+    const PackProblem problem = problemOfArea(2500);
+    runner.resetProgress(qint64(specs.size()));
+    const std::vector<PackTrialResult> results = runner.run(problem, specs, f.policy);
+    ASSERT_EQ(results.size(), specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(results[i].usedWidth, specs[i].width);
+        EXPECT_EQ(results[i].usedHeight, specs[i].orderIndex);
+    }
+    EXPECT_EQ(ended.values().size(), specs.size());
+}
+
+TEST(TrialRunner, oneThreadStartsTrialsInStartOrder)
+{
+    Fixture f;
+    EventLog started;
+    TrialRunner runner(&f.abortJob, &f.listener, 0, 0,
+                       [&started](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                                  MaskMemoryBudget&) {
+                           started.add(std::size_t(spec.width));
+                           return resultOfWidth(spec);
+                       });
+    // Widths around 1.2 x sqrt(2500) = 60 start first; the six orders of one width keep spec order.
+    std::vector<TrialSpec> specs = specsOfWidths({20, 20, 45, 60, 61, 75, 100, 300});
+    const PackProblem problem = problemOfArea(2500);
+    const std::vector<std::size_t> order = trialStartOrder(problem, specs);
+    EXPECT_EQ(order, (std::vector<std::size_t>{3, 4, 5, 2, 6, 0, 1, 7}));
+    runner.resetProgress(qint64(specs.size()));
+    runner.run(problem, specs, f.policy);
+    std::vector<std::size_t> expected;
+    for (std::size_t index : order)
+        expected.push_back(std::size_t(specs[index].width));
+    EXPECT_EQ(started.values(), expected);
+    EXPECT_EQ(runner.maxThreadCount(), 1);
+}
+
+TEST(TrialRunner, zeroAreaStartsInSpecOrder)
+{
+    const std::vector<TrialSpec> specs = specsOfWidths({5, 1, 9, 3});
+    const std::vector<std::size_t> order = trialStartOrder(problemOfArea(0.0), specs);
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+TEST(TrialRunner, threadCountFormula)
+{
+    const std::size_t ideal = std::size_t(std::max(1, QThread::idealThreadCount()));
+    EXPECT_EQ(trialThreadCount(0, 10), 1u);
+    EXPECT_EQ(trialThreadCount(5, 0), 1u);
+    EXPECT_EQ(trialThreadCount(1000, 1000), ideal);
+    EXPECT_EQ(trialThreadCount(1000, 1), 1u);
+    EXPECT_EQ(trialThreadCount(2, 1000), std::min<std::size_t>(2, ideal));
+}
+
+TEST(TrialRunner, progressClimbsThroughBothRounds)
+{
+    Fixture f;
+    TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
+                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                          MaskMemoryBudget&) { return resultOfWidth(spec); });
+    const PackProblem problem = problemOfArea(2500);
+    runner.resetProgress(144);
+    runner.run(problem, manySpecs(144), f.policy);
+    const qsizetype firstRoundTexts = f.listener.texts.size();
+    runner.addTrials(6);
+    runner.run(problem, manySpecs(6), f.policy);
+
+    ASSERT_GE(firstRoundTexts, 2);
+    EXPECT_EQ(f.listener.texts.front(), QStringLiteral("Packing: trial 0 / 144"));
+    EXPECT_EQ(f.listener.texts[firstRoundTexts - 1], QStringLiteral("Packing: trial 144 / 144"));
+    EXPECT_EQ(f.listener.texts.back(), QStringLiteral("Packing: trial 150 / 150"));
+    EXPECT_EQ(f.listener.texts[firstRoundTexts], QStringLiteral("Packing: trial 144 / 150"));
+    int last = -1;
+    for (qsizetype i = 0; i < f.listener.texts.size(); ++i) {
+        const QString& text = f.listener.texts[i];
+        const QStringList parts = text.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 5) << text.toStdString();
+        const int done = parts[2].toInt();
+        EXPECT_EQ(parts[4].toInt(), i < firstRoundTexts ? 144 : 150);
+        // Within a round a count is reported once; the second round starts where the first ended.
+        if (i == firstRoundTexts) {
+            EXPECT_EQ(done, last);
+        } else {
+            EXPECT_GT(done, last);
+        }
+        last = done;
+    }
+}
+
+TEST(TrialRunner, sharedCutoffIsOneCellPerRoundUnlessSwitchedOff)
+{
+    for (int noSharedCutoff : {0, 1}) {
+        Fixture f;
+        EventLog cells;
+        TrialRunner runner(&f.abortJob, &f.listener, unlimited, noSharedCutoff,
+                           [&cells, &f](const PackProblem&, const TrialSpec& spec, const IAbortCheck*,
+                                        const TrialCutoff& cutoff, MaskMemoryBudget&) {
+                               cells.add(std::size_t(cutoff.best));
+                               if (cutoff.best) {
+                                   EXPECT_EQ(cutoff.policy, &f.policy);
+                                   cutoff.offer(1000 + spec.width);
+                               }
+                               return resultOfWidth(spec);
+                           });
+        runner.resetProgress(20);
+        runner.run(problemOfArea(2500), manySpecs(20), f.policy);
+        const std::vector<std::size_t> seen = cells.values();
+        ASSERT_EQ(seen.size(), 20u);
+        for (std::size_t cell : seen) {
+            if (noSharedCutoff) {
+                EXPECT_EQ(cell, 0u);
+            } else {
+                EXPECT_EQ(cell, seen.front());
+            }
+        }
+        EXPECT_EQ(seen.front() != 0u, noSharedCutoff == 0);
+    }
+}
+
+TEST(TrialRunner, abortIsRaisedOnlyAfterEveryTrialEnded)
+{
+    for (const bool alsoFail : {false, true}) {
+        Fixture f;
+        std::atomic<int> ended{0};
+        TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
+                           [&](const PackProblem&, const TrialSpec& spec, const IAbortCheck* check, const TrialCutoff&,
+                               MaskMemoryBudget&) {
+                               EXPECT_EQ(check, &f.abortJob);
+                               if (spec.width == 47)
+                                   f.abortJob.abort();
+                               QThread::usleep(300);
+                               ++ended;
+                               if (alsoFail && spec.width == 10)
+                                   throw Error(QStringLiteral("trial failed"));
+                               return resultOfWidth(spec);
+                           });
+        const std::vector<TrialSpec> specs = manySpecs(30);
+        runner.resetProgress(30);
+        try {
+            runner.run(problemOfArea(2500), specs, f.policy);
+            ADD_FAILURE() << "no abort";
+        } catch (const AbortException&) {
+            EXPECT_EQ(ended.load(), 30);
+        }
+    }
+}
+
+TEST(TrialRunner, trialFailuresReachTheCaller)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fail;
+        QString expectedMessage;
+    };
+    const Case cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, outOfMemoryText},
+        {"Error", [] { throw Error(QStringLiteral("inner failure")); }, QStringLiteral("inner failure")},
+        {"AbortException", [] { throw AbortException(); }, QStringLiteral("Aborting")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::atomic<int> ended{0};
+        TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
+                           [&](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                               MaskMemoryBudget&) {
+                               ++ended;
+                               if (spec.width == 47)
+                                   c.fail();
+                               if (spec.width == 84)
+                                   throw Error(QStringLiteral("later failure"));
+                               return resultOfWidth(spec);
+                           });
+        runner.resetProgress(12);
+        try {
+            runner.run(problemOfArea(2500), manySpecs(12), f.policy);
+            ADD_FAILURE() << "no error";
+        } catch (const AbortException& error) {
+            EXPECT_EQ(QString(c.name), QStringLiteral("AbortException"));
+            EXPECT_EQ(error.message(), c.expectedMessage);
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), c.expectedMessage);
+            EXPECT_TRUE(error.file().isNull());
+            EXPECT_EQ(error.line(), -1);
+        }
+        EXPECT_EQ(ended.load(), 12);
+    }
+}
+
+TEST(TrialRunner, budgetOfZeroKeepsOneThreadAndBookingsAreUnbounded)
+{
+    Fixture f;
+    TrialRunner runner(&f.abortJob, &f.listener, -5, 0,
+                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff& cutoff,
+                          MaskMemoryBudget& memory) {
+                           memory.charge(qint64(1) << 40);
+                           memory.release(qint64(1) << 40);
+                           cutoff.offer(10);
+                           return resultOfWidth(spec);
+                       });
+    EXPECT_EQ(runner.memoryBudget(), 0);
+    runner.resetProgress(20);
+    runner.run(problemOfArea(2500), manySpecs(20), f.policy);
+    EXPECT_EQ(runner.maxThreadCount(), 1);
+}
+
+TEST(TrialRunner, completeFirstTrialBoundsTheMemoryOfTheRest)
+{
+    Fixture f;
+    const SheetSizePolicy bordered(&f.constraints, 1, QSize(100000, 100000));
+    // Unbounded, a trial may need 100000 rows; once a trial costs 24, no useful sheet is taller
+    // than 10 rows, so the budget that held one unbounded trial holds many bounded ones.
+    std::vector<TrialSpec> specs = specsOfWidths(std::vector<int>(30, 64), 100000);
+    const PackProblem problem = problemOfArea(2500);
+    const qint64 oneUnbounded = qint64(PackProblem::maxTrialMemory(problem, specs, std::nullopt));
+    const qint64 oneBounded = qint64(PackProblem::maxTrialMemory(problem, specs, 10));
+    ASSERT_LT(oneBounded * 100, oneUnbounded);
+    TrialRunner runner(&f.abortJob, &f.listener, oneUnbounded + oneUnbounded / 2, 0,
+                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff& cutoff,
+                          MaskMemoryBudget&) {
+                           cutoff.offer(24);
+                           return resultOfWidth(spec);
+                       });
+    runner.resetProgress(30);
+    runner.run(problem, specs, bordered);
+    EXPECT_EQ(runner.maxThreadCount(), int(trialThreadCount(1000, 30)));
+}
+
+TEST(TrialRunner, overBudgetBookingFailsTheRoundWithTheOutOfMemoryText)
+{
+    Fixture f;
+    TrialRunner runner(&f.abortJob, &f.listener, 1000, 0,
+                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                          MaskMemoryBudget& memory) {
+                           memory.charge(600);
+                           memory.charge(600);
+                           return resultOfWidth(spec);
+                       });
+    runner.resetProgress(3);
+    try {
+        runner.run(problemOfArea(2500), manySpecs(3), f.policy);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), outOfMemoryText);
+    }
+}
+
+} // namespace
