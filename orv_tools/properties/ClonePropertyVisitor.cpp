@@ -25,6 +25,9 @@
 #include "PropertyVector3D.h"
 
 #include <Error.h>
+#include <ErrorDoesNotExist.h>
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -46,7 +49,11 @@ public:
             return;
         }
         PropertyDescriptionPreset* type = property->referenceDescription()->presetDescription();
-        property->project()->presetCollection(type ? type->typeName() : QString());
+        const QString typeName = type ? type->typeName() : QString();
+        if (!property->project())
+            throw ErrorDoesNotExist(
+                QCoreApplication::translate("GProject", "preset collection of type '%1' does not exist").arg(typeName));
+        property->project()->presetCollection(typeName);
     }
     void visit(PropertyIntList*) override {}
     void visit(PropertyStringList*) override {}
