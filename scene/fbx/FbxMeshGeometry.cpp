@@ -28,6 +28,7 @@ FbxMeshGeometry::FbxMeshGeometry(FbxRecord* record)
         else if (child->name() == "LayerElementMaterial")
             m_materialElements.push_back(std::make_unique<FbxMeshLayer>(child.get(), "", "Materials"));
     }
+    m_layerZeroUv = findLayerZeroUv();
 }
 
 int FbxMeshGeometry::polygonSize(int polygon) const
@@ -61,7 +62,7 @@ FbxMeshLayer* FbxMeshGeometry::materialElement(int i) const
     return i >= 0 && i < int(m_materialElements.size()) ? m_materialElements[i].get() : nullptr;
 }
 
-FbxMeshLayer* FbxMeshGeometry::layerZeroUv() const
+FbxMeshLayer* FbxMeshGeometry::findLayerZeroUv() const
 {
     for (const FbxRecord* layer : m_record->childrenNamed("Layer")) {
         if (!layer->value(0) || layer->value(0)->toInt() != 0)
@@ -83,7 +84,7 @@ FbxMeshLayer* FbxMeshGeometry::layerZeroUv() const
 
 int FbxMeshGeometry::textureUvIndex(int polygon, int corner) const
 {
-    const FbxMeshLayer* element = layerZeroUv();
+    const FbxMeshLayer* element = m_layerZeroUv;
     const int start = polygonVertexStart(polygon);
     if (!element || start < 0 || corner < 0 || corner >= polygonSize(polygon))
         return -1;

@@ -36,7 +36,7 @@ public:
     void flush();
 
 private:
-    FbxMeshLayer* layerZeroUv() const;
+    FbxMeshLayer* findLayerZeroUv() const;
 
     QList<int> m_corners;
     QList<int> m_polygonStarts;
@@ -44,4 +44,5 @@ private:
     std::vector<std::unique_ptr<FbxMeshLayer>> m_uvElements;
     std::vector<std::unique_ptr<FbxMeshLayer>> m_materialElements;
     FbxRecord* m_record;
+    FbxMeshLayer* m_layerZeroUv = nullptr;
 };

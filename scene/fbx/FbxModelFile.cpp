@@ -141,6 +141,8 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
 
 bool FbxModelFile::save(const QString& path, bool embedMedia)
 {
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("no model has been loaded"), path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_graph->flush();
     QList<FbxGraphObject*> addedVideos;

@@ -61,6 +61,26 @@ QByteArray hostileMediaScene(const QStringList& names)
 
 } // namespace
 
+TEST(FbxModelFileTest, UnchangedSamplesSaveByteForByte)
+{
+    QTemporaryDir out;
+    for (const QString& path : FbxTestFiles::samples()) {
+        if (path.endsWith(QStringLiteral("transparentTest.fbx")))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        FbxModelFile model;
+        ASSERT_TRUE(model.load(path));
+        // Reading every mesh and UV value changes nothing.
+        double u = 0, v = 0;
+        for (FbxGraphObject* geometry : model.graph()->objectsOf({FbxGraphObject::Mesh}))
+            for (int e = 0; e < model.graph()->mesh(geometry)->uvElementCount(); ++e)
+                model.graph()->mesh(geometry)->uvElement(e)->uv(0, &u, &v);
+        const QString output = out.filePath(QFileInfo(path).fileName());
+        ASSERT_TRUE(model.save(output, false));
+        EXPECT_TRUE(FbxTestFiles::read(output) == FbxTestFiles::read(path));
+    }
+}
+
 TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
 {
     const QString input = FbxTestFiles::sample(QStringLiteral("spider.fbx"));
@@ -306,6 +326,8 @@ TEST(FbxModelFileTest, FailuresKeepThePreviousModel)
     const QString bad = dir.filePath(QStringLiteral("bad.fbx"));
     writeFile(bad, "Kaydara FBX Binary  \0\x1a\0garbage");
     FbxModelFile model;
+    EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("nothing.fbx")), false));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nothing.fbx"))));
     ASSERT_TRUE(model.load(FbxTestFiles::sample(QStringLiteral("box.fbx"))));
     const FbxDocument* document = model.document();
     EXPECT_FALSE(model.load(bad));
