@@ -303,6 +303,17 @@ TEST_F(UndoTest, macroDestructorSurvivesAThrowingObserver)
     }
     EXPECT_EQ(value.value(), 1);
     EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+
+    // The macro kept its finish command, so undo and redo stay balanced.
+    value.removeObserver(&observer);
+    ASSERT_EQ(stack()->count(), 1);
+    EXPECT_EQ(stack()->command(0)->childCount(), 3);
+    stack()->undo();
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+    stack()->redo();
+    EXPECT_EQ(value.value(), 1);
+    EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
 }
 
 } // namespace
