@@ -31,6 +31,7 @@ void PNGLoaderPlugin::write(const QString& path, const QImage& image, const QStr
     QImage copy = image;
     if (options.pngOptimizationLevel > 0 && copy.format() != QImage::Format_Indexed8)
         copy = reduceToPalette(copy);
+    // The optimiser levels (2 and above) write what level 1 writes until an optimiser exists.
     writePngFile(path, copy);
 }
 

@@ -1,5 +1,6 @@
 #include "RowFilter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,29 +40,32 @@ RowFilter::RowFilter(int bytesPerPixel, int rowLength, bool adaptive)
 void RowFilter::apply(int type, const unsigned char* row, const unsigned char* up, unsigned char* out) const
 {
     const int n = m_length;
-    const int bpp = m_bpp;
+    const int bpp = std::min(m_bpp, n);
     switch (type) {
     case 0:
         std::memcpy(out, row, size_t(n));
         break;
     case 1:
-        for (int i = 0; i < n; ++i)
-            out[i] = static_cast<unsigned char>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+        std::memcpy(out, row, size_t(bpp));
+        for (int i = bpp; i < n; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
         break;
     case 2:
         for (int i = 0; i < n; ++i)
             out[i] = static_cast<unsigned char>(row[i] - up[i]);
         break;
     case 3:
-        for (int i = 0; i < n; ++i)
-            out[i] = static_cast<unsigned char>(row[i] - (((i >= bpp ? row[i - bpp] : 0) + up[i]) >> 1));
+        for (int i = 0; i < bpp; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - (up[i] >> 1));
+        for (int i = bpp; i < n; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - ((row[i - bpp] + up[i]) >> 1));
         break;
     default:
-        for (int i = 0; i < n; ++i) {
-            const int left = i >= bpp ? row[i - bpp] : 0;
-            const int upLeft = i >= bpp ? up[i - bpp] : 0;
-            out[i] = static_cast<unsigned char>(row[i] - paeth(left, up[i], upLeft));
-        }
+        // Paeth with a zero left neighbour picks the upper byte.
+        for (int i = 0; i < bpp; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - up[i]);
+        for (int i = bpp; i < n; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - paeth(row[i - bpp], up[i], up[i - bpp]));
         break;
     }
 }

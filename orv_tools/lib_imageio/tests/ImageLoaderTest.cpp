@@ -83,6 +83,10 @@ TEST(ImageLoader, choosesPluginsBySuffixAndCapability)
     EXPECT_TRUE(imageLoader()->canReadFormat("TGA"));
     EXPECT_FALSE(imageLoader()->canWriteFormat("psd"));
     EXPECT_FALSE(imageLoader()->canReadFormat("txt"));
+    EXPECT_EQ(imageLoader()->formats(true).value("tga"), "Targa image format");
+    EXPECT_EQ(imageLoader()->formats(true).value("png"), "Portable Network Graphics");
+    EXPECT_EQ(imageLoader()->formats(false).value("png"), "Portable Network Graphics");
+    EXPECT_FALSE(imageLoader()->formats(false).contains("psd"));
 }
 
 TEST(ImageLoader, namesEveryFailureOfChoice)
