@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SceneNode.h"
+
+#include <QString>
+#include <memory>
+
+class FbxModelFile;
+class SceneFbx;
+
+// One FBX file loaded into memory: the root of the model's scene tree. Loading and saving never
+// throw; a failure is one log line and a false answer, and leaves the loaded model as it was.
+class GraphicsModelFileFbx : public SceneNode
+{
+public:
+    // The project is the project whose entry owner owns this model.
+    GraphicsModelFileFbx(GProject* project, IModelFileEntry* owner);
+    ~GraphicsModelFileFbx() override;
+
+    QString logPrefix() const override;
+    IModelFileEntry* graphicsModelFile() const override { return m_owner; }
+    Scene* scene() const override;
+
+    QString path() const { return m_path; }
+    SceneFbx* fbxScene() const { return m_scene.get(); }
+
+    // Builds the new scene before dropping the old one.
+    bool load(const QString& path);
+    // The file read into a document of its own, or null (logged) when it cannot be read.
+    static std::unique_ptr<FbxModelFile> importScene(const QString& path);
+    bool save(const QString& path, bool embedMedia);
+    // Removes the extraction area of embedded media; called once at shut-down.
+    static void removeEmbeddedMediaFolders();
+
+private:
+    QString m_path;
+    // Declared before the scene: the scene's nodes point into the file's document.
+    std::unique_ptr<FbxModelFile> m_file;
+    std::unique_ptr<SceneFbx> m_scene;
+    IModelFileEntry* m_owner;
+};
