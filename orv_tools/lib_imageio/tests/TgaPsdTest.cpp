@@ -87,6 +87,35 @@ TEST(TgaFiles, magickFixturesDecodePixelExactly)
     }
 }
 
+TEST(TgaFiles, greyAndColourMappedFilesDecodeAsImageMagickDecodesThem)
+{
+    QTemporaryDir dir;
+    const QImage source = TestImages::pattern(33, 21, QImage::Format_RGB32);
+    const QStringList variants[] = {{"-type", "Grayscale"}, {"-type", "Palette"}, {"-colors", "16", "-type", "Palette"}};
+    for (const QStringList& variant : variants) {
+        for (const char* compression : {"None", "RLE"}) {
+            const QString path = magickFixture(dir, source, "v.tga", variant + QStringList{"-compress", compression, "-orient", "TopLeft"});
+            EXPECT_EQ(TestImages::argb(loadImage(path, {})), TestImages::magickPixels(path)) << variant.join(' ').toStdString() << compression;
+        }
+    }
+}
+
+TEST(TgaFiles, readsRightToLeftRows)
+{
+    QTemporaryDir dir;
+    QByteArray file(18, '\0');
+    file[2] = 2;
+    file[12] = 2;
+    file[14] = 1;
+    file[16] = 24;
+    file[17] = 0x30;  // top-right origin
+    file += QByteArray::fromHex("0000ff" "00ff00");
+    writeBytes(dir.filePath("r.tga"), file);
+    const QImage image = loadImage(dir.filePath("r.tga"), {});
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(255, 0, 0));
+}
+
 TEST(TgaFiles, ourFilesReadBackIdenticallyInImageMagick)
 {
     QTemporaryDir dir;
