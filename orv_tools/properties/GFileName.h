@@ -14,7 +14,6 @@ public:
     GFileName(const QString& path) : m_path(path) {}
 
     QString path() const { return m_path; }
-    bool isEmpty() const { return m_path.isEmpty(); }
 
     friend bool operator==(const GFileName& a, const GFileName& b) { return a.m_path == b.m_path; }
     friend bool operator!=(const GFileName& a, const GFileName& b) { return a.m_path != b.m_path; }

@@ -350,3 +350,28 @@ TEST_F(PropertyXmlTest, nullRootWritesAnEmptyDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PropertyFileSourceXmlDom, cursorEntersOnlyElementsAndLeavesEachOnce)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QByteArray("<r b=\"2\" a=\"1\">text<x k=\"v\"><z/></x><!--c--><y>t<![CDATA[u]]></y></r>")));
+    PropertyFileSourceXmlDom source(document.documentElement());
+    EXPECT_EQ(source.tagName(), "r");
+    EXPECT_EQ(source.attributes().size(), 2);
+    EXPECT_EQ(source.attribute("a"), "1");
+    EXPECT_EQ(source.attribute("missing"), "");
+    ASSERT_TRUE(source.nextChild());
+    EXPECT_EQ(source.tagName(), "x");
+    EXPECT_TRUE(source.hasAttribute("k"));
+    source.skipElement();
+    EXPECT_EQ(source.tagName(), "r");
+    ASSERT_TRUE(source.nextChild());
+    EXPECT_EQ(source.readText(), "tu");
+    EXPECT_FALSE(source.nextChild());
+    EXPECT_EQ(source.tagName(), "r");
+    EXPECT_FALSE(source.nextChild());
+}
+
+} // namespace
