@@ -341,7 +341,7 @@ void FbxGraph::removeObject(FbxGraphObject* object)
 {
     if (!object || !object->record())
         return;
-    // Connections are dropped from the document; their index entries stay but are skipped.
+    // The object's connections leave the document too; the lookup tables are rebuilt.
     for (int i = int(m_connections.size()) - 1; i >= 0; --i) {
         Connection& c = m_connections[i];
         if (c.source != object->id() && c.destination != object->id())

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>

@@ -302,7 +302,7 @@ TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
               QByteArray("albedo bytes"));
 }
 
-TEST(FbxModelFileTest, WindowsTexturePathsResolveLikeTheKit)
+TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("scene.fbx"));
