@@ -165,16 +165,18 @@ void printSummary(const std::map<std::string, double>& times)
         for (int alpha : {1, 0}) {
             const std::string image = "side:" + std::to_string(side) + "/alpha:" + std::to_string(alpha);
             const auto qt = times.find("qtWriter/" + image + "/real_time");
+            if (qt == times.end())
+                continue;
             const QImage& pixels = cachedSheet(side, alpha != 0);
             const double megabytes = double(pixels.sizeInBytes()) / 1e6;
             const qint64 banded = encodeBands(pixels, 0).size();
             const qint64 qtSize = encodeQt(pixels).size();
             const qint64 single = singleStreamSize(pixels);
             std::printf("  %dx%d %s: Qt %.1f MB/s, %lld bytes\n", side, side, alpha ? "RGBA" : "RGB",
-                        qt == times.end() ? 0.0 : megabytes / (qt->second / 1e3), qtSize);
+                        megabytes / (qt->second / 1e3), qtSize);
             for (int threads : {1, 2, 4, 8}) {
                 const auto ours = times.find("bands/" + image + "/threads:" + std::to_string(threads) + "/real_time");
-                if (ours == times.end() || qt == times.end())
+                if (ours == times.end())
                     continue;
                 std::printf("    %d threads: %.1f MB/s, x%.2f Qt's speed\n", threads,
                             megabytes / (ours->second / 1e3), qt->second / ours->second);
