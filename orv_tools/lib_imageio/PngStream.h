@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The PNG stream pieces that the band encoder writes with; each raises Error on a short write.
+// The PNG stream routines the band encoder writes with; each raises Error on a short write.
 namespace QtUniversalImageLoader {
 
 void writeAll(QIODevice* device, const QByteArray& bytes);
