@@ -34,11 +34,13 @@ QStringList assimpTexturePaths(const aiScene* scene)
 {
     QStringList paths;
     for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
-        aiString path;
-        if (scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS)
-            paths.append(QString::fromUtf8(path.C_Str()));
-        else
-            paths.append(QString());
+        for (int type = aiTextureType_NONE; type <= AI_TEXTURE_TYPE_MAX; ++type) {
+            for (unsigned t = 0; t < scene->mMaterials[i]->GetTextureCount(aiTextureType(type)); ++t) {
+                aiString path;
+                scene->mMaterials[i]->GetTexture(aiTextureType(type), t, &path);
+                paths.append(QString::fromUtf8(path.C_Str()));
+            }
+        }
     }
     return paths;
 }
@@ -81,11 +83,15 @@ TEST(FbxModelFileTest, UnchangedSamplesSaveByteForByte)
     }
 }
 
-TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
+class FbxEditTest : public testing::TestWithParam<const char*>
 {
-    const QString input = FbxTestFiles::sample(QStringLiteral("spider.fbx"));
+};
+
+TEST_P(FbxEditTest, ChangedUvsAndTextureNameReadBackInAssimp)
+{
+    const QString input = FbxTestFiles::sample(QString::fromUtf8(GetParam()));
     QTemporaryDir out;
-    const QString output = out.filePath(QStringLiteral("sub/spider.fbx"));
+    const QString output = out.filePath(QStringLiteral("sub/edited.fbx"));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     FbxGraph* graph = model.graph();
@@ -97,11 +103,8 @@ TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
             uv->setUv(i, 0.25 + u * 0.5, v * 0.5);
         }
     }
-    FbxGraphObject* changed = nullptr;
-    for (FbxGraphObject* texture : graph->objectsOf({FbxGraphObject::FileTexture}))
-        if (FbxTextureFile(graph, texture).storedFileName().endsWith(QStringLiteral("SpiderTex.jpg")))
-            changed = texture;
-    ASSERT_NE(changed, nullptr);
+    FbxGraphObject* changed = graph->objectsOf({FbxGraphObject::FileTexture}).first();
+    const QString oldName = FbxTextureFile(graph, changed).storedRelativeFileName();
     FbxTextureFile(graph, changed).setFileName(QStringLiteral("/packed/sheet 1.png"), QStringLiteral("sheet 1.png"));
     ASSERT_TRUE(model.save(output, false)) << model.errorText().toStdString();
 
@@ -131,7 +134,7 @@ TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
     QStringList expected = assimpTexturePaths(a);
     int replaced = 0;
     for (QString& path : expected) {
-        if (path.endsWith(QStringLiteral("SpiderTex.jpg"))) {
+        if (QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')) == oldName) {
             path = QStringLiteral("sheet 1.png");
             ++replaced;
         }
@@ -139,6 +142,9 @@ TEST(FbxModelFileTest, ChangedUvsAndTextureNameReadBackInAssimp)
     EXPECT_GT(replaced, 0);
     EXPECT_EQ(assimpTexturePaths(b), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, FbxEditTest,
+                         testing::Values("spider.fbx", "maxPbrMaterial_metalRough.fbx"));
 
 TEST(FbxModelFileTest, EmbeddedMediaIsExtractedIntoAPrivateFolder)
 {
