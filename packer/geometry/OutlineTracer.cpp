@@ -127,87 +127,85 @@ QPolygon OutlineTracer::walkOutline(WorkBuffer& b, QPoint startPixel, int startT
 
     QPolygon polygon;
     for (;;) {
-        // Pixels around vertex (x, y): TL, TR, BL, BR.
-        const int tlx = x - 1, tly = y - 1;
-        const int trx = x, try_ = y - 1;
-        const int blx = x - 1, bly = y;
-        const int brx = x, bry = y;
-        const int n = (inClass(tlx, tly) ? 1 : 0) | (inClass(trx, try_) ? 2 : 0)
-                      | (inClass(blx, bly) ? 4 : 0) | (inClass(brx, bry) ? 8 : 0);
+        // The pixels around vertex (x, y): TL = (left, top), TR = (x, top), BL = (left, y), BR = (x, y).
+        const int left = x - 1;
+        const int top = y - 1;
+        const int n = (inClass(left, top) ? 1 : 0) | (inClass(x, top) ? 2 : 0) | (inClass(left, y) ? 4 : 0)
+                      | (inClass(x, y) ? 8 : 0);
         Direction next = Up;
         bool saddle = false;
         switch (n) {
-        case 1: markBottomEdge(b, tlx, tly); next = Left; break;
-        case 2: markLeftEdge(b, trx, try_); next = Up; break;
-        case 3: markBottomEdge(b, tlx, tly); next = Left; enqueue(tlx, tly); break;
-        case 4: markRightEdge(b, blx, bly); next = Down; break;
-        case 5: markRightEdge(b, blx, bly); next = Down; enqueue(blx, bly); break;
+        case 1: markBottomEdge(b, left, top); next = Left; break;
+        case 2: markLeftEdge(b, x, top); next = Up; break;
+        case 3: markBottomEdge(b, left, top); next = Left; enqueue(left, top); break;
+        case 4: markRightEdge(b, left, y); next = Down; break;
+        case 5: markRightEdge(b, left, y); next = Down; enqueue(left, y); break;
         case 6:
             saddle = true;
             if (arrival == Left) {
-                if (b.hasFlag(brx, bry, WorkBuffer::EdgeLeft)) {
-                    markLeftEdge(b, trx, try_);
+                if (b.hasFlag(x, y, WorkBuffer::EdgeLeft)) {
+                    markLeftEdge(b, x, top);
                     next = Up;
                 } else {
-                    markRightEdge(b, blx, bly);
-                    enqueue(blx, bly);
+                    markRightEdge(b, left, y);
+                    enqueue(left, y);
                     next = Down;
                 }
-            } else if (b.hasFlag(trx, try_, WorkBuffer::EdgeLeft)) {
-                markRightEdge(b, blx, bly);
+            } else if (b.hasFlag(x, top, WorkBuffer::EdgeLeft)) {
+                markRightEdge(b, left, y);
                 next = Down;
             } else {
-                markLeftEdge(b, trx, try_);
-                enqueue(trx, try_);
+                markLeftEdge(b, x, top);
+                enqueue(x, top);
                 next = Up;
             }
             break;
         case 7:
-            markRightEdge(b, blx, bly);
+            markRightEdge(b, left, y);
             next = Down;
-            enqueue(tlx, tly);
-            enqueue(blx, bly);
+            enqueue(left, top);
+            enqueue(left, y);
             break;
-        case 8: markTopEdge(b, brx, bry); next = Right; break;
+        case 8: markTopEdge(b, x, y); next = Right; break;
         case 9:
             saddle = true;
             if (arrival == Up) {
-                if (b.hasFlag(tlx, tly, WorkBuffer::EdgeBottom)) {
-                    markTopEdge(b, brx, bry);
+                if (b.hasFlag(left, top, WorkBuffer::EdgeBottom)) {
+                    markTopEdge(b, x, y);
                     next = Right;
                 } else {
-                    markBottomEdge(b, tlx, tly);
-                    enqueue(tlx, tly);
+                    markBottomEdge(b, left, top);
+                    enqueue(left, top);
                     next = Left;
                 }
-            } else if (b.hasFlag(brx, bry, WorkBuffer::EdgeTop)) {
-                markBottomEdge(b, tlx, tly);
+            } else if (b.hasFlag(x, y, WorkBuffer::EdgeTop)) {
+                markBottomEdge(b, left, top);
                 next = Left;
             } else {
-                markTopEdge(b, brx, bry);
-                enqueue(brx, bry);
+                markTopEdge(b, x, y);
+                enqueue(x, y);
                 next = Right;
             }
             break;
-        case 10: markLeftEdge(b, trx, try_); next = Up; enqueue(trx, try_); break;
+        case 10: markLeftEdge(b, x, top); next = Up; enqueue(x, top); break;
         case 11:
-            markBottomEdge(b, tlx, tly);
+            markBottomEdge(b, left, top);
             next = Left;
-            enqueue(tlx, tly);
-            enqueue(trx, try_);
+            enqueue(left, top);
+            enqueue(x, top);
             break;
-        case 12: markTopEdge(b, brx, bry); next = Right; enqueue(brx, bry); break;
+        case 12: markTopEdge(b, x, y); next = Right; enqueue(x, y); break;
         case 13:
-            markTopEdge(b, brx, bry);
+            markTopEdge(b, x, y);
             next = Right;
-            enqueue(brx, bry);
-            enqueue(blx, bly);
+            enqueue(x, y);
+            enqueue(left, y);
             break;
         case 14:
-            markLeftEdge(b, trx, try_);
+            markLeftEdge(b, x, top);
             next = Up;
-            enqueue(brx, bry);
-            enqueue(trx, try_);
+            enqueue(x, y);
+            enqueue(x, top);
             break;
         default: next = Up; break;
         }
