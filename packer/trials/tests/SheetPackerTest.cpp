@@ -1,0 +1,353 @@
+#include "AbortException.h"
+#include "AbortJob.h"
+#include "BasicSheetSizeConstraints.h"
+#include "Error.h"
+#include "GeneratedSprites.h"
+#include "ILogListener.h"
+#include "SheetPacker.h"
+#include "SpritePlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QPolygonF>
+
+#include <limits>
+#include <memory>
+
+using namespace Polyvane;
+using namespace Polyvane::testing;
+
+namespace {
+
+class SilentListener : public ILogListener
+{
+public:
+    void activity(int, const QString&) override {}
+    void info(const QString&) override {}
+    void warning(const QString&) override {}
+    void error(const QString&) override {}
+};
+
+const qint64 largeBudget = qint64(1) << 34;
+
+PackOptions rotatingOptions(int padding, qint64 budget)
+{
+    PackOptions options;
+    options.shapePadding = padding;
+    options.borderPadding = padding;
+    options.allowRotation = true;
+    options.allRotations = true;
+    options.memoryBudget = budget;
+    return options;
+}
+
+QList<const PolySprite*> spriteList(const std::vector<std::unique_ptr<TestSprite>>& sprites)
+{
+    QList<const PolySprite*> list;
+    for (const auto& sprite : sprites)
+        list.append(sprite.get());
+    return list;
+}
+
+struct Packed
+{
+    QList<SpritePlacement> placements;
+    QList<const PolySprite*> unplaced;
+    QSize sheetSize;
+};
+
+struct PackerFixture
+{
+    explicit PackerFixture(const PackOptions& options, int noSharedCutoff = 0, bool powerOfTwo = false)
+        : constraints(false, powerOfTwo, QSize(), 1),
+          packer(options, &constraints, &abortJob, &listener, noSharedCutoff)
+    {
+    }
+
+    Packed pack(const QList<const PolySprite*>& sprites, QSize maxSize)
+    {
+        packer.pack(sprites, maxSize);
+        return {packer.placements(), packer.unplacedSprites(), packer.sheetSize()};
+    }
+
+    BasicSheetSizeConstraints constraints;
+    AbortJob abortJob;
+    SilentListener listener;
+    SheetPacker packer;
+};
+
+QPointF turned(QPointF p, int rotation)
+{
+    switch (rotation) {
+    case 90:
+        return QPointF(-p.y(), p.x());
+    case 180:
+        return QPointF(-p.x(), -p.y());
+    case 270:
+        return QPointF(p.y(), -p.x());
+    default:
+        return p;
+    }
+}
+
+QPolygonF placedPolygon(const QPolygon& polygon, const SpritePlacement& placement)
+{
+    QPolygonF result;
+    for (const QPoint& point : polygon)
+        result.append(turned(QPointF(point), placement.rotation) + QPointF(placement.translation()));
+    return result;
+}
+
+// Re-rasterises every placed sprite from its polygons alone (cell centres inside the outline and
+// outside the holes) and checks that sprites keep the shape padding apart and stay inside the border.
+void expectDisjointInsideBorder(const Packed& packed, int padding, int border)
+{
+    const int width = packed.sheetSize.width();
+    const int height = packed.sheetSize.height();
+    std::vector<int> owner(std::size_t(width) * std::size_t(height), -1);
+    for (qsizetype i = 0; i < packed.placements.size(); ++i) {
+        const SpritePlacement& placement = packed.placements[i];
+        for (const PolyShape& shape : placement.sprite->shapes()) {
+            const QPolygonF outline = placedPolygon(shape.outline(), placement);
+            QList<QPolygonF> holes;
+            for (const QPolygon& hole : shape.holes())
+                holes.append(placedPolygon(hole, placement));
+            const QRect box = outline.boundingRect().toAlignedRect();
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    if (!outline.containsPoint(centre, Qt::OddEvenFill))
+                        continue;
+                    if (std::any_of(holes.begin(), holes.end(),
+                                    [&](const QPolygonF& hole) { return hole.containsPoint(centre, Qt::OddEvenFill); }))
+                        continue;
+                    ASSERT_TRUE(x >= border && y >= border && x < width - border && y < height - border)
+                        << "cell " << x << "," << y << " of sprite " << i << " outside the usable sheet";
+                    for (int v = std::max(0, y - padding); v <= std::min(height - 1, y + padding); ++v)
+                        for (int u = std::max(0, x - padding); u <= std::min(width - 1, x + padding); ++u) {
+                            const int other = owner[std::size_t(v) * std::size_t(width) + std::size_t(u)];
+                            ASSERT_TRUE(other == -1 || other == int(i))
+                                << "sprites " << other << " and " << i << " closer than " << padding;
+                        }
+                    owner[std::size_t(y) * std::size_t(width) + std::size_t(x)] = int(i);
+                }
+            }
+        }
+    }
+}
+
+void expectSamePacking(const Packed& a, const Packed& b)
+{
+    EXPECT_EQ(a.sheetSize, b.sheetSize);
+    EXPECT_EQ(a.unplaced, b.unplaced);
+    ASSERT_EQ(a.placements.size(), b.placements.size());
+    for (qsizetype i = 0; i < a.placements.size(); ++i) {
+        EXPECT_EQ(a.placements[i].sprite, b.placements[i].sprite);
+        EXPECT_EQ(a.placements[i].position, b.placements[i].position) << i;
+        EXPECT_EQ(a.placements[i].rotation, b.placements[i].rotation) << i;
+    }
+}
+
+TEST(SheetPacker, generatedSetsPackWithoutOverlapInsideTheBorder)
+{
+    for (SpriteSetKind kind : allSpriteSetKinds()) {
+        for (int padding : {0, 2}) {
+            SCOPED_TRACE(std::string(spriteSetName(kind)) + ", padding " + std::to_string(padding));
+            const auto sprites = generateSprites(kind, 40, 7);
+            PackerFixture f(rotatingOptions(padding, largeBudget));
+            const Packed packed = f.pack(spriteList(sprites), QSize(1024, 1024));
+            EXPECT_TRUE(packed.unplaced.isEmpty());
+            EXPECT_EQ(packed.placements.size(), qsizetype(sprites.size()));
+            for (qsizetype i = 0; i < packed.placements.size(); ++i)
+                EXPECT_EQ(packed.placements[i].sprite, sprites[std::size_t(i)].get()) << "input order";
+            expectDisjointInsideBorder(packed, padding, padding);
+        }
+    }
+}
+
+TEST(SheetPacker, sameResultWithOneOrManyThreadsAndWithoutCutoff)
+{
+    for (SpriteSetKind kind : allSpriteSetKinds()) {
+        SCOPED_TRACE(spriteSetName(kind));
+        const auto sprites = generateSprites(kind, 30, 11);
+        const QList<const PolySprite*> list = spriteList(sprites);
+        PackerFixture oneThread(rotatingOptions(1, 0));
+        PackerFixture manyThreads(rotatingOptions(1, largeBudget));
+        PackerFixture noCutoff(rotatingOptions(1, largeBudget), 1);
+        const Packed reference = oneThread.pack(list, QSize(2048, 2048));
+        EXPECT_EQ(oneThread.packer.runner().maxThreadCount(), 1);
+        expectSamePacking(reference, manyThreads.pack(list, QSize(2048, 2048)));
+        expectSamePacking(reference, noCutoff.pack(list, QSize(2048, 2048)));
+    }
+}
+
+TEST(SheetPacker, emptyListGivesTheEmptySheet)
+{
+    PackerFixture f(rotatingOptions(3, largeBudget));
+    const Packed packed = f.pack({}, QSize(256, 256));
+    EXPECT_TRUE(packed.placements.isEmpty());
+    EXPECT_TRUE(packed.unplaced.isEmpty());
+    EXPECT_EQ(packed.sheetSize, QSize(6, 6));
+}
+
+TEST(SheetPacker, noRoomInsideTheBorderLeavesEverySpriteUnplaced)
+{
+    const auto sprites = generateSprites(SpriteSetKind::Rectangles, 3, 1);
+    for (const QSize maxSize : {QSize(8, 500), QSize(500, 8)}) {
+        PackerFixture f(rotatingOptions(4, largeBudget));
+        const Packed packed = f.pack(spriteList(sprites), maxSize);
+        EXPECT_TRUE(packed.placements.isEmpty());
+        EXPECT_EQ(packed.unplaced, spriteList(sprites));
+        EXPECT_EQ(packed.sheetSize, QSize(8, 8));
+    }
+}
+
+TEST(SheetPacker, paddingLimits)
+{
+    const auto sprites = generateSprites(SpriteSetKind::Rectangles, 2, 1);
+    const struct
+    {
+        int shapePadding;
+        int borderPadding;
+        QString message;
+    } cases[] = {
+        {8192, 0, {}},
+        {0, 8192, {}},
+        {8193, 0, QStringLiteral("Shape padding 8193 is too large for the Polygon packer, the maximum is 8192.")},
+        {0, 8193, QStringLiteral("Border padding 8193 is too large for the Polygon packer, the maximum is 8192.")},
+        {9000, 9001, QStringLiteral("Shape padding 9000 is too large for the Polygon packer, the maximum is 8192.")},
+    };
+    for (const auto& c : cases) {
+        PackOptions options;
+        options.shapePadding = c.shapePadding;
+        options.borderPadding = c.borderPadding;
+        PackerFixture f(options);
+        try {
+            // No sprites keeps the accepted cases cheap: only the empty sheet is sized.
+            const Packed packed = f.pack(c.message.isEmpty() ? QList<const PolySprite*>() : spriteList(sprites),
+                                         QSize(20000, 20000));
+            EXPECT_TRUE(c.message.isEmpty());
+            EXPECT_EQ(packed.sheetSize, QSize(2 * c.borderPadding, 2 * c.borderPadding));
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+}
+
+TEST(SheetPacker, borderTooLargeForTheMaximumSizeIsTheSizeConflict)
+{
+    PackerFixture f(rotatingOptions(20, largeBudget));
+    try {
+        f.pack({}, QSize(39, 100));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Maximum texture size is in conflict with other size constraints."));
+    }
+}
+
+TEST(SheetPacker, emptySpriteIsPlacedAtTheBorderWithoutGrowingTheSheet)
+{
+    std::vector<std::unique_ptr<TestSprite>> sprites;
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(10, 10, 20, 10)}, QSize(64, 64)));
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{}, QSize(64, 64)));
+    PackOptions options;
+    options.borderPadding = 5;
+    PackerFixture f(options);
+    const Packed packed = f.pack(spriteList(sprites), QSize(100, 100));
+    ASSERT_EQ(packed.placements.size(), 2);
+    EXPECT_EQ(packed.placements[1].sprite, sprites[1].get());
+    EXPECT_EQ(packed.placements[1].position, QPoint(5, 5));
+    EXPECT_EQ(packed.placements[1].rotation, 0);
+    EXPECT_EQ(packed.placements[0].position, QPoint(5, 5));
+    EXPECT_EQ(packed.sheetSize, QSize(30, 20));
+}
+
+TEST(SheetPacker, secondRoundAtTheMaximumWidthPlacesWhatTheFirstLeftOver)
+{
+    // Ten 30 x 10 strips under a height limit of 10 need a 300 wide sheet; the first round tries
+    // widths up to 4 x sqrt(3000), about 219, and leaves three over.
+    std::vector<std::unique_ptr<TestSprite>> sprites;
+    for (int i = 0; i < 10; ++i)
+        sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 30, 10)}, QSize(64, 64)));
+    for (const bool requireAllPlaced : {false, true}) {
+        PackOptions options;
+        options.memoryBudget = largeBudget;
+        options.requireAllPlaced = requireAllPlaced;
+        PackerFixture f(options);
+        const Packed packed = f.pack(spriteList(sprites), QSize(1000, 10));
+        EXPECT_TRUE(packed.unplaced.isEmpty());
+        EXPECT_EQ(packed.sheetSize, QSize(300, 10));
+        expectDisjointInsideBorder(packed, 0, 0);
+    }
+}
+
+TEST(SheetPacker, spritesThatNeverFitAreReportedInInputOrder)
+{
+    std::vector<std::unique_ptr<TestSprite>> sprites;
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 10, 10)}, QSize(300, 300)));
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 200, 200)}, QSize(300, 300)));
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 12, 6)}, QSize(300, 300)));
+    sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 150, 1)}, QSize(300, 300)));
+    PackerFixture f(rotatingOptions(0, largeBudget));
+    const Packed packed = f.pack(spriteList(sprites), QSize(64, 64));
+    EXPECT_EQ(packed.unplaced, (QList<const PolySprite*>{sprites[1].get(), sprites[3].get()}));
+    ASSERT_EQ(packed.placements.size(), 2);
+    EXPECT_EQ(packed.placements[0].sprite, sprites[0].get());
+    EXPECT_EQ(packed.placements[1].sprite, sprites[2].get());
+    expectDisjointInsideBorder(packed, 0, 0);
+}
+
+TEST(SheetPacker, abortRaisesAndKeepsThePreviousResult)
+{
+    const auto sprites = generateSprites(SpriteSetKind::Rectangles, 10, 3);
+    PackerFixture f(rotatingOptions(0, largeBudget));
+    const Packed first = f.pack(spriteList(sprites), QSize(512, 512));
+    f.abortJob.abort();
+    EXPECT_THROW(f.packer.pack(spriteList(sprites).mid(0, 4), QSize(512, 512)), AbortException);
+    expectSamePacking(first, {f.packer.placements(), f.packer.unplacedSprites(), f.packer.sheetSize()});
+}
+
+TEST(SheetPacker, memoryBudgetTooSmallForOneTrialIsTheOutOfMemoryError)
+{
+    const auto sprites = generateSprites(SpriteSetKind::Rectangles, 10, 3);
+    PackerFixture f(rotatingOptions(0, 1000));
+    try {
+        f.pack(spriteList(sprites), QSize(512, 512));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Packing ran out of memory. Reduce the maximum texture size or the shape padding."));
+    }
+    EXPECT_EQ(f.packer.runner().maskMemory().used(), 0);
+}
+
+TEST(SheetPacker, powerOfTwoSheets)
+{
+    const auto sprites = generateSprites(SpriteSetKind::ConcaveShapes, 25, 5);
+    PackerFixture f(rotatingOptions(2, largeBudget), 0, true);
+    const Packed packed = f.pack(spriteList(sprites), QSize(1024, 1024));
+    EXPECT_TRUE(packed.unplaced.isEmpty());
+    const auto isPowerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    EXPECT_TRUE(isPowerOfTwo(packed.sheetSize.width()));
+    EXPECT_TRUE(isPowerOfTwo(packed.sheetSize.height()));
+    expectDisjointInsideBorder(packed, 2, 2);
+}
+
+TEST(BestTrial, comparisonTable)
+{
+    const auto trial = [](int placed, qint64 cost, std::size_t index) {
+        BestTrial best;
+        best.result.placedCount = placed;
+        best.cost = cost;
+        best.index = index;
+        return best;
+    };
+    EXPECT_TRUE(trial(5, 900, 9).isBetterThan(trial(4, 100, 0)));
+    EXPECT_FALSE(trial(4, 100, 0).isBetterThan(trial(5, 900, 9)));
+    EXPECT_TRUE(trial(5, 100, 9).isBetterThan(trial(5, 200, 0)));
+    EXPECT_TRUE(trial(5, 100, 3).isBetterThan(trial(5, 100, 4)));
+    EXPECT_FALSE(trial(5, 100, 4).isBetterThan(trial(5, 100, 4)));
+    EXPECT_FALSE(trial(5, std::numeric_limits<qint64>::max(), 0).isBetterThan(trial(5, 100, 4)));
+}
+
+} // namespace
