@@ -45,8 +45,19 @@ QString MaterialFbx::logPrefix() const
 
 void MaterialFbx::readStandardChannels()
 {
-    for (const QByteArray& channel : FbxGraph::textureChannels())
+    const QList<QByteArray>& channels = FbxGraph::textureChannels();
+    for (const QByteArray& channel : channels)
         readPropertyTexture(QString::fromUtf8(channel), m_fbxMaterial, channel);
+    // Physically based materials (3ds Max, Maya Stingray, ...) connect their maps to properties
+    // of their own, such as "3dsMax|main|base_color_map".
+    QList<QByteArray> otherProperties;
+    for (const FbxGraph::Connection& connection : m_scene->fbxGraph()->connections()) {
+        if (connection.destination == m_fbxMaterial->id() && !connection.property.isEmpty()
+            && !channels.contains(connection.property) && !otherProperties.contains(connection.property))
+            otherProperties.append(connection.property);
+    }
+    for (const QByteArray& property : std::as_const(otherProperties))
+        readPropertyTexture(QString::fromUtf8(property), m_fbxMaterial, property);
     m_description = QStringLiteral("Shading model: ") + m_scene->fbxGraph()->shadingModel(m_fbxMaterial);
 }
 

@@ -8,8 +8,9 @@
 class FbxGraphObject;
 class SceneFbx;
 
-// A surface material of a loaded FBX model: its textures keyed by the property (a standard
-// channel or a shader binding path) they are connected to, in ascending key order.
+// A surface material of a loaded FBX model: its textures keyed by the property they are
+// connected to (a standard channel, a property of a physically based material such as
+// "3dsMax|main|base_color_map", or a shader binding path), in ascending key order.
 class MaterialFbx : public Material
 {
 public:

@@ -4,43 +4,16 @@
 #include "FakePolygonList.h"
 #include "FakeTexture.h"
 #include "GLogServer.h"
+#include "LogCapture.h"
 #include "Logger.h"
 #include "PlacementUvTransform.h"
 #include "TestScene.h"
 #include "UVTransform.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace {
-
-// Collects what the log server writes while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_path = m_dir.filePath(QStringLiteral("log.txt"));
-        GLogServer::instance()->setLogFile(m_path);
-    }
-    ~LogCapture() { GLogServer::instance()->setLogFile(QString()); }
-    QStringList lines() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
-
-} // namespace
 
 TEST(SceneModelTest, ErrorsAndWarningsAreRecordedApart)
 {
