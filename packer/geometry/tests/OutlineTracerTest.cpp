@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 QImage maskImage(int w, int h, const QList<QPoint>& inside)
@@ -28,36 +30,33 @@ QImage maskFromRows(const QStringList& rows)
     return maskImage(rows.isEmpty() ? 0 : int(rows[0].size()), int(rows.size()), inside);
 }
 
-// Winding number of the ring around the pixel centre (x + 0.5, y + 0.5), in doubled
-// coordinates so that everything stays integral; centres never lie on pixel-corner edges.
-int windingAroundPixel(const QPolygon& ring, int x, int y)
+// Winding numbers of all rings around every pixel centre. Traced rings have only
+// axis-parallel edges: walking a row from the left, every vertical edge passed adds +1 when
+// it runs up (the left side of an outline) and -1 when it runs down.
+QList<QList<int>> coverage(const QList<PolyShape>& shapes, const QSize& size)
 {
-    const qint64 px = 2 * qint64(x) + 1;
-    const qint64 py = 2 * qint64(y) + 1;
-    int winding = 0;
-    for (int i = 0; i < ring.size(); ++i) {
-        const QPoint a = ring[i];
-        const QPoint b = ring[(i + 1) % ring.size()];
-        const qint64 ax = 2 * qint64(a.x()), ay = 2 * qint64(a.y());
-        const qint64 bx = 2 * qint64(b.x()), by = 2 * qint64(b.y());
-        const qint64 cross = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-        if (ay <= py && by > py && cross > 0)
-            ++winding;
-        else if (ay > py && by <= py && cross < 0)
-            --winding;
-    }
-    return winding;
-}
-
-int coverage(const QList<PolyShape>& shapes, int x, int y)
-{
-    int total = 0;
+    QList<QList<int>> winding(size.height(), QList<int>(size.width() + 1, 0));
+    auto addRing = [&](const QPolygon& ring) {
+        for (int i = 0; i < ring.size(); ++i) {
+            const QPoint a = ring[i];
+            const QPoint b = ring[(i + 1) % ring.size()];
+            ASSERT_TRUE(a.x() == b.x() || a.y() == b.y());
+            if (a.x() != b.x())
+                continue;
+            const int sign = b.y() < a.y() ? 1 : -1;
+            for (int y = std::min(a.y(), b.y()); y < std::max(a.y(), b.y()); ++y)
+                winding[y][a.x()] += sign;
+        }
+    };
     for (const PolyShape& shape : shapes) {
-        total += windingAroundPixel(shape.outline(), x, y);
+        addRing(shape.outline());
         for (const QPolygon& hole : shape.holes())
-            total += windingAroundPixel(hole, x, y);
+            addRing(hole);
     }
-    return total;
+    for (QList<int>& row : winding)
+        for (int x = 1; x < row.size(); ++x)
+            row[x] += row[x - 1];
+    return winding;
 }
 
 TEST(OutlineTracer, emptyImagesGiveNoShapes)
@@ -189,7 +188,7 @@ TEST(OutlineTracer, bufferImageShowsTheFlags)
 TEST(OutlineTracer, fillingTheTracedShapesReproducesRandomMasks)
 {
     QRandomGenerator random(20261217);
-    const QSize sizes[] = {{1, 1}, {1, 12}, {12, 1}, {2, 2}, {5, 7}, {16, 16}, {31, 23}, {64, 48}};
+    const QSize sizes[] = {{1, 1}, {1, 12}, {12, 1}, {2, 2}, {5, 7}, {16, 16}, {31, 23}, {64, 48}, {128, 96}};
     for (const QSize& size : sizes) {
         for (int round = 0; round < 40; ++round) {
             const int density = random.bounded(5, 95);
@@ -207,9 +206,10 @@ TEST(OutlineTracer, fillingTheTracedShapesReproducesRandomMasks)
                 doubleArea += shape.doubleArea();
             }
             EXPECT_EQ(doubleArea, 2 * inside.size());
+            const QList<QList<int>> winding = coverage(shapes, size);
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    ASSERT_EQ(coverage(shapes, x, y), mask.constScanLine(y)[x] ? 1 : 0)
+                    ASSERT_EQ(winding[y][x], mask.constScanLine(y)[x] ? 1 : 0)
                         << size.width() << "x" << size.height() << " round " << round
                         << " pixel " << x << "," << y;
         }
