@@ -67,6 +67,21 @@ TEST(OutlineTracer, emptyImagesGiveNoShapes)
     EXPECT_TRUE(tracer.trace(QImage(), 0, 0).isEmpty());
 }
 
+TEST(OutlineTracer, imagesOfMoreThanIntMaxPixelsAreRefused)
+{
+    // The image only describes memory that is never read: the size is checked first.
+    uchar never = 0;
+    const QImage huge(&never, 65536, 32769, 65536, QImage::Format_Alpha8);
+    ASSERT_FALSE(huge.isNull());
+    OutlineTracer tracer;
+    try {
+        tracer.trace(huge, 0, 0);
+        FAIL() << "no error";
+    } catch (const TracerError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Sprite image to large, tracer failed"));
+    }
+}
+
 TEST(OutlineTracer, singlePixel)
 {
     OutlineTracer tracer;
