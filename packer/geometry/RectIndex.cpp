@@ -1,0 +1,86 @@
+#include "RectIndex.h"
+
+#include <algorithm>
+
+namespace {
+
+// A rect spanning more cells than this is tested on every query instead.
+constexpr qint64 maxCellsPerRect = 16;
+
+qint64 floorDiv(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+RectIndex::RectIndex(const QList<QRect>& rects)
+{
+    qint64 extentSum = 0;
+    qint64 counted = 0;
+    for (const QRect& rect : rects) {
+        if (rect.isNull())
+            continue;
+        extentSum += std::max(qint64(rect.right()) - rect.left(), qint64(rect.bottom()) - rect.top()) + 1;
+        ++counted;
+    }
+    // Twice the mean extent: a typical rect then lies in one to four cells.
+    if (counted > 0)
+        m_cellSize = std::max<qint64>(1, 2 * extentSum / counted);
+    m_rects.reserve(rects.size());
+    for (const QRect& rect : rects)
+        append(rect);
+}
+
+int RectIndex::append(const QRect& rect)
+{
+    const int id = int(m_rects.size());
+    m_rects.append(rect);
+    if (rect.isNull())
+        return id;
+    const CellRange cells = cellsOf(rect);
+    if (cells.count() > maxCellsPerRect) {
+        m_large.append(id);
+        return id;
+    }
+    for (qint64 row = cells.top; row <= cells.bottom; ++row)
+        for (qint64 column = cells.left; column <= cells.right; ++column)
+            m_cells[cellKey(column, row)].append(id);
+    return id;
+}
+
+QList<int> RectIndex::intersecting(const QRect& query) const
+{
+    QList<int> ids;
+    if (query.isNull())
+        return ids;
+    const CellRange cells = cellsOf(query);
+    if (cells.count() >= m_rects.size()) {
+        for (int id = 0; id < m_rects.size(); ++id)
+            ids.append(id);
+    } else {
+        ids = m_large;
+        for (qint64 row = cells.top; row <= cells.bottom; ++row)
+            for (qint64 column = cells.left; column <= cells.right; ++column) {
+                const auto entry = m_cells.constFind(cellKey(column, row));
+                if (entry != m_cells.constEnd())
+                    ids += *entry;
+            }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    ids.removeIf([&](int id) { return !m_rects[id].intersects(query); });
+    return ids;
+}
+
+RectIndex::CellRange RectIndex::cellsOf(const QRect& rect) const
+{
+    return {floorDiv(rect.left(), m_cellSize), floorDiv(rect.top(), m_cellSize), floorDiv(rect.right(), m_cellSize),
+            floorDiv(rect.bottom(), m_cellSize)};
+}
+
+quint64 RectIndex::cellKey(qint64 column, qint64 row)
+{
+    return (quint64(quint32(qint32(column))) << 32) | quint32(qint32(row));
+}
