@@ -1,6 +1,8 @@
 #include "TextureFbx.h"
 
 #include "FbxGraphObject.h"
+#include "GLogServer.h"
+#include "GLogStream.h"
 #include "IModelFileEntry.h"
 #include "ITextureFileMapping.h"
 #include "ImageCache.h"
@@ -97,6 +99,10 @@ void TextureFbx::setFileName(const QString& path)
 {
     if (path == originalFileName())
         return;
+    if (m_repointedFile.isEmpty()) {
+        m_replacedFile = m_file.storedFileName();
+        m_replacedRelativeFile = m_file.storedRelativeFileName();
+    }
     m_repointedFile = path;
     m_file.setFileName(path, path);
     setFileMapping(nullptr);
@@ -104,6 +110,12 @@ void TextureFbx::setFileName(const QString& path)
 
 void TextureFbx::prepareSave(const QString& folder)
 {
-    if (!m_repointedFile.isEmpty())
-        m_file.setFileName(m_repointedFile, QDir(folder).relativeFilePath(m_repointedFile));
+    if (m_repointedFile.isEmpty())
+        return;
+    const QString relative = QDir(folder).relativeFilePath(m_repointedFile);
+    gInfo() << QStringLiteral("Changing texture file name from '%1' ('%2') to '%3' ('%4').")
+                   .arg(m_replacedFile, m_replacedRelativeFile, m_repointedFile, relative)
+                   .toUtf8()
+                   .constData();
+    m_file.setFileName(m_repointedFile, relative);
 }

@@ -35,4 +35,7 @@ private:
 
     FbxTextureFile m_file;
     QString m_repointedFile;
+    // The model's own references before the first re-pointing, for the log.
+    QString m_replacedFile;
+    QString m_replacedRelativeFile;
 };
