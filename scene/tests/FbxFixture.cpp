@@ -136,6 +136,15 @@ qint64 FbxFixture::addLayeredTexture(const QByteArray& name)
     return id;
 }
 
+qint64 FbxFixture::addVideo(const QByteArray& fileName, const QByteArray& bytes)
+{
+    const qint64 id = nextId();
+    m_objects += "\tVideo: " + QByteArray::number(id) + ", \"Video::v\", \"Clip\" {\n\t\tType: \"Clip\"\n"
+        + "\t\tFilename: \"" + fileName + "\"\n\t\tRelativeFilename: \"" + fileName + "\"\n"
+        + "\t\tContent: ,\n \"" + bytes.toBase64() + "\"\n\t}\n";
+    return id;
+}
+
 void FbxFixture::connectToProperty(qint64 source, qint64 destination, const QByteArray& property)
 {
     m_connections += "\tC: \"OP\"," + QByteArray::number(source) + "," + QByteArray::number(destination) + ", \""

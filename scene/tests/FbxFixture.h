@@ -29,6 +29,8 @@ public:
     qint64 addTexture(const QByteArray& name, const QByteArray& fileName, const QByteArray& properties = {},
                       const QByteArray& extra = {});
     qint64 addLayeredTexture(const QByteArray& name);
+    // A video embedding the bytes under the file name; connect it to a texture.
+    qint64 addVideo(const QByteArray& fileName, const QByteArray& bytes);
     void connectToProperty(qint64 source, qint64 destination, const QByteArray& property);
     void connect(qint64 source, qint64 destination);
 

@@ -12,7 +12,12 @@
 #include "TestProject.h"
 #include "Texture.h"
 
+#include "ChangeManager.h"
+#include "GraphicsModelFileFbx.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -446,6 +451,7 @@ TEST(SceneFbxTest, MaterialTypeMappingsAndCustomTextures)
     for (const ITextureTypeMapping* mapping : m->typeMappings())
         originals.append(mapping->originalTypeName());
     EXPECT_EQ(originals, (QList<QString>{"Ambient occlusion", "DiffuseColor", "NormalMap", "Specular"}));
+    EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
     m->removeTexture(QStringLiteral("Ambient occlusion"));
     EXPECT_EQ(m->textureByOriginalType(QStringLiteral("Ambient occlusion")), nullptr);
     EXPECT_EQ(m->typeMappings().size(), 3);
@@ -565,4 +571,35 @@ TEST(SceneFbxTest, PbrSamplesExposeTheirTextureChannels)
         for (Texture* texture : materials.first()->textures())
             EXPECT_EQ(texture->uvSet(mesh), QStringLiteral("UVChannel_1"));
     }
+}
+
+TEST(SceneFbxTest, EmbeddedMediaServeTheTextureAndCanBeEmbeddedAgain)
+{
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+
+    QTemporaryDir dir;
+    FbxFixture fixture;
+    const qint64 material = fixture.addMaterial("M");
+    const qint64 texture = fixture.addTexture("albedo", "C:/gone/albedo.png");
+    fixture.connect(fixture.addVideo("C:/gone/albedo.png", png), texture);
+    fixture.connectToProperty(texture, material, "DiffuseColor");
+    TestProject project;
+    TestModelFile file(&project);
+    ASSERT_TRUE(file.load(fixture.save(dir.path(), QStringLiteral("embedded.fbx"))));
+    Texture* loaded = file.scene()->textures().first();
+    EXPECT_TRUE(QFileInfo(loaded->fileName(false)).isFile());
+    EXPECT_EQ(loaded->fileName(true), QStringLiteral("albedo.png"));
+    EXPECT_EQ(loaded->mappingKey(), file.fileName(false) + QStringLiteral(":albedo.png"));
+    EXPECT_EQ(loaded->imageSize(), QSize(6, 3));
+
+    const QString output = dir.filePath(QStringLiteral("out/embedded.fbx"));
+    ASSERT_TRUE(file.model()->save(output, true));
+    TestModelFile again(&project);
+    ASSERT_TRUE(again.load(output));
+    EXPECT_EQ(again.scene()->textures().first()->imageSize(), QSize(6, 3));
 }
