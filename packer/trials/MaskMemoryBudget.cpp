@@ -28,9 +28,4 @@ void MaskMemoryBudget::release(qint64 bytes)
         m_used.fetch_sub(bytes);
 }
 
-void MaskMemoryBudget::resetPeak()
-{
-    m_peak.store(m_used.load());
-}
-
 } // namespace Polyvane

@@ -20,9 +20,8 @@ public:
 
     qint64 cap() const { return m_cap; }
     qint64 used() const { return m_used.load(); }
-    // Highest booked total since construction or the last resetPeak.
+    // Highest booked total since construction.
     qint64 peak() const { return m_peak.load(); }
-    void resetPeak();
 
 private:
     qint64 m_cap;

@@ -184,9 +184,12 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
     waitForTrials(run);
     m_pool.waitForDone();
     m_finishedBase += qint64(n);
+    m_statistics.started += qint64(n);
     if (m_abortCheck->isAborted() != 0)
         throw AbortException();
-    return collectResults(run.futures);
+    std::vector<PackTrialResult> results = collectResults(run.futures);
+    m_statistics.cutOff += std::count_if(results.begin(), results.end(), [](const PackTrialResult& r) { return r.cutOff; });
+    return results;
 }
 
 } // namespace Polyvane

@@ -44,7 +44,15 @@ public:
     void resetProgress(qint64 trials);
     void addTrials(qint64 trials);
 
+    // Trials run since construction, and how many of them were cut off.
+    struct Statistics
+    {
+        qint64 started = 0;
+        qint64 cutOff = 0;
+    };
+
     qint64 memoryBudget() const { return m_memoryBudget; }
+    const Statistics& statistics() const { return m_statistics; }
     const MaskMemoryBudget& maskMemory() const { return m_maskMemory; }
     int maxThreadCount() const { return m_pool.maxThreadCount(); }
 
@@ -78,6 +86,7 @@ private:
     QThreadPool m_pool;
     qint64 m_finishedBase = 0;
     qint64 m_total = 0;
+    Statistics m_statistics;
 };
 
 // max(1, min(perBudget, ideal thread count, specCount)).
