@@ -11,6 +11,7 @@
 #include "Texture.h"
 #include "UVTransform.h"
 
+#include <QDir>
 #include <QHash>
 #include <QTemporaryDir>
 #include <assimp/Importer.hpp>
@@ -303,4 +304,50 @@ TEST(UvRewriteTest, RepointedTexturesAreRelativeToTheFolderSavedTo)
     ASSERT_TRUE(reread.load(output));
     const FbxGraphObject* saved = reread.graph()->objectsOf({FbxGraphObject::FileTexture}).first();
     EXPECT_EQ(saved->record()->child("FileName")->value(0)->toBytes(), packed.toUtf8());
+}
+
+TEST(UvRewriteTest, EverySampleSurvivesAnIdentityRewrite)
+{
+    const QDir samples(QStringLiteral("/usr/share/assimp/models/FBX"));
+    const QStringList files = samples.entryList({QStringLiteral("*.fbx"), QStringLiteral("*.FBX")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    int rewritten = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        TestProject project;
+        TestModelFile file(&project);
+        if (!file.load(samples.filePath(name)))
+            continue;
+        QList<QList<QPolygonF>> before;
+        for (SceneNode* node : file.scene()->nodes()) {
+            for (PolygonList* list : dynamic_cast<Mesh*>(node)->polygonLists()) {
+                before.append(list->uvPolygons());
+                for (int row = 0; row < list->uvPolygons().size(); ++row)
+                    list->applyUVTransform(row, UVTransform());
+            }
+        }
+        const QString output = dir.filePath(name);
+        ASSERT_TRUE(file.model()->save(output, false));
+        TestModelFile reread(&project);
+        ASSERT_TRUE(reread.load(output));
+        EXPECT_EQ(reread.scene()->hasChildErrors(), file.scene()->hasChildErrors());
+        QList<QList<QPolygonF>> after;
+        for (SceneNode* node : reread.scene()->nodes())
+            for (PolygonList* list : dynamic_cast<Mesh*>(node)->polygonLists())
+                after.append(list->uvPolygons());
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(after[i].size(), before[i].size());
+            for (qsizetype row = 0; row < before[i].size(); ++row) {
+                ASSERT_EQ(after[i][row].size(), before[i][row].size());
+                for (qsizetype k = 0; k < before[i][row].size(); ++k) {
+                    EXPECT_NEAR(after[i][row][k].x(), before[i][row][k].x(), 1e-6);
+                    EXPECT_NEAR(after[i][row][k].y(), before[i][row][k].y(), 1e-6);
+                }
+            }
+        }
+        ++rewritten;
+    }
+    EXPECT_GE(rewritten, 10);
 }
