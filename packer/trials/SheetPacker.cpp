@@ -96,10 +96,13 @@ QPoint SheetPacker::placementPosition(const PackableSprite& sprite, const TrialP
 void SheetPacker::commit(const QList<const PolySprite*>& sprites, const PackProblem& problem,
                          const SheetSizePolicy& policy, const BestTrial& best)
 {
+    // A round without any usable result leaves every sprite unplaced.
+    static const TrialPlacement unplaced;
     const std::vector<std::size_t>& order = problem.orders[std::size_t(best.spec.orderIndex)];
-    std::vector<const TrialPlacement*> byInput(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        byInput[order[k]] = &best.result.placements[k];
+    std::vector<const TrialPlacement*> byInput(order.size(), &unplaced);
+    if (best.result.placements.size() == order.size())
+        for (std::size_t k = 0; k < order.size(); ++k)
+            byInput[order[k]] = &best.result.placements[k];
     const QSize sheetSize = policy.sheetSize(QSize(best.result.usedWidth, best.result.usedHeight));
 
     m_resultPlacements.clear();
