@@ -229,21 +229,59 @@ TEST(PolyPackerTest, PowerOfTwoSheetsGrowInPowerOfTwoSteps)
     expectClean(packer, 0, 0);
 }
 
-TEST(PolyPackerTest, RightBorderClosesWhenTheUsedWidthReachesTheSheet)
+TEST(PolyPackerTest, BordersCloseWhenTheUsedSizeReachesTheSheet)
 {
-    const ShapeSprite first({rectShape(0, 0, 40, 10)});
-    PolyPacker packer;
-    packer.pack(40, 100, false);
-    EXPECT_EQ(packer.borderRegions().size(), 2);
-    packer.addSprite(&first);
-    packer.pack(40, 100, false);
-    ASSERT_EQ(packer.placements().size(), 1);
-    EXPECT_EQ(packer.usedSize().width(), 40);
-    ASSERT_EQ(packer.borderRegions().size(), 3);
-    EXPECT_EQ(packer.borderRegions()[2]->bounds, QRect(40, -20, 20, 140));
-    for (const PolyPacker::RegionPointer& border : packer.borderRegions())
-        EXPECT_TRUE(packer.occupiedRegions().contains(border));
-    EXPECT_EQ(packer.occupiedRegions().size(), 4);
+    struct Case
+    {
+        QSize sheet;
+        QRect closingStrip;
+    };
+    // The item fills the whole sheet width or height; the strip lies outside, border padding 0.
+    const Case cases[] = {
+        {QSize(40, 100), QRect(40, -20, 20, 140)},
+        {QSize(100, 10), QRect(0, 10, 100, 20)},
+    };
+    const ShapeSprite item({rectShape(0, 0, 40, 10)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet.width());
+        PolyPacker packer;
+        packer.pack(c.sheet.width(), c.sheet.height(), false);
+        EXPECT_EQ(packer.borderRegions().size(), 2);
+        packer.addSprite(&item);
+        packer.pack(c.sheet.width(), c.sheet.height(), false);
+        ASSERT_EQ(packer.placements().size(), 1);
+        ASSERT_EQ(packer.borderRegions().size(), 3);
+        EXPECT_EQ(packer.borderRegions()[2]->bounds, c.closingStrip);
+        for (const PolyPacker::RegionPointer& border : packer.borderRegions())
+            EXPECT_TRUE(packer.occupiedRegions().contains(border));
+        EXPECT_EQ(packer.occupiedRegions().size(), 4);
+    }
+}
+
+TEST(PolyPackerTest, DegenerateSheetsAndEmptySpritesEndUnplaced)
+{
+    const ShapeSprite empty(QList<PolyShape>{});
+    const ShapeSprite small({rectShape(0, 0, 4, 4)});
+    struct Case
+    {
+        QSize sheet;
+        int borderPadding;
+    };
+    const Case cases[] = {{QSize(0, 0), 0}, {QSize(-5, 20), 0}, {QSize(10, 10), 5}, {QSize(10, 10), 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sheet.width() << "x" << c.sheet.height() << " padding " << c.borderPadding);
+        PolyPacker packer;
+        packer.setPadding(c.borderPadding, 0);
+        packer.setAllowRotation(true);
+        packer.addSprites({&empty, &small});
+        packer.pack(c.sheet.width(), c.sheet.height(), false);
+        EXPECT_TRUE(packer.placements().isEmpty());
+        EXPECT_EQ(packer.unplacedSprites().size(), 2);
+    }
+    PolyPacker roomy;
+    roomy.addSprites({&empty, &small});
+    roomy.pack(10, 10, false);
+    EXPECT_EQ(roomy.unplacedSprites(), QList<const PolySprite*>{&empty});
 }
 
 TEST(PolyPackerTest, SecondPackGoesOnAroundThePlacedItems)
