@@ -181,6 +181,24 @@ TEST(SheetPacker, sameResultWithOneOrManyThreadsAndWithoutCutoff)
     }
 }
 
+TEST(SheetPacker, placementGridPutsEveryTextureOriginOnTheGrid)
+{
+    for (SpriteSetKind kind : {SpriteSetKind::ConcaveShapes, SpriteSetKind::Rectangles}) {
+        SCOPED_TRACE(spriteSetName(kind));
+        const auto sprites = generateSprites(kind, 20, 9);
+        PackOptions options = rotatingOptions(1, largeBudget);
+        options.placementGrid = 4;
+        PackerFixture f(options);
+        const Packed packed = f.pack(spriteList(sprites), QSize(1024, 1024));
+        EXPECT_TRUE(packed.unplaced.isEmpty());
+        for (const SpritePlacement& placement : packed.placements) {
+            EXPECT_EQ(placement.translation().x() % 4, 0);
+            EXPECT_EQ(placement.translation().y() % 4, 0);
+        }
+        expectDisjointInsideBorder(packed, 1, 1);
+    }
+}
+
 TEST(SheetPacker, emptyListGivesTheEmptySheet)
 {
     PackerFixture f(rotatingOptions(3, largeBudget));
