@@ -17,11 +17,10 @@ namespace {
 // UVs this far outside the unit square (in texture widths or heights) make a set unpackable.
 constexpr double maxTolerableUvOverflow = 0.01;
 
+// The first texture type has no previous ratio (0) to be held to.
 bool ratiosDiffer(double previous, double ratio)
 {
-    if (std::abs(previous) <= 1e-12)
-        return false;
-    return !(std::abs(previous - ratio) * 1e12 <= std::min(std::abs(previous), std::abs(ratio)));
+    return std::abs(previous) > 1e-12 && !scalesEqual(previous, ratio);
 }
 
 } // namespace
