@@ -1,6 +1,7 @@
 #include "PackerShapeBuilder.h"
 
 #include "OutlineTracer.h"
+#include "PolyMerger.h"
 #include "PolyShapeOptimizer.h"
 #include "PolygonFunctions.h"
 
@@ -60,6 +61,10 @@ QImage rasterizePolygons(const UvShape& uvShape, const QSize& textureSize, bool 
     if (!drawOutline)
         painter.setPen(Qt::NoPen);
     painter.drawPath(closedPath(outline.translated(-imageRect.topLeft())));
+    // Thin and degenerate parts of the outline get widened to about a pixel so that they
+    // still cover pixels.
+    for (const QPolygon& filler : PolyMerger::fillerPolygons({shape.outline()}, textureSize))
+        painter.drawPath(closedPath(toImagePixels(filler, textureSize, imageRect.topLeft())));
 
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setPen(Qt::NoPen);

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <GLogServer.h>
+
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -25,6 +30,18 @@ QPolygon gridRect(double x, double y, double w, double h, const QSize& texture)
 UvShape uvShape(const QPolygon& outline, const QList<QPolygon>& holes = {})
 {
     return UvShape(PolyShape(outline, holes, QSize(0, 0)), {});
+}
+
+// The log lines that the statements write.
+QString loggedText(const std::function<void()>& statements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    GLogServer::instance()->setLogFile(path);
+    statements();
+    GLogServer::instance()->setLogFile(QString());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 Clip::Paths64 toPaths(const QList<PolyShape>& shapes)
@@ -75,14 +92,28 @@ UvShape twoSquares(double x1, const QSize& texture)
                              QPoint(g(14), g(4)), QPoint(g(14), g(14)), QPoint(g(4), g(14))}));
 }
 
-TEST(PackerShapeBuilder, piecesLessThanTwoPixelsApartTraceAsOne)
+TEST(PackerShapeBuilder, zeroWidthBridgeIsWidenedToJoinThePieces)
 {
     const QSize texture(64, 64);
-    const UvShape shape = twoSquares(15.5, texture);
+    const UvShape shape = twoSquares(30, texture);
     QRect imageRect;
     OutlineTracer tracer;
-    EXPECT_EQ(tracer.trace(rasterizePolygons(shape, texture, false, imageRect), 0, 0).size(), 2);
+    EXPECT_EQ(tracer.trace(rasterizePolygons(shape, texture, false, imageRect), 0, 0).size(), 1);
     EXPECT_EQ(buildPackerShapes(shape, texture, 10).size(), 1);
+}
+
+TEST(PackerShapeBuilder, outlinePenCoversHalfAPixelBeyondTheOutline)
+{
+    const QSize texture(64, 64);
+    const UvShape shape = uvShape(gridRect(10, 10, 8, 8, texture));
+    QRect filledRect, strokedRect;
+    const QImage filled = rasterizePolygons(shape, texture, false, filledRect);
+    const QImage stroked = rasterizePolygons(shape, texture, true, strokedRect);
+    EXPECT_EQ(filledRect, strokedRect);
+    // Image pixel (0, 5) is texture pixel (9, 14), just left of the outline.
+    EXPECT_EQ(filled.pixelColor(0, 5).alpha(), 0);
+    EXPECT_NEAR(stroked.pixelColor(0, 5).alpha(), 128, 2);
+    EXPECT_EQ(stroked.pixelColor(5, 5).alpha(), 255);
 }
 
 TEST(PackerShapeBuilder, distantPiecesAreAllKept)
@@ -117,7 +148,12 @@ TEST(PackerShapeBuilder, shapeOutsideTheTextureGivesAnEmptyPlaceholder)
     const UvShape outside = uvShape(gridRect(100, 100, 10, 10, texture));
     EXPECT_TRUE(rasterizePolygons(outside, texture, false, imageRect).isNull());
     EXPECT_TRUE(imageRect.isEmpty());
-    const QList<PolyShape> shapes = buildPackerShapes(outside, texture, 10);
+    QList<PolyShape> shapes;
+    const QString log = loggedText([&] { shapes = buildPackerShapes(outside, texture, 10); });
+    EXPECT_TRUE(log.contains(QStringLiteral("WARN")));
+    EXPECT_TRUE(log.contains(QStringLiteral("PolyShape")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("internal polygon scaling error, please send your fbx file to support@orvanta.org")));
     ASSERT_EQ(shapes.size(), 1);
     EXPECT_TRUE(shapes[0].outline().isEmpty());
     EXPECT_EQ(shapes[0].size(), QSize(0, 0));
