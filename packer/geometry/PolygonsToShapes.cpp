@@ -54,23 +54,13 @@ bool pathContainsPolygon(const Clip::Path64& path, const QPolygon& polygon)
     return someInside;
 }
 
-bool pathHasPointInside(const Clip::Path64& path, const QPolygon& polygon)
-{
-    if (path.size() < 3)
-        return false;
-    for (const QPoint& p : polygon)
-        if (locate(p, path) == Clip::PointInPolygonResult::IsInside)
-            return true;
-    return false;
-}
-
 bool ringsContainPolygon(const ContainmentRings& rings, const QPolygon& polygon)
 {
     if (!pathContainsPolygon(rings.outline, polygon))
         return false;
     // A hole whose bounds miss the polygon's has every point of it outside.
     for (int hole : rings.holeIndex.intersecting(polygon.boundingRect()))
-        if (pathHasPointInside(rings.holes[size_t(hole)], polygon))
+        if (pathContainsPolygon(rings.holes[size_t(hole)], polygon))
             return false;
     return true;
 }

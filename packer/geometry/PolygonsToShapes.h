@@ -19,8 +19,10 @@ class PolygonList;
 // polygon grid, each with the polygons it covers, plus a placeholder for every polygon no
 // merged shape covers. Every polygon is referenced exactly once: the first merged shape
 // (in merge order) that contains it takes it. A polygon that went into a merged shape lies
-// wholly inside it, so containment asks that of every vertex: a polygon of one shape that
-// merely touches another is not given to the other. One object serves one conversion at a time.
+// wholly inside its outline, so containment asks that of every vertex: a polygon of one
+// shape that merely touches another is not given to the other. A hole excludes only the
+// polygons wholly inside it: the offset of an acute hole corner may reach past a vertex on
+// it. One object serves one conversion at a time.
 class PolygonsToShapes
 {
 public:
@@ -59,7 +61,7 @@ bool uvShapeLess(const UvShape& a, const UvShape& b);
 // No point of polygon lies outside the ring and some point lies inside. False when every
 // point is on the ring, for an empty polygon and for a ring of fewer than 3 points.
 bool ringContainsPolygon(const QPolygon& ring, const QPolygon& polygon);
-// Contained by the outline, and no point lies inside a hole.
+// Contained by the outline and by no hole.
 bool shapeContainsPolygon(const PolyShape& shape, const QPolygon& polygon);
 // 0 inside, 1 on the boundary, 2 outside.
 int ringPointLocation(const QPolygon& ring, const QPoint& point);

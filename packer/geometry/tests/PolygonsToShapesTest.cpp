@@ -167,11 +167,11 @@ TEST(PolygonsToShapes, containmentAsksEveryVertex)
     EXPECT_EQ(ringPointLocation(ring, QPoint(150, 50)), 2);
 
     const PolyShape shape(ring, {reversedPolygon(rect(20, 20, 80, 80))}, QSize(0, 0));
-    EXPECT_TRUE(shapeContainsPolygon(shape, poly({{10, 10}, {15, 15}})));
-    // On the hole's boundary is not inside it.
-    EXPECT_TRUE(shapeContainsPolygon(shape, poly({{10, 10}, {20, 50}})));
-    EXPECT_FALSE(shapeContainsPolygon(shape, poly({{10, 10}, {30, 30}})));
-    EXPECT_FALSE(shapeContainsPolygon(shape, poly({{20, 50}, {50, 50}})));
+    EXPECT_TRUE(shapeContainsPolygon(shape, poly({{10, 10}, {15, 15}, {10, 15}})));
+    EXPECT_TRUE(shapeContainsPolygon(shape, poly({{10, 10}, {20, 50}, {10, 50}})));
+    // Wholly inside the hole, also when touching its boundary.
+    EXPECT_FALSE(shapeContainsPolygon(shape, poly({{30, 30}, {40, 30}, {40, 40}})));
+    EXPECT_FALSE(shapeContainsPolygon(shape, poly({{20, 50}, {50, 50}, {50, 60}})));
 }
 
 TEST(PolygonsToShapes, uncoveredPolygonsGetPlaceholders)
@@ -265,12 +265,13 @@ TEST(PolygonsToShapes, uvShapeLessComparesXFirst)
     EXPECT_FALSE(uvShapeLess(empty, empty));
 }
 
-// Random triangle soups over several lists: every polygon is referenced exactly once, and
-// its inside lies in the shape that references it.
+// Dense random triangle soups over several lists, with many holes: every polygon is
+// referenced exactly once, only polygons without area get placeholders, and the inside of
+// every polygon lies in the shape that references it.
 TEST(PolygonsToShapes, randomSoupsAssignEveryPolygonOnceToItsShape)
 {
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int> coordinate(0, 40000);
+    std::uniform_int_distribution<int> coordinate(0, 20000);
     std::uniform_int_distribution<int> extent(-3000, 3000);
     for (int round = 0; round < 5; ++round) {
         std::vector<std::unique_ptr<FixedPolygonList>> owned;
@@ -291,6 +292,11 @@ TEST(PolygonsToShapes, randomSoupsAssignEveryPolygonOnceToItsShape)
         EXPECT_EQ(counts.size(), 180);
         for (int count : counts)
             EXPECT_EQ(count, 1);
+        int withoutArea = 0;
+        for (const QList<QPolygon>& triangles : gridPolygons)
+            for (const QPolygon& triangle : triangles)
+                withoutArea += polygonDoubleArea(triangle) == 0 ? 1 : 0;
+        EXPECT_LE(countOf(conversion.log, "inserting placeholder"), withoutArea) << conversion.log;
 
         for (const UvShape& uvShape : conversion.shapes) {
             const PolyShape shape = uvShape.shape();
