@@ -14,6 +14,11 @@ const char* const context = "Polyvane::BasicSheetSizeConstraints";
 
 constexpr int largestPowerOfTwoSide = 1 << 30;
 
+Error maximumSizeConflict()
+{
+    return Error(QCoreApplication::translate(context, "Maximum texture size is in conflict with other size constraints."));
+}
+
 int roundUpToMultiple(int side, int multiple)
 {
     const int remainder = side % multiple;
@@ -21,7 +26,7 @@ int roundUpToMultiple(int side, int multiple)
         return side;
     const qint64 rounded = qint64(side) + multiple - remainder;
     if (rounded > std::numeric_limits<int>::max())
-        throw Error(QCoreApplication::translate(context, "Maximum texture size is in conflict with other size constraints."));
+        throw maximumSizeConflict();
     return int(rounded);
 }
 
@@ -31,7 +36,7 @@ int roundUpToPowerOfTwo(int side)
         return side;
     // No power of two above 2^30 fits an int.
     if (side > largestPowerOfTwoSide)
-        throw Error(QCoreApplication::translate(context, "Maximum texture size is in conflict with other size constraints."));
+        throw maximumSizeConflict();
     int power = 2;
     while (power < side)
         power *= 2;
@@ -63,11 +68,12 @@ QSize BasicSheetSizeConstraints::constrain(const QSize& wanted, const QSize& max
         const int side = std::max(width, height);
         if ((m_fixedSize.width() > 0 && m_fixedSize.width() != side)
             || (m_fixedSize.height() > 0 && m_fixedSize.height() != side))
-            throw Error(QCoreApplication::translate(context, "The fixed texture size is in conflict with force squared."));
+            throw Error(
+                QCoreApplication::translate(context, "The fixed texture size is in conflict with force squared."));
         width = height = side;
     }
     if (width > maxSize.width() || height > maxSize.height())
-        throw Error(QCoreApplication::translate(context, "Maximum texture size is in conflict with other size constraints."));
+        throw maximumSizeConflict();
     return QSize(width, height);
 }
 

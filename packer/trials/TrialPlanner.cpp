@@ -71,7 +71,8 @@ std::vector<std::size_t> sortedOrder(const PackableSpriteList& sprites, int orde
         keys[i] = orderKey(*sprites[i], order);
     std::vector<std::size_t> indices(sprites.size());
     std::iota(indices.begin(), indices.end(), std::size_t(0));
-    std::stable_sort(indices.begin(), indices.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
     return indices;
 }
 

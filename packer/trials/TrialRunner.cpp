@@ -83,7 +83,10 @@ void TrialRunner::addTrials(qint64 trials)
 
 void TrialRunner::reportProgress(qint64 finished)
 {
-    m_logListener->activity(3, QCoreApplication::translate(context, "Packing: trial %1 / %2").arg(finished).arg(m_total));
+    if (!m_logListener)
+        return;
+    const QString text = QCoreApplication::translate(context, "Packing: trial %1 / %2").arg(finished).arg(m_total);
+    m_logListener->activity(3, text);
 }
 
 std::size_t TrialRunner::initialThreadCount(const TrialRun& run) const
@@ -185,10 +188,11 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
     m_pool.waitForDone();
     m_finishedBase += qint64(n);
     m_statistics.started += qint64(n);
-    if (m_abortCheck->isAborted() != 0)
+    if (m_abortCheck && m_abortCheck->isAborted() != 0)
         throw AbortException();
     std::vector<PackTrialResult> results = collectResults(run.futures);
-    m_statistics.cutOff += std::count_if(results.begin(), results.end(), [](const PackTrialResult& r) { return r.cutOff; });
+    m_statistics.cutOff +=
+        std::count_if(results.begin(), results.end(), [](const PackTrialResult& result) { return result.cutOff; });
     return results;
 }
 

@@ -30,8 +30,8 @@ using TrialFunction = std::function<PackTrialResult(const PackProblem&, const Tr
 class TrialRunner
 {
 public:
-    // abortCheck and logListener are not owned and must outlive the runner. A non-zero
-    // noSharedCutoff lets every trial run without a cutoff.
+    // abortCheck and logListener are not owned and must outlive the runner; null means never
+    // aborted and nobody listening. A non-zero noSharedCutoff lets every trial run without a cutoff.
     TrialRunner(const IAbortCheck* abortCheck, ILogListener* logListener, qint64 memoryBudget,
                 int noSharedCutoff, TrialFunction trialFunction);
     ~TrialRunner();
