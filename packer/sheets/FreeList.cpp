@@ -52,7 +52,8 @@ void FreeList::reset(int width, int height, int padding, bool allowRotation)
     m_allowRotation = allowRotation;
     m_currentIndex = 0;
     m_boundItem.reset();
-    m_blocks = {BlockPointer::create(initialArea())};
+    m_blocks.clear();
+    m_blocks.append(BlockPointer::create(initialArea()));
 }
 
 Clip::Paths64 FreeList::initialArea() const
