@@ -1,0 +1,225 @@
+#include "GroupSheetPacker.h"
+
+#include <PolygonFunctions.h>
+#include <SystemInquiry.h>
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace {
+
+qint64 seedArea(const QList<qint64>& areas, const QList<int>& indices)
+{
+    qint64 sum = 0;
+    for (int index : indices)
+        sum += areas[index];
+    return sum;
+}
+
+// Corners lie on the pixel grid, so a covered mask spans at least the extent of its outline points.
+QSize outlineExtent(const PolySprite& sprite)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const PolyShape& shape : sprite.shapes()) {
+        for (const QPoint& point : shape.outline()) {
+            if (!any) {
+                left = right = point.x();
+                top = bottom = point.y();
+                any = true;
+            }
+            left = std::min(left, point.x());
+            right = std::max(right, point.x());
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
+        }
+    }
+    return QSize(right - left, bottom - top);
+}
+
+qint64 spriteDoubleArea(const PolySprite& sprite)
+{
+    qint64 doubleArea = 0;
+    for (const PolyShape& shape : sprite.shapes()) {
+        doubleArea += qAbs(polygonDoubleArea(shape.outline()));
+        for (const QPolygon& hole : shape.holes())
+            doubleArea -= qAbs(polygonDoubleArea(hole));
+    }
+    return doubleArea;
+}
+
+} // namespace
+
+GroupSheetPacker::GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortCheck* abortCheck,
+                                   std::function<void(int)> progress)
+    : m_shapePadding(shapePadding)
+    , m_powerOfTwo(powerOfTwo)
+    , m_progressCallback(std::move(progress))
+    , m_logListener(false)
+    , m_sizeConstraints(false, powerOfTwo, QSize(), 1)
+    , m_sheetPacker(makePackOptions(shapePadding), &m_sizeConstraints,
+                    abortCheck ? abortCheck : static_cast<IAbortCheck*>(&m_neverAbort), &m_logListener, 0)
+{
+}
+
+GroupSheetPacker::~GroupSheetPacker() = default;
+
+int GroupSheetPacker::floorPowerOfTwo(int v)
+{
+    if (v == 0)
+        return 0;
+    if (v < 2)
+        return 1;
+    int power = 1;
+    while (power <= v / 2)
+        power *= 2;
+    return power;
+}
+
+qint64 GroupSheetPacker::trialMemoryBudget(int physicalMemoryMB)
+{
+    if (physicalMemoryMB < 8192)
+        return qint64(physicalMemoryMB) * 262144;
+    return qint64(2147483648);
+}
+
+Polyvane::PackOptions GroupSheetPacker::makePackOptions(int shapePadding)
+{
+    Polyvane::PackOptions options;
+    options.shapePadding = shapePadding;
+    options.borderPadding = shapePadding;
+    options.placementGrid = 1;
+    options.allowRotation = true;
+    options.quarterTurnDirection = 0;
+    options.allRotations = true;
+    options.requireAllPlaced = true;
+    options.fixedSize = QSize();
+    options.memoryBudget = trialMemoryBudget(SystemInquiry::instance()->physicalMemory());
+    return options;
+}
+
+qint64 GroupSheetPacker::groupArea(const GroupSprites& group)
+{
+    qint64 doubleArea = 0;
+    for (const QSharedPointer<PackerInputShape>& sprite : group.sprites)
+        doubleArea += spriteDoubleArea(*sprite);
+    return std::max<qint64>(0, doubleArea / 2);
+}
+
+std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>& groups, int requiredCount,
+                                                      QSize maxSize)
+{
+    if (groups.isEmpty())
+        return std::nullopt;
+    if (m_powerOfTwo)
+        maxSize = QSize(floorPowerOfTwo(maxSize.width()), floorPowerOfTwo(maxSize.height()));
+    const qint64 maxArea = qint64(maxSize.width()) * qint64(maxSize.height());
+
+    QList<qint64> areas;
+    QList<int> allIndices;
+    qint64 totalArea = 0;
+    for (int i = 0; i < groups.size(); ++i) {
+        areas.append(groupArea(groups[i]));
+        totalArea += areas.last();
+        allIndices.append(i);
+    }
+
+    if (totalArea <= maxArea) {
+        if (std::optional<GroupPackResult> all = tryPackGroups(groups, allIndices, maxSize)) {
+            reportProgress(groups, allIndices);
+            return all;
+        }
+    }
+
+    QList<int> seed = allIndices.mid(0, std::max(0, std::min(requiredCount, int(groups.size()))));
+    qint64 accepted = seedArea(areas, seed);
+    if (accepted > maxArea)
+        return std::nullopt;
+    std::optional<GroupPackResult> best = tryPackGroups(groups, seed, maxSize);
+    if (!best)
+        return std::nullopt;
+    reportProgress(groups, seed);
+
+    for (int i = int(seed.size()); i < groups.size(); ++i) {
+        if (accepted + areas[i] > maxArea)
+            continue;
+        QList<int> trial = seed;
+        trial.append(i);
+        if (std::optional<GroupPackResult> result = tryPackGroups(groups, trial, maxSize)) {
+            seed = trial;
+            accepted += areas[i];
+            best = std::move(result);
+            reportProgress(groups, seed);
+        }
+    }
+    return best;
+}
+
+std::optional<GroupPackResult> GroupSheetPacker::tryPackGroups(const QList<GroupSprites>& groups,
+                                                               const QList<int>& groupIndices, QSize maxSize)
+{
+    QList<const PolySprite*> sprites;
+    for (int index : groupIndices) {
+        for (const QSharedPointer<PackerInputShape>& sprite : groups[index].sprites)
+            sprites.append(sprite.get());
+    }
+    const std::optional<SheetPacking> packing = packOnce(sprites, maxSize);
+    if (!packing)
+        return std::nullopt;
+    return GroupPackResult{groupIndices, packing->placements, packing->sheetSize};
+}
+
+std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packOnce(const QList<const PolySprite*>& sprites,
+                                                                         QSize maxSize)
+{
+    auto key = std::make_pair(std::vector<const PolySprite*>(sprites.begin(), sprites.end()),
+                              std::make_pair(maxSize.width(), maxSize.height()));
+    const auto known = m_attempts.find(key);
+    if (known != m_attempts.end())
+        return known->second;
+    std::optional<SheetPacking> packing;
+    if (!cannotPlaceAll(sprites, maxSize))
+        packing = packSprites(sprites, maxSize);
+    m_attempts.emplace(std::move(key), packing);
+    return packing;
+}
+
+// Necessary conditions only: the packer's masks cover at least the shapes' area and the extent
+// of their outlines, never overlap and keep the border padding free.
+bool GroupSheetPacker::cannotPlaceAll(const QList<const PolySprite*>& sprites, QSize maxSize) const
+{
+    const qint64 usableWidth = qint64(maxSize.width()) - 2 * qint64(m_shapePadding);
+    const qint64 usableHeight = qint64(maxSize.height()) - 2 * qint64(m_shapePadding);
+    if (usableWidth <= 0 || usableHeight <= 0)
+        return !sprites.isEmpty();
+    qint64 doubleArea = 0;
+    for (const PolySprite* sprite : sprites) {
+        const QSize extent = outlineExtent(*sprite);
+        const qint64 shorter = std::min(extent.width(), extent.height());
+        const qint64 longer = std::max(extent.width(), extent.height());
+        if (shorter > std::min(usableWidth, usableHeight) || longer > std::max(usableWidth, usableHeight))
+            return true;
+        doubleArea += spriteDoubleArea(*sprite);
+    }
+    return doubleArea > 2 * usableWidth * usableHeight;
+}
+
+std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packSprites(const QList<const PolySprite*>& sprites,
+                                                                            QSize maxSize)
+{
+    m_sheetPacker.pack(sprites, maxSize);
+    if (!m_sheetPacker.unplacedSprites().isEmpty())
+        return std::nullopt;
+    return SheetPacking{m_sheetPacker.placements(), m_sheetPacker.sheetSize()};
+}
+
+void GroupSheetPacker::reportProgress(const QList<GroupSprites>& groups, const QList<int>& groupIndices) const
+{
+    if (!m_progressCallback)
+        return;
+    int count = 0;
+    for (int index : groupIndices)
+        count += int(groups[index].sprites.size());
+    m_progressCallback(count);
+}

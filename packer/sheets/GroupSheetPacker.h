@@ -1,0 +1,79 @@
+#pragma once
+
+#include "GroupPackResult.h"
+#include "GroupSprites.h"
+
+#include <BasicSheetSizeConstraints.h>
+#include <DummyLogListener.h>
+#include <IAbortCheck.h>
+#include <PackOptions.h>
+#include <SheetPacker.h>
+
+#include <QList>
+#include <QSize>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Chooses which material texture sets share one sheet: the required leading sets, then every
+// further set, in order, that still fits by area and by an actual packing. Never copied: the
+// sheet packer keeps pointers into it.
+class GroupSheetPacker
+{
+public:
+    class NeverAbort : public IAbortCheck
+    {
+    public:
+        int isAborted() const override { return 0; }
+    };
+
+    // A null abort check never aborts. The progress function receives the number of sprites of
+    // the sets held on the sheet so far; it may be empty.
+    GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortCheck* abortCheck, std::function<void(int)> progress);
+    virtual ~GroupSheetPacker();
+    GroupSheetPacker(const GroupSheetPacker&) = delete;
+    GroupSheetPacker& operator=(const GroupSheetPacker&) = delete;
+
+    // Empty when the first requiredCount groups cannot share a sheet of maxSize. The sprites
+    // must stay alive and unchanged as long as this packer: results are kept by sprite address.
+    std::optional<GroupPackResult> pack(const QList<GroupSprites>& groups, int requiredCount, QSize maxSize);
+
+    // 0 stays 0, other values below 2 become 1, else the largest power of two not above v.
+    static int floorPowerOfTwo(int v);
+    // A quarter of the installed memory, at most 2 GiB.
+    static qint64 trialMemoryBudget(int physicalMemoryMB);
+    static Polyvane::PackOptions makePackOptions(int shapePadding);
+    // Outlines minus holes, by absolute area, halved once at the end; never below 0.
+    static qint64 groupArea(const GroupSprites& group);
+
+protected:
+    struct SheetPacking
+    {
+        QList<SpritePlacement> placements;
+        QSize sheetSize;
+    };
+
+    // One packing of exactly these sprites; empty unless every sprite was placed. Replaceable
+    // so that the choice of sets can be followed without packing.
+    virtual std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize);
+
+private:
+    std::optional<GroupPackResult> tryPackGroups(const QList<GroupSprites>& groups, const QList<int>& groupIndices,
+                                                 QSize maxSize);
+    std::optional<SheetPacking> packOnce(const QList<const PolySprite*>& sprites, QSize maxSize);
+    bool cannotPlaceAll(const QList<const PolySprite*>& sprites, QSize maxSize) const;
+    void reportProgress(const QList<GroupSprites>& groups, const QList<int>& groupIndices) const;
+
+    int m_shapePadding;
+    bool m_powerOfTwo;
+    std::function<void(int)> m_progressCallback;
+    NeverAbort m_neverAbort;
+    DummyLogListener m_logListener;
+    Polyvane::BasicSheetSizeConstraints m_sizeConstraints;
+    Polyvane::SheetPacker m_sheetPacker;
+    // Attempts already made, by sprite list and maximum size: packing is deterministic.
+    std::map<std::pair<std::vector<const PolySprite*>, std::pair<int, int>>, std::optional<SheetPacking>> m_attempts;
+};
