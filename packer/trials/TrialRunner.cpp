@@ -70,6 +70,34 @@ TrialRunner::~TrialRunner()
     m_pool.waitForDone();
 }
 
+std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const std::vector<TrialSpec>& specs)
+{
+    const auto sameSprites = [&problem](int a, int b) {
+        if (a == b)
+            return true;
+        const std::size_t orders = problem.orders.size();
+        return std::size_t(a) < orders && std::size_t(b) < orders
+               && problem.orders[std::size_t(a)] == problem.orders[std::size_t(b)];
+    };
+    std::vector<std::size_t> sources(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        sources[i] = i;
+        const TrialSpec& spec = specs[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const TrialSpec& earlier = specs[j];
+            if (sources[j] == j && earlier.width == spec.width && earlier.maxHeight == spec.maxHeight
+                && earlier.estimatedHeight == spec.estimatedHeight && earlier.shapePadding == spec.shapePadding
+                && earlier.placementGrid == spec.placementGrid && earlier.borderPadding == spec.borderPadding
+                && earlier.requireAllPlaced == spec.requireAllPlaced
+                && sameSprites(earlier.orderIndex, spec.orderIndex)) {
+                sources[i] = j;
+                break;
+            }
+        }
+    }
+    return sources;
+}
+
 void TrialRunner::resetProgress(qint64 trials)
 {
     m_finishedBase = 0;
@@ -89,13 +117,14 @@ void TrialRunner::reportProgress(qint64 finished)
     m_logListener->activity(3, text);
 }
 
-std::size_t TrialRunner::initialThreadCount(const TrialRun& run) const
+std::size_t TrialRunner::initialThreadCount(const TrialRun& run, std::size_t taskCount) const
 {
     const std::size_t perTrial = PackProblem::maxTrialMemory(*run.problem, *run.specs, std::nullopt);
-    return trialThreadCount(std::size_t(m_memoryBudget) / perTrial, run.specs->size());
+    return trialThreadCount(std::size_t(m_memoryBudget) / perTrial, taskCount);
 }
 
-std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch) const
+std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch,
+                                       std::size_t taskCount) const
 {
     const std::optional<qint64> best = run.cutoff.value();
     if (!best)
@@ -106,9 +135,9 @@ std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads,
     const qint64 bounded = qint64(PackProblem::maxTrialMemory(problem, *run.specs, heightLimit));
     // Signed arithmetic: the trials still running may already hold more than the budget.
     const qint64 batch = qint64(std::min(threads, firstBatch));
-    const qint64 running = batch - std::min<qint64>(run.finished.load(), batch);
+    const qint64 running = batch - std::min<qint64>(run.tasksEnded.load(), batch);
     const qint64 left = std::max<qint64>(0, m_memoryBudget - running * unbounded);
-    return trialThreadCount(std::size_t(running + left / bounded), run.specs->size());
+    return trialThreadCount(std::size_t(running + left / bounded), taskCount);
 }
 
 void TrialRunner::startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to)
@@ -125,12 +154,14 @@ QFuture<PackTrialResult> TrialRunner::startTrial(TrialRun& run, std::size_t spec
         struct EndMark
         {
             TrialRun& run;
+            std::size_t specIndex;
             ~EndMark()
             {
-                run.finished.fetch_add(1);
+                run.tasksEnded.fetch_add(1);
+                run.finished.fetch_add(run.answered[specIndex]);
                 run.done.release();
             }
-        } endMark{run};
+        } endMark{run, specIndex};
         return m_trialFunction(*run.problem, (*run.specs)[specIndex], m_abortCheck, cutoff, m_maskMemory);
     });
 }
@@ -149,11 +180,16 @@ void TrialRunner::waitForTrials(const TrialRun& run)
     } while (!allDone);
 }
 
-std::vector<PackTrialResult> TrialRunner::collectResults(std::vector<QFuture<PackTrialResult>>& futures)
+std::vector<PackTrialResult> TrialRunner::collectResults(std::vector<QFuture<PackTrialResult>>& futures,
+                                                         const std::vector<std::size_t>& sources)
 {
     std::vector<PackTrialResult> results(futures.size());
-    for (std::size_t i = 0; i < futures.size(); ++i)
-        handleOutOfMemory([&] { results[i] = futures[i].takeResult(); });
+    for (std::size_t i = 0; i < futures.size(); ++i) {
+        if (sources[i] != i)
+            results[i] = results[sources[i]];
+        else
+            handleOutOfMemory([&] { results[i] = futures[i].takeResult(); });
+    }
     return results;
 }
 
@@ -169,30 +205,41 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
     if (!m_noSharedCutoff)
         run.cutoff = TrialCutoff{&run.bestCost, &policy};
     run.futures.resize(n);
+    run.sources = repeatedTrialSources(problem, specs);
+    run.answered.assign(n, 0);
+    for (std::size_t source : run.sources)
+        ++run.answered[source];
 
-    std::size_t threads = initialThreadCount(run);
+    // Only the first of repeated specs runs; the start order is kept among those that run.
+    std::vector<std::size_t> order;
+    for (std::size_t index : trialStartOrder(problem, specs))
+        if (run.sources[index] == index)
+            order.push_back(index);
+    const std::size_t tasks = order.size();
+
+    std::size_t threads = initialThreadCount(run, tasks);
     m_pool.setMaxThreadCount(int(threads));
 
     PoolDrain drain(m_pool);
-    const std::vector<std::size_t> order = trialStartOrder(problem, specs);
-    const std::size_t first = m_noSharedCutoff ? n : std::min(firstBatchSize, n);
+    const std::size_t first = m_noSharedCutoff ? tasks : std::min(firstBatchSize, tasks);
     startTrials(run, order, 0, first);
-    if (first < n) {
+    if (first < tasks) {
         reportProgress(m_finishedBase);
         run.done.acquire();
-        threads = retuneThreads(run, threads, first);
+        threads = retuneThreads(run, threads, first, tasks);
         m_pool.setMaxThreadCount(int(threads));
-        startTrials(run, order, first, n);
+        startTrials(run, order, first, tasks);
     }
     waitForTrials(run);
     m_pool.waitForDone();
     m_finishedBase += qint64(n);
-    m_statistics.started += qint64(n);
+    m_statistics.started += qint64(tasks);
     if (m_abortCheck && m_abortCheck->isAborted() != 0)
         throw AbortException();
-    std::vector<PackTrialResult> results = collectResults(run.futures);
-    m_statistics.cutOff +=
-        std::count_if(results.begin(), results.end(), [](const PackTrialResult& result) { return result.cutOff; });
+    std::vector<PackTrialResult> results = collectResults(run.futures, run.sources);
+    for (std::size_t i = 0; i < n; ++i)
+        if (run.sources[i] == i && results[i].cutOff)
+            ++m_statistics.cutOff;
     return results;
 }
 

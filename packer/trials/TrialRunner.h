@@ -44,7 +44,7 @@ public:
     void resetProgress(qint64 trials);
     void addTrials(qint64 trials);
 
-    // Trials run since construction, and how many of them were cut off.
+    // Trials run since construction (repeated specs not counted), and how many were cut off.
     struct Statistics
     {
         qint64 started = 0;
@@ -64,18 +64,27 @@ private:
         const SheetSizePolicy* policy = nullptr;
         std::atomic<qint64> bestCost;
         TrialCutoff cutoff;
+        // Trials of this round that have ended; a repeated spec ends with the trial it repeats.
         std::atomic<int> finished{0};
+        // Tasks that have ended.
+        std::atomic<int> tasksEnded{0};
         QSemaphore done;
         std::vector<QFuture<PackTrialResult>> futures;
+        // Per spec: the spec whose trial gives its result (itself unless it repeats an earlier one).
+        std::vector<std::size_t> sources;
+        // Per spec that runs: how many specs its trial answers.
+        std::vector<int> answered;
     };
 
-    std::size_t initialThreadCount(const TrialRun& run) const;
-    std::size_t retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch) const;
+    std::size_t initialThreadCount(const TrialRun& run, std::size_t taskCount) const;
+    std::size_t retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch,
+                              std::size_t taskCount) const;
     void startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to);
     QFuture<PackTrialResult> startTrial(TrialRun& run, std::size_t specIndex);
     void waitForTrials(const TrialRun& run);
     void reportProgress(qint64 finished);
-    static std::vector<PackTrialResult> collectResults(std::vector<QFuture<PackTrialResult>>& futures);
+    static std::vector<PackTrialResult> collectResults(std::vector<QFuture<PackTrialResult>>& futures,
+                                                       const std::vector<std::size_t>& sources);
 
     const IAbortCheck* m_abortCheck;
     ILogListener* m_logListener;
@@ -94,5 +103,8 @@ std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount);
 // Spec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
 // spec order.
 std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);
+// Per spec, the first spec that would run the very same trial: equal parameters and the same
+// sequence of sprites. A trial depends on nothing else, and the earlier spec wins every tie.
+std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const std::vector<TrialSpec>& specs);
 
 } // namespace Polyvane

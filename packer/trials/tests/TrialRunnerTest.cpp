@@ -308,6 +308,35 @@ TEST(TrialRunner, trialFailuresReachTheCaller)
     }
 }
 
+TEST(TrialRunner, repeatedSpecsRunOnceAndShareTheirResult)
+{
+    Fixture f;
+    EventLog ran;
+    TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
+                       [&ran](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                              MaskMemoryBudget&) {
+                           ran.add(std::size_t(spec.width * 10 + spec.orderIndex));
+                           return resultOfWidth(spec);
+                       });
+    PackProblem problem = problemOfArea(2500);
+    // Orders 0, 2 and 3 arrange the sprites alike, orders 1, 4 and 5 differently.
+    problem.orders = {{0, 1, 2}, {2, 1, 0}, {0, 1, 2}, {0, 1, 2}, {1, 0, 2}, {1, 2, 0}};
+    std::vector<TrialSpec> specs = specsOfWidths({50, 50, 50, 50, 50, 50, 70, 70, 70, 70, 70, 70});
+    specs[9].estimatedHeight = 99;
+    EXPECT_EQ(repeatedTrialSources(problem, specs),
+              (std::vector<std::size_t>{0, 1, 0, 0, 4, 5, 6, 7, 6, 9, 10, 11}));
+    runner.resetProgress(qint64(specs.size()));
+    const std::vector<PackTrialResult> results = runner.run(problem, specs, f.policy);
+    EXPECT_EQ(ran.values().size(), 9u);
+    EXPECT_EQ(runner.statistics().started, 9);
+    ASSERT_EQ(results.size(), specs.size());
+    for (std::size_t i : {2u, 3u, 8u}) {
+        EXPECT_EQ(results[i].usedWidth, specs[i].width);
+        EXPECT_EQ(results[i].usedHeight, 0) << "the result of the order-0 trial";
+    }
+    EXPECT_EQ(f.listener.texts.back(), QStringLiteral("Packing: trial 12 / 12"));
+}
+
 TEST(TrialRunner, budgetOfZeroKeepsOneThreadAndBookingsAreUnbounded)
 {
     Fixture f;
@@ -331,7 +360,10 @@ TEST(TrialRunner, completeFirstTrialBoundsTheMemoryOfTheRest)
     const SheetSizePolicy bordered(&f.constraints, 1, QSize(100000, 100000));
     // Unbounded, a trial may need 100000 rows; once a trial costs 24, no useful sheet is taller
     // than 10 rows, so the budget that held one unbounded trial holds many bounded ones.
-    std::vector<TrialSpec> specs = specsOfWidths(std::vector<int>(30, 64), 100000);
+    std::vector<int> widths;
+    for (int i = 0; i < 30; ++i)
+        widths.push_back(64 + i);
+    std::vector<TrialSpec> specs = specsOfWidths(widths, 100000);
     const PackProblem problem = problemOfArea(2500);
     const qint64 oneUnbounded = qint64(PackProblem::maxTrialMemory(problem, specs, std::nullopt));
     const qint64 oneBounded = qint64(PackProblem::maxTrialMemory(problem, specs, 10));
