@@ -1,6 +1,6 @@
 #include "GQImageEnhancements.h"
 
-#include "EdgeDistanceTransform.h"
+#include "DistanceTransform.h"
 #include "Error.h"
 #include "GFloatImage.h"
 #include "GLogStream.h"
@@ -8,7 +8,9 @@
 #include "PaletteReduction.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -157,15 +159,21 @@ QImage GQImageEnhancements::bleed(QImage image, int maxDistance, int copyAlpha)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             coverage[size_t(y) * size_t(width) + size_t(x)] = pixels[y * stride + x] > 0xffffff ? 1.0 : 0.0;
-    const EdgeDistanceTransform transform(coverage, width, height);
+    std::vector<double> gx(count, 0.0);
+    std::vector<double> gy(count, 0.0);
+    std::vector<int16_t> distx(count, 0);
+    std::vector<int16_t> disty(count, 0);
+    std::vector<double> distance(count, 0.0);
+    computeGradient(coverage.data(), width, height, gx.data(), gy.data());
+    edtaa3(coverage.data(), gx.data(), gy.data(), width, height, distx.data(), disty.data(), distance.data());
 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const size_t i = size_t(y) * size_t(width) + size_t(x);
             QRgb& p = pixels[y * stride + x];
-            if (p >= 0x1000000 || transform.distance()[i] > double(maxDistance))
+            if (p >= 0x1000000 || distance[i] > double(maxDistance))
                 continue;
-            const QRgb source = pixels[(y - transform.distY()[i]) * stride + (x - transform.distX()[i])];
+            const QRgb source = pixels[(y - disty[i]) * stride + (x - distx[i])];
             p = copyAlpha ? source : (source & 0xffffff);
         }
     }

@@ -1,6 +1,6 @@
 #include "WorkBuffer.h"
 
-#include "DistanceTransform.h"
+#include <DistanceTransform.h>
 
 #include <OutOfMemoryError.h>
 

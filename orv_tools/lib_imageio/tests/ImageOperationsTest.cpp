@@ -81,6 +81,9 @@ TEST(Bleed, leavesImagesWithoutCoverageAndRefusesHugeOnes)
     QImage row = transparent(5, 1);
     row.setPixel(0, 0, qRgba(4, 5, 6, 7));
     EXPECT_EQ(E::bleed(row, 10, 1).pixel(4, 0), qRgba(4, 5, 6, 7));
+    QImage column = transparent(1, 5);
+    column.setPixel(0, 4, qRgba(4, 5, 6, 7));
+    EXPECT_EQ(E::bleed(column, 10, 1).pixel(0, 0), qRgba(4, 5, 6, 7));
     try {
         E::bleed(QImage(32768, 1, QImage::Format_ARGB32), 1, 1);
         ADD_FAILURE();

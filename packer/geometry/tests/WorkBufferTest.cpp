@@ -7,7 +7,9 @@
 
 #include <QPoint>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,18 @@ TEST(WorkBuffer, negativeBorderRemovesPixelsSharingAnEdgeWithTheBackground)
     // Beyond the image is no background. (2, 1) touches the background only at its corner
     // and stays; (3, 1) and (2, 2) share an edge with it and go.
     EXPECT_EQ(insideRows(shrunk), QStringList({"#####", "###..", "##...", "##...", "##..."}));
+}
+
+TEST(WorkBufferDistanceField, binaryDistancesFromPixelEdges)
+{
+    // One covered pixel in the centre of a 5 × 5 image.
+    std::vector<double> img(25, 0.0);
+    img[12] = 1.0;
+    const QList<double> d = WorkBuffer::distanceField(img.data(), 5, 5);
+    EXPECT_DOUBLE_EQ(d[12], 0.0);
+    EXPECT_DOUBLE_EQ(d[11], 0.5);
+    EXPECT_NEAR(d[6], std::sqrt(2.0) - std::sqrt(0.5), 1e-12);
+    EXPECT_DOUBLE_EQ(d[10], 1.5);
 }
 
 TEST(WorkBuffer, impossibleSizesAreOutOfMemory)

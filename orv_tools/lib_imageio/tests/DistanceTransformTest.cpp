@@ -1,5 +1,4 @@
 #include "DistanceTransform.h"
-#include "WorkBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +113,28 @@ TEST(DistanceTransform, offsetsPointAtTheObjectPixelGivingTheDistance)
     }
 }
 
+TEST(DistanceTransform, objectPixelsBeyondTheSixteenBitOffsetsDoNotCount)
+{
+    // Along the long side, pixel 0 is covered; without pixel `far` the last pixels are out of
+    // the offsets' reach.
+    const int length = 40000;
+    const int far = length - 1;
+    const struct { int w, h; } sizes[] = {{length, 1}, {1, length}, {length, 2}};
+    for (const auto& size : sizes) {
+        const bool wide = size.w == length;
+        const auto at = [&](int along) { return wide ? along : along * size.w; };
+        for (bool farCovered : {false, true}) {
+            std::vector<double> img(size_t(size.w) * size.h, 0.0);
+            img[0] = 1.0;
+            if (farCovered)
+                img[size_t(at(far))] = 1.0;
+            const Field f = transform(img, size.w, size.h);
+            EXPECT_DOUBLE_EQ(f.dist[size_t(at(32767))], farCovered ? far - 32767 - 0.5 : 32766.5);
+            EXPECT_EQ(f.dist[size_t(at(far - 1))], farCovered ? 0.5 : noDistance);
+        }
+    }
+}
+
 TEST(DistanceTransform, singlePixelKeepsItsInitialValues)
 {
     for (double value : {0.0, 0.25, 1.0}) {
@@ -161,18 +182,6 @@ TEST(DistanceTransform, edgeDistanceIsContinuousAcrossItsThreeRanges)
     for (double a : {a1, 1 - a1})
         EXPECT_NEAR(edgeDistance(gx, gy, a - 1e-12), edgeDistance(gx, gy, a + 1e-12), 1e-6);
     EXPECT_DOUBLE_EQ(edgeDistance(0.6, -0.8, 0.5), 0.0);
-}
-
-TEST(WorkBufferDistanceField, binaryDistancesFromPixelEdges)
-{
-    // One covered pixel in the centre of a 5 × 5 image.
-    std::vector<double> img(25, 0.0);
-    img[12] = 1.0;
-    const QList<double> d = WorkBuffer::distanceField(img.data(), 5, 5);
-    EXPECT_DOUBLE_EQ(d[12], 0.0);
-    EXPECT_DOUBLE_EQ(d[11], 0.5);
-    EXPECT_NEAR(d[6], std::sqrt(2.0) - std::sqrt(0.5), 1e-12);
-    EXPECT_DOUBLE_EQ(d[10], 1.5);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -28,6 +29,8 @@ public:
         const int cy = disty[c];
         const int nx = cx + dx;
         const int ny = cy + dy;
+        if (!fitsOffset(nx) || !fitsOffset(ny))
+            return;
         const double newDist = candidateDistance(img, gx, gy, w, c, cx, cy, nx, ny);
         if (newDist < dist[i] - improvementEpsilon) {
             distx[i] = static_cast<int16_t>(nx);
@@ -41,6 +44,13 @@ public:
     bool takeChanged() { return std::exchange(changed, false); }
 
 private:
+    // A wrapped offset would point outside the image.
+    static bool fitsOffset(int offset)
+    {
+        return offset >= std::numeric_limits<int16_t>::min()
+               && offset <= std::numeric_limits<int16_t>::max();
+    }
+
     const double* img;
     const double* gx;
     const double* gy;
