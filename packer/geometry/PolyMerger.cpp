@@ -4,10 +4,14 @@
 #include "MergeAlongSharedEdges.h"
 #include "PolygonFunctions.h"
 #include "RectIndex.h"
+#include "RingPointLocator.h"
 
 #include <GLogStream.h>
 
 #include <QHash>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -176,14 +180,28 @@ void PolyMerger::assignHoles(QList<PolyShape>& shapes, const QList<QPolygon>& ho
     bounds.reserve(shapes.size());
     for (const PolyShape& shape : shapes)
         bounds.append(shape.outline().boundingRect());
-    // Only outlines whose bounds meet a hole's bounds can contain a point of it.
+    // Only outlines whose bounds meet a hole's bounds can contain a point of it; a large
+    // outline that is asked many times gets its edges sorted by y once.
     RectIndex index(bounds);
+    std::vector<std::unique_ptr<RingPointLocator>> locators(size_t(shapes.size()));
+    auto containsAny = [&](qsizetype container, const QPolygon& points, const QRect& pointsBounds) {
+        if (!bounds[container].intersects(pointsBounds))
+            return false;
+        std::unique_ptr<RingPointLocator>& locator = locators[size_t(container)];
+        if (!locator)
+            locator = std::make_unique<RingPointLocator>(shapes[container].outline());
+        for (const QPoint& p : points)
+            if (locator->containsOddEven(p))
+                return true;
+        return false;
+    };
     for (const QPolygon& hole : holes) {
+        const QRect holeBounds = hole.boundingRect();
         qsizetype receiver = -1;
-        for (int candidate : index.intersecting(hole.boundingRect())) {
-            if (!containsAnyPoint(shapes[candidate].outline(), hole))
+        for (int candidate : index.intersecting(holeBounds)) {
+            if (!containsAny(candidate, hole, holeBounds))
                 continue;
-            if (receiver < 0 || containsAnyPoint(shapes[receiver].outline(), shapes[candidate].outline()))
+            if (receiver < 0 || containsAny(receiver, shapes[candidate].outline(), bounds[candidate]))
                 receiver = candidate;
         }
         if (receiver >= 0) {
@@ -192,7 +210,9 @@ void PolyMerger::assignHoles(QList<PolyShape>& shapes, const QList<QPolygon>& ho
         }
         gWarningAs("PolyMerger") << "internal mesh optimizer error, please send your fbx file to" << supportAddress;
         shapes.append(PolyShape(orientedPositive(hole), {}, QSize(0, 0)));
-        index.append(shapes.last().outline().boundingRect());
+        bounds.append(shapes.last().outline().boundingRect());
+        index.append(bounds.last());
+        locators.emplace_back();
     }
 }
 

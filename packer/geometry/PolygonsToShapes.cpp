@@ -3,6 +3,7 @@
 #include "ClipperGeometry.h"
 #include "PolyMerger.h"
 #include "PolygonFunctions.h"
+#include "RingPointLocator.h"
 
 #include <GLogStream.h>
 #include <PolygonList.h>
@@ -14,39 +15,31 @@
 
 namespace {
 
-// The rings of a grown merged shape, converted once for all the polygons tested against it.
+// The rings of a grown merged shape, prepared once for all the polygons tested against it.
 struct ContainmentRings
 {
     explicit ContainmentRings(const PolyShape& shape)
+        : outline(shape.outline())
     {
-        polygonToPath(shape.outline(), outline, 1);
         QList<QRect> bounds;
         for (const QPolygon& hole : shape.holes()) {
-            holes.emplace_back();
-            polygonToPath(orientedPositive(hole), holes.back(), 1);
+            holes.emplace_back(hole);
             bounds.append(hole.boundingRect());
         }
         holeIndex = RectIndex(bounds);
     }
 
-    Clip::Path64 outline;
-    std::vector<Clip::Path64> holes;
+    RingPointLocator outline;
+    std::vector<RingPointLocator> holes;
     RectIndex holeIndex;
 };
 
-Clip::PointInPolygonResult locate(const QPoint& p, const Clip::Path64& path)
-{
-    return Clip::pointInPolygon(scaledPoint(p.x(), p.y(), 1), path);
-}
-
 // No point outside and some point inside; a ring of fewer than 3 points contains nothing.
-bool pathContainsPolygon(const Clip::Path64& path, const QPolygon& polygon)
+bool locatorContainsPolygon(const RingPointLocator& ring, const QPolygon& polygon)
 {
-    if (path.size() < 3)
-        return false;
     bool someInside = false;
     for (const QPoint& p : polygon) {
-        const Clip::PointInPolygonResult where = locate(p, path);
+        const Clip::PointInPolygonResult where = ring.locate(p);
         if (where == Clip::PointInPolygonResult::IsOutside)
             return false;
         someInside = someInside || where == Clip::PointInPolygonResult::IsInside;
@@ -56,11 +49,11 @@ bool pathContainsPolygon(const Clip::Path64& path, const QPolygon& polygon)
 
 bool ringsContainPolygon(const ContainmentRings& rings, const QPolygon& polygon)
 {
-    if (!pathContainsPolygon(rings.outline, polygon))
+    if (!locatorContainsPolygon(rings.outline, polygon))
         return false;
     // A hole whose bounds miss the polygon's has every point of it outside.
     for (int hole : rings.holeIndex.intersecting(polygon.boundingRect()))
-        if (pathContainsPolygon(rings.holes[size_t(hole)], polygon))
+        if (locatorContainsPolygon(rings.holes[size_t(hole)], polygon))
             return false;
     return true;
 }
@@ -273,9 +266,7 @@ bool uvShapeLess(const UvShape& a, const UvShape& b)
 
 bool ringContainsPolygon(const QPolygon& ring, const QPolygon& polygon)
 {
-    Clip::Path64 path;
-    polygonToPath(ring, path, 1);
-    return pathContainsPolygon(path, polygon);
+    return locatorContainsPolygon(RingPointLocator(ring), polygon);
 }
 
 bool shapeContainsPolygon(const PolyShape& shape, const QPolygon& polygon)
@@ -285,9 +276,7 @@ bool shapeContainsPolygon(const PolyShape& shape, const QPolygon& polygon)
 
 int ringPointLocation(const QPolygon& ring, const QPoint& point)
 {
-    Clip::Path64 path;
-    polygonToPath(ring, path, 1);
-    switch (locate(point, path)) {
+    switch (RingPointLocator(ring).locate(point)) {
     case Clip::PointInPolygonResult::IsInside:
         return 0;
     case Clip::PointInPolygonResult::IsOn:

@@ -1,0 +1,53 @@
+#include "RectIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<int> bruteForce(const QList<QRect>& rects, const QRect& query)
+{
+    std::vector<int> ids;
+    for (int id = 0; id < rects.size(); ++id)
+        if (rects[id].intersects(query))
+            ids.push_back(id);
+    return ids;
+}
+
+// Qt's comparison of two empty lists may hand memcmp a null pointer; vectors compare cleanly.
+std::vector<int> found(const RectIndex& index, const QRect& query)
+{
+    const QList<int> ids = index.intersecting(query);
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+TEST(RectIndex, findsWhatTestingEveryRectFinds)
+{
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> place(-5000, 5000), small(1, 80), large(1, 9000);
+    std::bernoulli_distribution huge(0.05), null(0.03);
+    auto randomRect = [&]() {
+        if (null(rng))
+            return QRect();
+        const int w = huge(rng) ? large(rng) : small(rng);
+        const int h = huge(rng) ? large(rng) : small(rng);
+        return QRect(place(rng), place(rng), w, h);
+    };
+    QList<QRect> rects;
+    for (int i = 0; i < 400; ++i)
+        rects.append(randomRect());
+    RectIndex index(rects);
+    for (int i = 0; i < 100; ++i) {
+        rects.append(randomRect());
+        EXPECT_EQ(index.append(rects.last()), rects.size() - 1);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const QRect query = randomRect();
+        ASSERT_EQ(found(index, query), bruteForce(rects, query));
+    }
+    EXPECT_TRUE(RectIndex().intersecting(QRect(0, 0, 10, 10)).isEmpty());
+}
+
+} // namespace
