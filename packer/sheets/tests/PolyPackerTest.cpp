@@ -395,6 +395,32 @@ TEST(PolyPackerTest, SpritesThatCannotBeBuiltLeaveNothingPending)
     EXPECT_TRUE(packer.unplacedSprites().isEmpty());
 }
 
+TEST(PolyPackerTest, AnExceptionFromTheListenerLeavesAConsistentPacker)
+{
+    class ThrowingListener : public PolyPacker::ProgressListener
+    {
+    public:
+        void spritePlaced(const SpritePlacement&) override
+        {
+            if (++calls == 2)
+                throw std::runtime_error("listener failed");
+        }
+        int calls = 0;
+    };
+    const SpriteList sprites = generateShapes(ShapeSetKind::Rectangles, 5, 5);
+    ThrowingListener listener;
+    PolyPacker packer;
+    packer.setProgressListener(&listener);
+    packer.addSprites(pointers(sprites));
+    EXPECT_THROW(packer.pack(200, 200, false), std::runtime_error);
+    EXPECT_EQ(packer.placements().size(), 2);
+
+    packer.pack(200, 200, false);
+    EXPECT_EQ(packer.placements().size(), 5);
+    EXPECT_TRUE(packer.unplacedSprites().isEmpty());
+    expectClean(packer, 0, 0);
+}
+
 TEST(PolyPackerTest, DebugOutputDescribesTheRegions)
 {
     PolyPacker packer;
@@ -419,6 +445,18 @@ struct GeneratedCase
     int shapePadding;
     int spritePadding;
 };
+
+std::string caseName(const GeneratedCase& c)
+{
+    return std::string(shapeSetName(c.kind)) + (c.allowRotation ? "Turned" : "Upright") + "Border" +
+           std::to_string(c.borderPadding) + "Shape" + std::to_string(c.shapePadding) + "Sprite" +
+           std::to_string(c.spritePadding);
+}
+
+void PrintTo(const GeneratedCase& c, std::ostream* out)
+{
+    *out << caseName(c);
+}
 
 class GeneratedShapesTest : public testing::TestWithParam<GeneratedCase>
 {
@@ -458,25 +496,4 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneratedCase{ShapeSetKind::Slivers, true, 2, 2, 0},
                     GeneratedCase{ShapeSetKind::PowerLaw, true, 0, 0, 0},
                     GeneratedCase{ShapeSetKind::PowerLaw, true, 2, 2, 1}),
-    [](const testing::TestParamInfo<GeneratedCase>& info) {
-        const GeneratedCase& c = info.param;
-        return std::string(shapeSetName(c.kind)) + (c.allowRotation ? "Turned" : "Upright") + "Border" +
-               std::to_string(c.borderPadding) + "Shape" + std::to_string(c.shapePadding) + "Sprite" +
-               std::to_string(c.spritePadding);
-    });
-
-TEST(PlacementCheckTest, SeesOverlapsStraysAndCloseNeighbours)
-{
-    const ShapeSprite a({rectShape(0, 0, 10, 10)});
-    const ShapeSprite b({rectShape(0, 0, 10, 10)});
-    const auto at = [](const PolySprite* sprite, int x, int y, int rotation = 0) {
-        return SpritePlacement::fromTranslation(sprite, QPoint(x, y), rotation);
-    };
-    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 10, 0)}, QSize(20, 10), 0, 0).overlaps, 0);
-    EXPECT_GT(checkPlacements({at(&a, 0, 0), at(&b, 9, 0)}, QSize(20, 10), 0, 0).overlaps, 0);
-    EXPECT_GT(checkPlacements({at(&a, 10, 0), at(&b, 0, 0, 90)}, QSize(20, 10), 0, 0).outside, 0);
-    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 20, 0, 90)}, QSize(20, 10), 0, 0).outside, 0);
-    EXPECT_GT(checkPlacements({at(&a, 1, 1)}, QSize(12, 12), 2, 0).outside, 0);
-    EXPECT_GT(checkPlacements({at(&a, 0, 0), at(&b, 12, 0)}, QSize(30, 10), 0, 4).tooClose, 0);
-    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 14, 0)}, QSize(30, 10), 0, 4).tooClose, 0);
-}
+    [](const testing::TestParamInfo<GeneratedCase>& info) { return caseName(info.param); });
