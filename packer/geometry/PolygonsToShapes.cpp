@@ -177,13 +177,16 @@ QList<UvShape> PolygonsToShapes::addPlaceholders(const QList<QList<QPolygon>>& p
     QList<UvShape> placeholders;
     for (qsizetype a = 0; a < lists.size(); ++a) {
         const QList<QPolygon>& polygons = perListPolygons[a];
+        QList<QPolygonF> uvPolygons;
         for (int j = 0; j < polygons.size(); ++j) {
             if (m_assigned.contains(qMakePair(lists[a], j)))
                 continue;
             const QList<PolygonRef> ref{PolygonRef(lists[a], {j})};
             if (polygons[j].isEmpty()) {
+                if (uvPolygons.isEmpty())
+                    uvPolygons = lists[a]->uvPolygons();
                 gWarningAs("PolygonsToShapes") << "polygon with invalid uv coordinates; inserting empty placeholder:"
-                                               << lists[a]->uvPolygons().value(j);
+                                               << uvPolygons.value(j);
                 placeholders.append(UvShape(PolyShape(QPolygon(), {}, QSize(0, 0)), ref));
                 continue;
             }

@@ -298,6 +298,30 @@ TEST(PolygonsToShapes, randomSoupsAssignEveryPolygonOnceToItsShape)
                 withoutArea += polygonDoubleArea(triangle) == 0 ? 1 : 0;
         EXPECT_LE(countOf(conversion.log, "inserting placeholder"), withoutArea) << conversion.log;
 
+        // The faces less the shapes leave nothing but the union's rounding: its vertices are
+        // rounded to the grid, which moves an edge by at most half a unit diagonal.
+        Clip::Paths64 faces, covered;
+        for (const QList<QPolygon>& triangles : gridPolygons)
+            for (const QPolygon& triangle : triangles)
+                polygonToPath(orientedPositive(triangle), faces.emplace_back(), 1);
+        double perimeter = 0;
+        for (const UvShape& uvShape : conversion.shapes) {
+            const PolyShape shape = uvShape.shape();
+            for (const QPolygon& ring : QList<QPolygon>{shape.outline()} + shape.holes()) {
+                polygonToPath(ring, covered.emplace_back(), 1);
+                for (qsizetype i = 0; i < ring.size(); ++i) {
+                    const QPoint d = ring[(i + 1) % ring.size()] - ring[i];
+                    perimeter += std::hypot(double(d.x()), double(d.y()));
+                }
+            }
+        }
+        Clip::Paths64 uncovered;
+        Clip::booleanOp(Clip::ClipType::Difference, faces, covered, Clip::FillRule::NonZero, uncovered);
+        double uncoveredArea = 0;
+        for (const Clip::Path64& path : uncovered)
+            uncoveredArea += std::abs(Clip::area(path));
+        EXPECT_LT(uncoveredArea, 0.71 * perimeter);
+
         for (const UvShape& uvShape : conversion.shapes) {
             const PolyShape shape = uvShape.shape();
             for (const PolygonRef& ref : uvShape.polygons())
