@@ -497,3 +497,19 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneratedCase{ShapeSetKind::PowerLaw, true, 0, 0, 0},
                     GeneratedCase{ShapeSetKind::PowerLaw, true, 2, 2, 1}),
     [](const testing::TestParamInfo<GeneratedCase>& info) { return caseName(info.param); });
+
+TEST(PlacementCheckTest, SeesOverlapsStraysAndCloseNeighbours)
+{
+    const ShapeSprite a({rectShape(0, 0, 10, 10)});
+    const ShapeSprite b({rectShape(0, 0, 10, 10)});
+    const auto at = [](const PolySprite* sprite, int x, int y, int rotation = 0) {
+        return SpritePlacement::fromTranslation(sprite, QPoint(x, y), rotation);
+    };
+    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 10, 0)}, QSize(20, 10), 0, 0).overlaps, 0);
+    EXPECT_GT(checkPlacements({at(&a, 0, 0), at(&b, 9, 0)}, QSize(20, 10), 0, 0).overlaps, 0);
+    EXPECT_GT(checkPlacements({at(&a, 10, 0), at(&b, 0, 0, 90)}, QSize(20, 10), 0, 0).outside, 0);
+    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 20, 0, 90)}, QSize(20, 10), 0, 0).outside, 0);
+    EXPECT_GT(checkPlacements({at(&a, 1, 1)}, QSize(12, 12), 2, 0).outside, 0);
+    EXPECT_GT(checkPlacements({at(&a, 0, 0), at(&b, 12, 0)}, QSize(30, 10), 0, 4).tooClose, 0);
+    EXPECT_EQ(checkPlacements({at(&a, 0, 0), at(&b, 14, 0)}, QSize(30, 10), 0, 4).tooClose, 0);
+}
