@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 QPolygon poly(std::initializer_list<QPoint> points)
@@ -70,6 +73,30 @@ TEST(MergeAlongSharedEdges, gridOfTrianglesKeepsItsArea)
     ASSERT_EQ(loops.size(), 1);
     EXPECT_EQ(polygonDoubleArea(loops[0]), area);
     EXPECT_EQ(removeCollinearVertices(loops[0]).size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// Edges cancel by count, and loops are traced from the sorted edges, so the order of the
+// faces changes nothing; doubled faces keep their edges.
+TEST(MergeAlongSharedEdges, resultDoesNotDependOnFaceOrder)
+{
+    std::mt19937 rng(8);
+    std::bernoulli_distribution keep(0.7);
+    QList<QPolygon> faces;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (keep(rng))
+                faces << poly({{x * 10, y * 10}, {x * 10 + 10, y * 10}, {x * 10 + 10, y * 10 + 10}})
+                      << poly({{x * 10, y * 10}, {x * 10 + 10, y * 10 + 10}, {x * 10, y * 10 + 10}});
+    faces << faces.first();
+    const QList<QPolygon> loops = mergeAlongSharedEdges(faces);
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(faces.begin(), faces.end(), rng);
+        EXPECT_EQ(mergeAlongSharedEdges(faces), loops);
+    }
 }
 
 } // namespace
