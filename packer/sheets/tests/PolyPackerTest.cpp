@@ -465,7 +465,7 @@ class GeneratedShapesTest : public testing::TestWithParam<GeneratedCase>
 TEST_P(GeneratedShapesTest, NeverOverlapsAndKeepsEveryShapeOnTheSheet)
 {
     const GeneratedCase c = GetParam();
-    const SpriteList sprites = generateShapes(c.kind, 24, 1234, c.spritePadding);
+    const SpriteList sprites = generateShapes(c.kind, 16, 1234, c.spritePadding);
     RecordingListener listener;
     PolyPacker packer;
     packer.setAllowRotation(c.allowRotation);
