@@ -1,6 +1,8 @@
 #include "PolygonList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 PolygonList::PolygonList(SceneNode* parent)
     : SceneNode(parent)
@@ -33,7 +35,13 @@ QList<QPolygon> PolygonList::toPixelPolygons(const QSize& size) const
     const QList<QPolygonF> polygons = uvPolygons();
     const double width = size.width();
     const double height = size.height();
-    auto round = [](double x) { return int(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5)); };
+    // Saturates instead of converting an out-of-range double to int, which is undefined.
+    auto round = [](double x) {
+        if (std::isnan(x))
+            return 0;
+        const double rounded = x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
+        return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    };
     QList<QPolygon> result;
     result.reserve(polygons.size());
     for (const QPolygonF& polygon : polygons) {

@@ -6,6 +6,7 @@
 #include "PolygonFunctions.h"
 
 #include <GLogStream.h>
+#include <SupportContact.h>
 #include <OutOfMemoryError.h>
 
 #include <QPainter>
@@ -15,7 +16,6 @@ namespace {
 
 // UV 0..1 spans this many grid units on both axes.
 constexpr int gridSize = 1048576;
-const char* const supportAddress = "support@orvanta.org";
 
 QPolygon toImagePixels(const QPolygon& gridPolygon, const QSize& textureSize, const QPoint& imageOrigin)
 {
@@ -90,7 +90,7 @@ QList<PolyShape> buildPackerShapes(const UvShape& uvShape, const QSize& textureS
     }
     if (shapes.isEmpty()) {
         gWarningAs("PolyShape") << "internal polygon scaling error, please send your fbx file to"
-                                << supportAddress;
+                                << supportEmailAddress;
         const int w = imageRect.width();
         const int h = imageRect.height();
         shapes.append(PolyShape(QPolygon({QPoint(0, 0), QPoint(w, 0), QPoint(w, h), QPoint(0, h)}), {},

@@ -7,6 +7,7 @@
 #include "RingPointLocator.h"
 
 #include <GLogStream.h>
+#include <SupportContact.h>
 
 #include <QHash>
 
@@ -17,7 +18,6 @@ namespace {
 
 // UV 0..1 spans this many grid units on both axes.
 constexpr qint64 gridSize = 1048576;
-const char* const supportAddress = "support@orvanta.org";
 
 bool isSinglePoint(const QPolygon& polygon)
 {
@@ -208,7 +208,7 @@ void PolyMerger::assignHoles(QList<PolyShape>& shapes, const QList<QPolygon>& ho
             shapes[receiver].addHole(hole);
             continue;
         }
-        gWarningAs("PolyMerger") << "internal mesh optimizer error, please send your fbx file to" << supportAddress;
+        gWarningAs("PolyMerger") << "internal mesh optimizer error, please send your fbx file to" << supportEmailAddress;
         shapes.append(PolyShape(orientedPositive(hole), {}, QSize(0, 0)));
         bounds.append(shapes.last().outline().boundingRect());
         index.append(bounds.last());

@@ -113,6 +113,16 @@ TEST(SceneModelTest, PixelPolygonsRoundHalfAwayFromZero)
     EXPECT_TRUE(pixels[1].isEmpty());
 }
 
+TEST(SceneModelTest, PixelPolygonsSaturateValuesBeyondTheIntRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QPolygonF uv{QPointF(1e12, -1e12), QPointF(nan, 0.5)};
+    FakePolygonList list(nullptr, nullptr, QString(), {uv});
+    const QList<QPolygon> pixels = list.toPixelPolygons(QSize(4, 2));
+    ASSERT_EQ(pixels.size(), 1);
+    EXPECT_EQ(pixels[0], (QPolygon{QPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), QPoint(0, 1)}));
+}
+
 TEST(SceneModelTest, UvOverflowFoldsIntoTheCallersMaximum)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
