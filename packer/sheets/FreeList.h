@@ -45,7 +45,8 @@ public:
     // Cuts the item at the position, grown by padding, out of the block the last query returned.
     void placeSprite(const PolyPackerItem& item, const QPoint& position, int padding);
 
-    // Clips the free space to a sheet smaller in no dimension larger; a larger or equal size is ignored.
+    // Clips the free space to a smaller sheet; a size larger in some dimension, or the same size,
+    // changes nothing.
     void shrink(int width, int height);
 
     QList<BlockPointer> blocks() const { return m_blocks; }

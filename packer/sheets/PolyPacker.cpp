@@ -43,14 +43,15 @@ Clip::Point64 fixedPoint(const QPoint& p)
 
 PolyPacker::Region::Region(const Clip::Path64& path) : bounds(pathBounds(path)), path(path) {}
 
-bool PolyPacker::BestPosition::offer(double score, const QPoint& position, const ItemPointer& candidate)
+bool PolyPacker::BestPosition::offer(double candidateScore, const QPoint& candidatePosition,
+                                     const ItemPointer& candidate)
 {
-    const double rounded = std::round(score);
-    if (!(rounded > this->score + 1))
+    const double rounded = std::round(candidateScore);
+    if (!(rounded > score + 1))
         return false;
     found = true;
-    this->score = rounded;
-    this->position = position;
+    score = rounded;
+    position = candidatePosition;
     item = candidate;
     return true;
 }

@@ -44,7 +44,7 @@ public:
     {
         // Takes the position when its rounded score beats the best by more than 1, so earlier
         // candidates win ties and near ties.
-        bool offer(double score, const QPoint& position, const ItemPointer& item);
+        bool offer(double candidateScore, const QPoint& candidatePosition, const ItemPointer& candidate);
 
         bool found = false;
         double score = -std::numeric_limits<double>::infinity();
