@@ -17,7 +17,7 @@ struct BestTrial
     PackTrialResult result;
     qint64 cost = 0;
 
-    // More placed sprites, then a lower cost, then the spec that comes first.
+    // More placed sprites, then a lower cost, then the TrialSpec that comes first.
     bool isBetterThan(const BestTrial& other) const;
 };
 

@@ -19,7 +19,7 @@ struct MaskGeometry
     int longestRun = 0;
     int widestPaddedMask = 0;
 
-    // The geometry of one trial over these sprites: the spec's width, maxHeight, estimatedHeight
+    // The geometry of one trial over these sprites: the TrialSpec's width, maxHeight, estimatedHeight
     // and shapePadding, and the longest run and widest padded mask of any variant.
     static MaskGeometry fromSprites(const PackableSpriteList& sprites, const TrialSpec& spec);
 

@@ -64,7 +64,7 @@ private:
     PackTrialResult m_result;
 };
 
-// The trial function of the sheet packer: one TrialPacker over the spec's sprite order.
+// The trial function of the sheet packer: one TrialPacker over the TrialSpec's sprite order.
 PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& spec, const IAbortCheck* abortCheck,
                              const TrialCutoff& cutoff, MaskMemoryBudget& memory);
 

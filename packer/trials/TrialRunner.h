@@ -26,7 +26,7 @@ using TrialFunction = std::function<PackTrialResult(const PackProblem&, const Tr
                                                     const TrialCutoff&, MaskMemoryBudget&)>;
 
 // Runs the trials of one round in parallel on a pool of its own, as many at once as the mask
-// memory budget allows, and returns their results in spec order.
+// memory budget allows, and returns their results in TrialSpec order.
 class TrialRunner
 {
 public:
@@ -37,14 +37,14 @@ public:
     ~TrialRunner();
 
     // Blocks until every trial of the round has ended. Throws AbortException on abort, Error when
-    // memory ran out, or the first exception of a trial in spec order.
+    // memory ran out, or the first exception of a trial in TrialSpec order.
     std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                      const SheetSizePolicy& policy);
 
     void resetProgress(qint64 trials);
     void addTrials(qint64 trials);
 
-    // Trials run since construction (repeated specs not counted), and how many were cut off.
+    // Trials run since construction (repeated TrialSpecs not counted), and how many were cut off.
     struct Statistics
     {
         qint64 started = 0;
@@ -64,15 +64,15 @@ private:
         const SheetSizePolicy* policy = nullptr;
         std::atomic<qint64> bestCost;
         TrialCutoff cutoff;
-        // Trials of this round that have ended; a repeated spec ends with the trial it repeats.
+        // Trials of this round that have ended; a repeated TrialSpec ends with the trial it repeats.
         std::atomic<int> finished{0};
         // Tasks that have ended.
         std::atomic<int> tasksEnded{0};
         QSemaphore done;
         std::vector<QFuture<PackTrialResult>> futures;
-        // Per spec: the spec whose trial gives its result (itself unless it repeats an earlier one).
+        // Per TrialSpec: the TrialSpec whose trial gives its result (itself unless it repeats an earlier one).
         std::vector<std::size_t> sources;
-        // Per spec that runs: how many specs its trial answers.
+        // Per TrialSpec that runs: how many TrialSpecs its trial answers.
         std::vector<int> answered;
     };
 
@@ -100,11 +100,11 @@ private:
 
 // max(1, min(perBudget, ideal thread count, specCount)).
 std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount);
-// Spec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
-// spec order.
+// TrialSpec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
+// TrialSpec order.
 std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);
-// Per spec, the first spec that would run the very same trial: equal parameters and the same
-// sequence of sprites. A trial depends on nothing else, and the earlier spec wins every tie.
+// Per TrialSpec, the first TrialSpec that would run the very same trial: equal parameters and the same
+// sequence of sprites. A trial depends on nothing else, and the earlier TrialSpec wins every tie.
 std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const std::vector<TrialSpec>& specs);
 
 } // namespace Polyvane

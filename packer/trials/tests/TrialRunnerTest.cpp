@@ -141,7 +141,7 @@ TEST(TrialRunner, oneThreadStartsTrialsInStartOrder)
                            started.add(std::size_t(spec.width));
                            return resultOfWidth(spec);
                        });
-    // Widths around 1.2 x sqrt(2500) = 60 start first; the six orders of one width keep spec order.
+    // Widths around 1.2 x sqrt(2500) = 60 start first; the six orders of one width keep TrialSpec order.
     std::vector<TrialSpec> specs = specsOfWidths({20, 20, 45, 60, 61, 75, 100, 300});
     const PackProblem problem = problemOfArea(2500);
     const std::vector<std::size_t> order = trialStartOrder(problem, specs);
