@@ -289,7 +289,6 @@ TEST_F(ShapePackerTest, CandidatesShareTheSheetInOnePackingFrameWithoutEnlarging
 
 TEST_F(ShapePackerTest, ACandidateThatDoesNotFitWaitsForItsOwnEntry)
 {
-    const auto own = squareSet("own", 1, 0.5, 0.5);
     const auto candidate = scene.set("c.png", QSize(64, 64), {uvRect(0, 0, 0.9, 0.9)}, "candidate", "diffuse");
     const auto sheetSet = QSharedPointer<MaterialTextureSet>::create(QList{scene.group(
         textures({{"diffuse", "o.png", 64, 64}, {"normal", "on.png", 64, 64}}), {uvRect(0, 0, 0.5, 0.5)}, "own")});
@@ -303,7 +302,6 @@ TEST_F(ShapePackerTest, ACandidateThatDoesNotFitWaitsForItsOwnEntry)
     EXPECT_EQ(sheets[1].textures().size(), 1);
     expectEverySetWholeOnOneSheet(input, sheets);
     expectSoundSheets(sheets, 1);
-    Q_UNUSED(own);
 }
 
 TEST_F(ShapePackerTest, ASecondRunStartsAfresh)
