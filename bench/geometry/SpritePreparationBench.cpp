@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TimeRecordingReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -79,18 +81,6 @@ void prepare(benchmark::State& state)
         benchmark::DoNotOptimize(buildPackerShapes(shape, size, 10));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(rasterise)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
@@ -101,7 +91,7 @@ BENCHMARK(prepare)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nstage time / rasterise time at the same size\n");
     for (const char* size : {"64", "512", "4096"}) {

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 
 #include <benchmark/benchmark.h>
+
+#include "TimeRecordingReporter.h"
 #include <zlib.h>
 
 #include <cmath>
@@ -146,18 +148,6 @@ BENCHMARK(qtWriter)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void printSummary(const std::map<std::string, double>& times)
 {
     std::printf("\nband encoder (level 9) against Qt's PNG writer, same run:\n");
@@ -195,7 +185,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.times);
     benchmark::Shutdown();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TimeRecordingReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -42,18 +44,6 @@ void library(benchmark::State& state) { minkowski(state, 2); }
 void sequentialBatches(benchmark::State& state) { minkowski(state, 0); }
 void parallelBatches(benchmark::State& state) { minkowski(state, 1); }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(library)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
@@ -63,7 +53,7 @@ BENCHMARK(parallelBatches)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmar
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nlibrary union time / batched union time (higher is better)\n");
     for (const char* size : {"16", "64", "256", "1024"}) {

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TimeRecordingReporter.h"
+
 #include <bit>
 
 #include <cmath>
@@ -230,18 +232,6 @@ BENCHMARK(rasterizeWords)->Arg(64)->Arg(512)->Arg(2048);
 BENCHMARK(rasterizePixels)->Arg(64)->Arg(512)->Arg(2048);
 
 // Keeps every run's time per iteration, so the ratios can be printed after the console report.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void printRatios(const std::map<std::string, double>& times)
 {
     std::printf("\nspeed-up of word-level code over the per-pixel baseline (same run):\n");
@@ -266,7 +256,7 @@ void printRatios(const std::map<std::string, double>& times)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter.times);
     benchmark::Shutdown();
