@@ -112,6 +112,7 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
 {
     if (groups.isEmpty())
         return std::nullopt;
+    forgetOlderAttempts();
     if (m_powerOfTwo)
         maxSize = QSize(floorPowerOfTwo(maxSize.width()), floorPowerOfTwo(maxSize.height()));
     const qint64 maxArea = qint64(maxSize.width()) * qint64(maxSize.height());
@@ -176,13 +177,21 @@ std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packOnce(const Q
     auto key = std::make_pair(std::vector<const PolySprite*>(sprites.begin(), sprites.end()),
                               std::make_pair(maxSize.width(), maxSize.height()));
     const auto known = m_attempts.find(key);
-    if (known != m_attempts.end())
-        return known->second;
+    if (known != m_attempts.end()) {
+        known->second.call = m_call;
+        return known->second.packing;
+    }
     std::optional<SheetPacking> packing;
     if (!cannotPlaceAll(sprites, maxSize))
         packing = packSprites(sprites, maxSize);
-    m_attempts.emplace(std::move(key), packing);
+    m_attempts.emplace(std::move(key), Attempt{packing, m_call});
     return packing;
+}
+
+void GroupSheetPacker::forgetOlderAttempts()
+{
+    ++m_call;
+    std::erase_if(m_attempts, [this](const auto& entry) { return entry.second.call < m_call - 1; });
 }
 
 // Necessary conditions only: the packer's masks cover at least the shapes' area and the extent

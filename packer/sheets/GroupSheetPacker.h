@@ -64,6 +64,7 @@ private:
     std::optional<GroupPackResult> tryPackGroups(const QList<GroupSprites>& groups, const QList<int>& groupIndices,
                                                  QSize maxSize);
     std::optional<SheetPacking> packOnce(const QList<const PolySprite*>& sprites, QSize maxSize);
+    void forgetOlderAttempts();
     bool cannotPlaceAll(const QList<const PolySprite*>& sprites, QSize maxSize) const;
     void reportProgress(const QList<GroupSprites>& groups, const QList<int>& groupIndices) const;
 
@@ -74,6 +75,14 @@ private:
     DummyLogListener m_logListener;
     Polyvane::BasicSheetSizeConstraints m_sizeConstraints;
     Polyvane::SheetPacker m_sheetPacker;
-    // Attempts already made, by sprite list and maximum size: packing is deterministic.
-    std::map<std::pair<std::vector<const PolySprite*>, std::pair<int, int>>, std::optional<SheetPacking>> m_attempts;
+    struct Attempt
+    {
+        std::optional<SheetPacking> packing;
+        int call = 0;
+    };
+
+    // Attempts of this and the previous call, by sprite list and maximum size: packing is
+    // deterministic. Repeats come within a call or from the call right before.
+    std::map<std::pair<std::vector<const PolySprite*>, std::pair<int, int>>, Attempt> m_attempts;
+    int m_call = 0;
 };

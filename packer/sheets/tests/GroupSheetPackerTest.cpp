@@ -197,6 +197,20 @@ TEST_F(GroupSheetPackerTest, AFailedWholeAttemptFallsBackToOneGroupAtATimeAndIsN
     EXPECT_EQ(packer.progressValues, (QList<int>{1, 2}));
 }
 
+TEST_F(GroupSheetPackerTest, TheLeadAloneIsPackedOnceAcrossConsecutiveCalls)
+{
+    // As the shape packer asks: the first set alone, then all sets with the first required.
+    const QList<GroupSprites> groups = workedExampleGroups();
+    ScriptedGroupPacker packer(groups, acceptAll);
+    const auto alone = packer.pack({groups.first()}, 1, QSize(100, 100));
+    const auto all = packer.pack(groups, 1, QSize(100, 100));
+    ASSERT_TRUE(alone && all);
+    EXPECT_EQ(packer.attempts, (QList<QList<int>>{{0}, {0, 1}}));
+    EXPECT_EQ(alone->groupIndices, QList<int>{0});
+    EXPECT_EQ(all->groupIndices, (QList<int>{0, 1}));
+    EXPECT_EQ(packer.progressValues, (QList<int>{1, 1, 2}));
+}
+
 TEST_F(GroupSheetPackerTest, NoResultWithoutAttemptForAnEmptyListOrAnOversizedSeed)
 {
     ScriptedGroupPacker empty({}, acceptAll);
