@@ -331,6 +331,17 @@ TEST_F(ShapePackerTest, PlacementCoreModeFillsSheetsSetBySet)
     expectSoundSheets(sheets, 1);
 }
 
+TEST_F(ShapePackerTest, PlacementCoreReportsEveryTenthShapeThenEachPlacedSet)
+{
+    const PackerInput input{{squareSet("many", 25, 0.1, 0.2, 128), squareSet("few", 5, 0.1, 0.2, 128)}};
+    RecordingPacker recording(256, 1, QString(), 2);
+    ASSERT_EQ(recording.packer.pack(input).size(), 1);
+    EXPECT_EQ(recording.reports, (QList<Report>{{33, "Packing shape 10/30..."},
+                                                {66, "Packing shape 20/30..."},
+                                                {83, "Packing shape 25/30..."},
+                                                {100, "Packing shape 30/30..."}}));
+}
+
 class AlwaysAbort : public IAbortCheck
 {
 public:
