@@ -194,8 +194,8 @@ void GroupSheetPacker::forgetOlderAttempts()
     std::erase_if(m_attempts, [this](const auto& entry) { return entry.second.call < m_call - 1; });
 }
 
-// Necessary conditions only: the packer's masks cover at least the shapes' area and the extent
-// of their outlines, never overlap and keep the border padding free.
+// Necessary conditions only: the packer's masks never overlap, keep the border padding free and
+// cover at least the extent of the outlines and the area of the pieces, which lie apart.
 bool GroupSheetPacker::cannotPlaceAll(const QList<const PolySprite*>& sprites, QSize maxSize) const
 {
     const qint64 usableWidth = qint64(maxSize.width()) - 2 * qint64(m_shapePadding);
