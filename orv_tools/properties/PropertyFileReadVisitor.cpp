@@ -123,7 +123,14 @@ void PropertyFileReadVisitor::readListItems(PropertyList* property)
         if (!item)
             throw Error(QStringLiteral("No list item was made for the element '%1'").arg(tag));
         item->accept(*this);
-        property->appendNoUndo(item.get());
+        try {
+            property->appendNoUndo(item.get());
+        } catch (...) {
+            // An observer may throw after the list took the item: it is the list's by then.
+            if (item->parent() == property)
+                item.release();
+            throw;
+        }
         item.release();
     }
 }

@@ -23,6 +23,7 @@
 #include "PropertyUnsignedLongLong.h"
 #include "PropertyVector3D.h"
 #include "PropertyXMLWriter.h"
+#include "RecordingObserver.h"
 #include "TestDocument.h"
 #include "XmlDocumentText.h"
 
@@ -256,6 +257,19 @@ TEST_F(PropertyXmlTest, sortedListComesOutSortedAndErrorsKeepEarlierItems)
     EXPECT_NE(readError("<entries><entry><value>1</value></entry><entry><value>x</value></entry></entries>"), QString());
     EXPECT_EQ(target.get<PropertyList>("entries")->count(), 1);
     EXPECT_EQ(target.undoStack()->count(), 0);
+}
+
+TEST_F(PropertyXmlTest, itemHeldByTheListStaysWithItWhenAnObserverThrows)
+{
+    QStringList log;
+    RecordingObserver observer(&log, "o");
+    observer.onChanged = [](Observable*) { throw Error("observer failed"); };
+    auto* entries = target.get<PropertyList>("entries");
+    entries->addObserver(&observer);
+    EXPECT_EQ(readError("<entries><entry><value>1</value></entry></entries>"),
+              "Failed to read list 'entry' from XML!\n(observer failed)");
+    ASSERT_EQ(entries->count(), 1);
+    EXPECT_EQ(entries->at(0)->parent(), entries);
 }
 
 TEST_F(PropertyXmlTest, equalStringsOfOneReadShareStorage)
