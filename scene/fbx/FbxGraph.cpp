@@ -3,6 +3,8 @@
 #include "FbxDocument.h"
 #include "FbxRecord.h"
 
+#include <limits>
+
 namespace {
 
 QByteArray stringValue(const FbxRecord* record, size_t index)
@@ -306,9 +308,15 @@ FbxGraphObject* FbxGraph::video(const FbxGraphObject* texture) const
 
 qint64 FbxGraph::unusedId() const
 {
-    qint64 id = 1;
+    qint64 largest = 0;
     for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it)
-        id = qMax(id, it.key() + 1);
+        largest = qMax(largest, it.key());
+    if (largest < std::numeric_limits<qint64>::max())
+        return largest + 1;
+    // A file may already use the largest id; then the smallest free positive one serves.
+    qint64 id = 1;
+    while (m_byId.contains(id))
+        ++id;
     return id;
 }
 

@@ -12,6 +12,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -286,6 +287,30 @@ TEST(FbxModelFileTest, EmbeddingInAsciiAddsVideoObjectsAndConnections)
     EXPECT_TRUE(FbxTestFiles::read(output).startsWith(FbxTestFiles::read(input).left(2000)));
     ASSERT_TRUE(model.save(output, false));
     EXPECT_TRUE(FbxTestFiles::read(output) == FbxTestFiles::read(input));
+}
+
+TEST(FbxModelFileTest, EmbeddingFindsAFreeIdWhenTheFileUsesTheLargest)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("scene.fbx"));
+    writeFile(input, "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
+                     "\tTexture: 9223372036854775807, \"Texture::t\", \"\" {\n\t\tFileName: \"t.png\"\n\t}\n"
+                     "\tMaterial: 1, \"Material::m\", \"\" {\n\t}\n}\nConnections:  {\n}\n");
+    writeFile(dir.filePath(QStringLiteral("t.png")), "texture bytes");
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input)) << model.errorText().toStdString();
+    const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
+    ASSERT_TRUE(model.save(output, true));
+    FbxModelFile reread;
+    ASSERT_TRUE(reread.load(output)) << reread.errorText().toStdString();
+    const QList<FbxGraphObject*> videos = reread.graph()->objectsOf({FbxGraphObject::Video});
+    ASSERT_EQ(videos.size(), 1);
+    EXPECT_EQ(videos.first()->id(), 2);
+    const QList<FbxGraphObject*> textures = reread.graph()->destinations(videos.first(), {FbxGraphObject::FileTexture});
+    ASSERT_EQ(textures.size(), 1);
+    EXPECT_EQ(textures.first()->id(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(FbxTestFiles::read(FbxTextureFile(reread.graph(), textures.first()).fileName()),
+              QByteArray("texture bytes"));
 }
 
 TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
