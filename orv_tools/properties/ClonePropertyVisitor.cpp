@@ -120,16 +120,14 @@ void ClonePropertyVisitor::cloneValue(P* source)
     attachClone(std::move(copy));
 }
 
-void ClonePropertyVisitor::cloneStructElements(PropertyStruct* source, PropertyStruct* copy)
+template <typename Step>
+void ClonePropertyVisitor::withTarget(Property* target, Step step)
 {
     Property* const savedTarget = m_target;
     const QString savedName = m_currentName;
-    m_target = copy;
+    m_target = target;
     try {
-        source->forEachProperty([this](const QString& name, Property* member) {
-            m_currentName = name;
-            member->accept(*this);
-        });
+        step();
     } catch (...) {
         m_target = savedTarget;
         m_currentName = savedName;
@@ -139,22 +137,23 @@ void ClonePropertyVisitor::cloneStructElements(PropertyStruct* source, PropertyS
     m_currentName = savedName;
 }
 
+void ClonePropertyVisitor::cloneStructElements(PropertyStruct* source, PropertyStruct* copy)
+{
+    withTarget(copy, [this, source] {
+        source->forEachProperty([this](const QString& name, Property* member) {
+            m_currentName = name;
+            member->accept(*this);
+        });
+    });
+}
+
 void ClonePropertyVisitor::cloneListElements(PropertyList* source, PropertyList* copy)
 {
-    Property* const savedTarget = m_target;
-    const QString savedName = m_currentName;
-    m_target = copy;
-    try {
+    withTarget(copy, [this, source] {
         const int count = source->count();
         for (int i = 0; i < count; ++i)
             source->at(i)->accept(*this);
-    } catch (...) {
-        m_target = savedTarget;
-        m_currentName = savedName;
-        throw;
-    }
-    m_target = savedTarget;
-    m_currentName = savedName;
+    });
 }
 
 void ClonePropertyVisitor::visit(GProject*)
@@ -195,19 +194,12 @@ void ClonePropertyVisitor::visit(PropertyReference* property)
     auto copy = std::make_unique<PropertyReference>(property->project(), property->referenceDescription());
     QSharedPointer<PropertyPreset> value = property->value();
     if (!value->isNamed()) {
-        Property* const savedTarget = m_target;
-        const QString savedName = m_currentName;
-        m_target = nullptr;
-        try {
+        Property* presetCopy = nullptr;
+        withTarget(nullptr, [this, &value, &presetCopy] {
             value->accept(*this);
-        } catch (...) {
-            m_target = savedTarget;
-            m_currentName = savedName;
-            throw;
-        }
-        value = QSharedPointer<PropertyPreset>(static_cast<PropertyPreset*>(m_target));
-        m_target = savedTarget;
-        m_currentName = savedName;
+            presetCopy = m_target;
+        });
+        value = QSharedPointer<PropertyPreset>(static_cast<PropertyPreset*>(presetCopy));
     }
     copy->setValue(value, undoText());
     attachClone(std::move(copy));

@@ -47,6 +47,9 @@ public:
     void visit(PropertyBool* property) override;
 
 private:
+    // Runs the step with the given target, then restores the target and the current name.
+    template <typename Step>
+    void withTarget(Property* target, Step step);
     void cloneStructElements(PropertyStruct* source, PropertyStruct* copy);
     void cloneListElements(PropertyList* source, PropertyList* copy);
     void attachClone(std::unique_ptr<Property> copy);
