@@ -10,6 +10,7 @@
 #include "PropertyInt.h"
 #include "PropertyString.h"
 #include "PropertyStructDynamic.h"
+#include "TestDocument.h"
 
 #include <ErrorAlreadyExists.h>
 #include <ErrorDoesNotExist.h>
@@ -20,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-PropertyDescriptionEnum* imageFormat()
-{
-    static PropertyDescriptionEnum description("image_format", "Image format", "Image format of packed textures");
-    if (description.elements().isEmpty()) {
-        description.addElement("PNG", "png");
-        description.addElement("JPEG", "jpeg");
-        description.addElement("TIFF", "tiff");
-        description.addElement("TGA", "tga");
-        description.setDefaultValue("png");
-    }
-    return &description;
-}
 
 // Counts the members deleted, to see that a failed construction releases what it made.
 class TrackedInt : public PropertyInt
@@ -62,7 +50,7 @@ TEST_F(PropertyStructTest, membersFromDescriptionsInOrderWithDefaults)
     PropertyDescriptionInt a("a", "A", "");
     PropertyDescriptionBool b("b", "B", "");
     GProject project({});
-    PropertyStructDynamic s(&project, {&a, &b, imageFormat()});
+    PropertyStructDynamic s(&project, {&a, &b, imageFormatDescription()});
     EXPECT_EQ(s.propertyNames(), QStringList({"a", "b", "image_format"}));
     EXPECT_EQ(s.get<PropertyInt>("a")->value(), 0);
     EXPECT_FALSE(s.get<PropertyBool>("b")->value());
@@ -187,16 +175,16 @@ TEST_F(PropertyStructTest, enumDescriptionElements)
     PropertyDescriptionEnum empty("format", "Format", "");
     EXPECT_TRUE(empty.elements().isEmpty());
 
-    EXPECT_EQ(imageFormat()->element("png"), PropertyEnumElement("PNG", "png"));
-    EXPECT_EQ(imageFormat()->element("png").value(), -1);
+    EXPECT_EQ(imageFormatDescription()->element("png"), PropertyEnumElement("PNG", "png"));
+    EXPECT_EQ(imageFormatDescription()->element("png").value(), -1);
     try {
-        imageFormat()->element("PNG");
+        imageFormatDescription()->element("PNG");
         FAIL();
     } catch (const ErrorDoesNotExist& error) {
         EXPECT_EQ(error.message(), "Enumeration type 'image_format' does not have 'PNG' element");
     }
-    EXPECT_THROW(imageFormat()->setDefaultValue("bmp"), ErrorDoesNotExist);
-    EXPECT_EQ(imageFormat()->defaultValue(), PropertyEnumElement("PNG", "png"));
+    EXPECT_THROW(imageFormatDescription()->setDefaultValue("bmp"), ErrorDoesNotExist);
+    EXPECT_EQ(imageFormatDescription()->defaultValue(), PropertyEnumElement("PNG", "png"));
 
     empty.addElement("A", "a");
     empty.addElement(PropertyEnumElement("A", "a", 3));
@@ -231,7 +219,7 @@ TEST_F(PropertyStructTest, descriptionVisitorPassesOverKindsItIgnores)
     PropertyDescriptionBool b("b", "", "");
     a.accept(counter);
     b.accept(counter);
-    imageFormat()->accept(counter);
+    imageFormatDescription()->accept(counter);
     EXPECT_EQ(counter.ints, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "ChangeManager.h"
 #include "CountingObserver.h"
+#include "EqualByRule.h"
 #include "GProject.h"
 #include "PropertyBool.h"
 #include "PropertyColor.h"
@@ -33,21 +34,6 @@
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-// The rule of P decides valueEquals, and setValueNoUndo must agree with it: it stores and
-// notifies exactly when the values differ.
-template <typename P>
-bool equalByRule(const typename P::ValueType& a, const typename P::ValueType& b)
-{
-    P first(nullptr, a);
-    P second(nullptr, b);
-    const bool equal = first.valueEquals(second);
-    CountingObserver observer;
-    first.addObserver(&observer);
-    first.setValueNoUndo(b);
-    EXPECT_EQ(observer.changes, equal ? 0 : 1);
-    return equal;
-}
 
 PropertyDescriptionEnum* formatDescription()
 {

@@ -1,5 +1,6 @@
 #include "ChangeManager.h"
 #include "CountingObserver.h"
+#include "EqualByRule.h"
 #include "GCircle.h"
 #include "GPolygonF.h"
 #include "GProject.h"
@@ -22,19 +23,6 @@
 #include <limits>
 
 namespace {
-
-template <typename P>
-bool equalByRule(const typename P::ValueType& a, const typename P::ValueType& b)
-{
-    P first(nullptr, a);
-    P second(nullptr, b);
-    const bool equal = first.valueEquals(second);
-    CountingObserver observer;
-    first.addObserver(&observer);
-    first.setValueNoUndo(b);
-    EXPECT_EQ(observer.changes, equal ? 0 : 1);
-    return equal;
-}
 
 TEST(ValueTypes, equalityRules)
 {
