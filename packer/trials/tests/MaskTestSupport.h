@@ -1,7 +1,10 @@
 #pragma once
 
 #include "BitMask.h"
+#include "MaskGeometry.h"
+#include "SpriteVariant.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -82,6 +85,18 @@ inline BitMask randomBlob(std::mt19937& rng, int width, int height)
     mask.set(0, 0);
     mask.set(width - 1, height - 1);
     return mask;
+}
+
+// The mask geometry that holds every one of the variants.
+inline MaskGeometry geometryFor(const std::vector<SpriteVariant>& variants, int width, int maxHeight, int height,
+                                int padding)
+{
+    MaskGeometry g{width, maxHeight, height, padding, 0, 0};
+    for (const SpriteVariant& v : variants) {
+        g.longestRun = std::max(g.longestRun, v.runs.front().length);
+        g.widestPaddedMask = std::max(g.widestPaddedMask, v.paddedMask.width());
+    }
+    return g;
 }
 
 } // namespace Polyvane::testing

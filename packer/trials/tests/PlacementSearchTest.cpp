@@ -57,17 +57,6 @@ PlacementCandidate bruteRefine(const SheetMask& mask, const SpriteVariant& v, co
     return best;
 }
 
-MaskGeometry geometryFor(const std::vector<SpriteVariant>& variants, int width, int maxHeight, int height,
-                         int padding)
-{
-    MaskGeometry g{width, maxHeight, height, padding, 0, 0};
-    for (const SpriteVariant& v : variants) {
-        g.longestRun = std::max(g.longestRun, v.runs.front().length);
-        g.widestPaddedMask = std::max(g.widestPaddedMask, v.paddedMask.width());
-    }
-    return g;
-}
-
 bool sameCandidate(const PlacementCandidate& a, const PlacementCandidate& b)
 {
     return a.x == b.x && a.y == b.y && a.growth == b.growth && a.contact == b.contact;

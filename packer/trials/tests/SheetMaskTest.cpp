@@ -99,17 +99,6 @@ void expectMaskMatchesModel(const SheetMask& mask, const SheetModel& model)
     }
 }
 
-MaskGeometry geometryFor(const std::vector<SpriteVariant>& variants, int width, int maxHeight, int height,
-                         int padding)
-{
-    MaskGeometry g{width, maxHeight, height, padding, 0, 0};
-    for (const SpriteVariant& v : variants) {
-        g.longestRun = std::max(g.longestRun, v.runs.front().length);
-        g.widestPaddedMask = std::max(g.widestPaddedMask, v.paddedMask.width());
-    }
-    return g;
-}
-
 TEST(SheetMask, levelCountFollowsLongestRun)
 {
     const struct

@@ -1,9 +1,9 @@
 #include "AbortException.h"
 #include "AbortJob.h"
 #include "BasicSheetSizeConstraints.h"
+#include "DummyLogListener.h"
 #include "Error.h"
 #include "GeneratedSprites.h"
-#include "ILogListener.h"
 #include "SheetPacker.h"
 #include "SpritePlacement.h"
 
@@ -18,15 +18,6 @@ using namespace Polyvane;
 using namespace Polyvane::testing;
 
 namespace {
-
-class SilentListener : public ILogListener
-{
-public:
-    void activity(int, const QString&) override {}
-    void info(const QString&) override {}
-    void warning(const QString&) override {}
-    void error(const QString&) override {}
-};
 
 const qint64 largeBudget = qint64(1) << 34;
 
@@ -72,7 +63,7 @@ struct PackerFixture
 
     BasicSheetSizeConstraints constraints;
     AbortJob abortJob;
-    SilentListener listener;
+    DummyLogListener listener{false};
     SheetPacker packer;
 };
 

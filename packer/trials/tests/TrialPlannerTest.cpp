@@ -1,6 +1,6 @@
 #include "AbortJob.h"
 #include "BestTrial.h"
-#include "ILogListener.h"
+#include "DummyLogListener.h"
 #include "Error.h"
 #include "PackableSprite.h"
 #include "TestSprite.h"
@@ -21,15 +21,6 @@ PackTrialResult noTrial(const PackProblem&, const TrialSpec&, const IAbortCheck*
 {
     return PackTrialResult();
 }
-
-class SilentListener : public ILogListener
-{
-public:
-    void activity(int, const QString&) override {}
-    void info(const QString&) override {}
-    void warning(const QString&) override {}
-    void error(const QString&) override {}
-};
 
 struct PlannerFixture
 {
@@ -53,7 +44,7 @@ struct PlannerFixture
 
     PackOptions options;
     AbortJob abortJob;
-    SilentListener listener;
+    DummyLogListener listener{false};
     TrialPlanner planner;
     std::vector<std::unique_ptr<TestSprite>> sprites;
     std::vector<std::unique_ptr<PackableSprite>> packables;
