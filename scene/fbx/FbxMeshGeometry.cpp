@@ -19,7 +19,9 @@ FbxMeshGeometry::FbxMeshGeometry(FbxRecord* record)
             if (!open)
                 m_polygonStarts.append(int(m_corners.size()));
             open = index >= 0;
-            m_corners.append(int(index < 0 ? ~index : index));
+            // A control point beyond the int range cannot exist; the corner reads as outside the mesh.
+            const qint64 point = index < 0 ? ~index : index;
+            m_corners.append(point <= std::numeric_limits<int>::max() ? int(point) : -1);
         }
     }
     for (const auto& child : record->children()) {

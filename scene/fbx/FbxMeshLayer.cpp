@@ -2,6 +2,8 @@
 
 #include "FbxRecord.h"
 
+#include <limits>
+
 FbxMeshLayer::FbxMeshLayer(FbxRecord* record, QByteArrayView valuesName, QByteArrayView indexName)
     : m_record(record)
 {
@@ -14,6 +16,14 @@ FbxMeshLayer::FbxMeshLayer(FbxRecord* record, QByteArrayView valuesName, QByteAr
     const FbxRecord* indexRecord = record->child(indexName);
     if (indexRecord && indexRecord->value(0) && !indexRecord->value(0)->toInts(&m_indices))
         m_indices.clear();
+}
+
+int FbxMeshLayer::indexAt(qsizetype i) const
+{
+    if (i < 0 || i >= m_indices.size())
+        return -1;
+    const qint64 index = m_indices[i];
+    return index >= std::numeric_limits<int>::min() && index <= std::numeric_limits<int>::max() ? int(index) : -1;
 }
 
 QByteArray FbxMeshLayer::childString(QByteArrayView name) const

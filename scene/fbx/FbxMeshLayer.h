@@ -27,7 +27,8 @@ public:
     Reference reference() const;
 
     const QList<qint64>& indices() const { return m_indices; }
-    int indexAt(qsizetype i) const { return i >= 0 && i < m_indices.size() ? int(m_indices[i]) : -1; }
+    // -1 outside the array and for an entry beyond the int range, which no value array reaches.
+    int indexAt(qsizetype i) const;
 
     bool hasDirectArray() const { return m_hasValues; }
     qsizetype directCount() const { return m_values.size() / 2; }

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -216,6 +217,49 @@ TEST(SceneFbxTest, MeshCases)
             EXPECT_TRUE(warnings.first().contains(QStringLiteral("MeshFbx")));
             EXPECT_TRUE(warnings.first().endsWith(QStringLiteral("\"Mesh\" : 1 polygons have no valid material assigned ")));
         }
+    }
+}
+
+TEST(SceneFbxTest, IndicesBeyondTheIntRangeAreOutOfRange)
+{
+    // 2^32 + 5 and 2^32 + 1 would read as the valid indices 5 and 1 if cut to int.
+    const struct {
+        const char* label;
+        QByteArray array;
+        QByteArray changed;
+        QList<QString> errors;
+        int warningLines;
+    } cases[] = {
+        {"uv index", "UVIndex", ",4294967301,", {"uv index out of range"}, 0},
+        {"material index", "Materials", ",4294967297,", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FbxFixture fixture;
+        const QList<qint64> materials{fixture.addMaterial("M0"), fixture.addMaterial("M1")};
+        const qint64 geometry =
+            fixture.addMesh(quads, {cornerUvs()}, {FbxFixture::materialLayer("ByPolygon", {0, 1, 0, 1})});
+        fixture.addNode("Mesh", 0, geometry, materials);
+        QByteArray text = fixture.text();
+        const qsizetype array = text.indexOf(c.array + ": *");
+        ASSERT_GE(array, 0);
+        const qsizetype entry = text.indexOf(c.array == "UVIndex" ? QByteArray(",5,") : QByteArray(",1,"), array);
+        ASSERT_GT(entry, array);
+        text.replace(entry, 3, c.changed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("model.fbx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        TestProject project;
+        TestModelFile model(&project);
+        LogCapture log;
+        ASSERT_TRUE(model.load(path));
+        const auto* mesh = dynamic_cast<Mesh*>(model.scene()->nodes().value(0));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->errors(), c.errors);
+        EXPECT_EQ(log.linesWith(QStringLiteral("polygons have no valid material assigned")).size(), c.warningLines);
     }
 }
 

@@ -179,6 +179,31 @@ TEST(FbxGraphTest, UvElementWithoutValueArrayIsReported)
     EXPECT_EQ(v, 0.0);
 }
 
+TEST(FbxGraphTest, IndicesBeyondTheIntRangeNameNothing)
+{
+    // Each large value is 2^32 plus a valid index; cutting it to int must not make it valid.
+    Loaded loaded("; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
+                  "\tGeometry: 1, \"Geometry::g\", \"Mesh\" {\n"
+                  "\t\tPolygonVertexIndex: *4 { a: 0,4294967297,2,-4 }\n"
+                  "\t\tLayerElementMaterial: 0 {\n\t\t\tMappingInformationType: \"ByPolygon\"\n"
+                  "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tMaterials: *1 { a: 4294967296 }\n\t\t}\n"
+                  "\t\tLayerElementUV: 0 {\n\t\t\tMappingInformationType: \"ByPolygonVertex\"\n"
+                  "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tUV: *4 { a: 0,0,1,1 }\n"
+                  "\t\t\tUVIndex: *4 { a: 0,1,4294967297,-4294967295 }\n\t\t}\n\t}\n}\n");
+    const FbxMeshGeometry* mesh = loaded.graph->mesh(loaded.graph->objectsOf({FbxGraphObject::Mesh}).first());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->polygonCount(), 1);
+    EXPECT_EQ(mesh->polygonVertex(0, 0), 0);
+    EXPECT_EQ(mesh->polygonVertex(0, 1), -1);
+    EXPECT_EQ(mesh->polygonVertex(0, 3), 3);
+    EXPECT_EQ(mesh->materialElement(0)->indexAt(0), -1);
+    const FbxMeshLayer* uv = mesh->uvElement(0);
+    EXPECT_EQ(uv->indexAt(1), 1);
+    EXPECT_EQ(uv->indexAt(2), -1);
+    EXPECT_EQ(uv->indexAt(3), -1);
+    EXPECT_EQ(mesh->textureUvIndex(0, 2), -1);
+}
+
 TEST(FbxGraphTest, ShaderImplementationExposesItsBindingTable)
 {
     Loaded loaded(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx")));
