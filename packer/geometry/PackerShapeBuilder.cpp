@@ -4,6 +4,7 @@
 #include "PolyMerger.h"
 #include "PolyShapeOptimizer.h"
 #include "PolygonFunctions.h"
+#include "PolygonsToShapes.h"
 
 #include <GLogStream.h>
 #include <SupportContact.h>
@@ -14,12 +15,10 @@
 
 namespace {
 
-// UV 0..1 spans this many grid units on both axes.
-constexpr int gridSize = 1048576;
-
 QPolygon toImagePixels(const QPolygon& gridPolygon, const QSize& textureSize, const QPoint& imageOrigin)
 {
-    QPolygon pixels = scaledPolygon(gridPolygon, textureSize.width(), textureSize.height(), gridSize);
+    QPolygon pixels
+        = scaledPolygon(gridPolygon, textureSize.width(), textureSize.height(), PolygonsToShapes::gridSize);
     pixels.translate(-imageOrigin);
     return pixels;
 }
@@ -44,7 +43,7 @@ QImage rasterizePolygons(const UvShape& uvShape, const QSize& textureSize, bool 
 {
     const PolyShape shape = uvShape.shape();
     const QPolygon outline =
-        scaledPolygon(shape.outline(), textureSize.width(), textureSize.height(), gridSize);
+        scaledPolygon(shape.outline(), textureSize.width(), textureSize.height(), PolygonsToShapes::gridSize);
     imageRect = outline.boundingRect().adjusted(-1, -1, 0, 0) & QRect(QPoint(0, 0), textureSize);
 
     QImage image(imageRect.size(), QImage::Format_Alpha8);

@@ -3,6 +3,7 @@
 #include "ClipperGeometry.h"
 #include "MergeAlongSharedEdges.h"
 #include "PolygonFunctions.h"
+#include "PolygonsToShapes.h"
 #include "RectIndex.h"
 #include "RingPointLocator.h"
 
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-// UV 0..1 spans this many grid units on both axes.
-constexpr qint64 gridSize = 1048576;
 
 bool isSinglePoint(const QPolygon& polygon)
 {
@@ -34,9 +32,10 @@ bool needsOffset(const QPolygon& polygon, const QSize& textureSize, int a)
         return false;
     if (doubleArea < 2 * qint64(a) * a)
         return true;
-    const QPolygon texels = textureSize.isValid()
-                                ? scaledPolygon(polygon, textureSize.width(), textureSize.height(), int(gridSize))
-                                : polygon;
+    const QPolygon texels
+        = textureSize.isValid()
+              ? scaledPolygon(polygon, textureSize.width(), textureSize.height(), PolygonsToShapes::gridSize)
+              : polygon;
     return polygonDoubleArea(texels) <= 0 || polygonSelfIntersects(texels);
 }
 
@@ -75,7 +74,7 @@ int PolyMerger::texelSpan(const QSize& textureSize)
     const qint64 m = qMin(textureSize.width(), textureSize.height());
     if (m <= 0)
         return 1;
-    return int((gridSize - 1 + m) / m);
+    return int((PolygonsToShapes::gridSize - 1 + m) / m);
 }
 
 QList<QPolygon> PolyMerger::fillerPolygons(const QList<QPolygon>& polygons, const QSize& textureSize)
