@@ -34,7 +34,6 @@ struct TgaHeader
     int baseType() const { return imageType & 7; }
     int bytesPerPixel() const { return (pixelBits + 7) / 8; }
     int mapBytes() const { return colorMapType == 1 ? mapLength * ((mapEntryBits + 7) / 8) : 0; }
-    int alphaBits() const { return descriptor & 15; }
 };
 
 // One colour value of 15/16, 24 or 32 bits, as ARGB.
