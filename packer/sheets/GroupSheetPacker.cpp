@@ -200,8 +200,9 @@ bool GroupSheetPacker::cannotPlaceAll(const QList<const PolySprite*>& sprites, Q
 {
     const qint64 usableWidth = qint64(maxSize.width()) - 2 * qint64(m_shapePadding);
     const qint64 usableHeight = qint64(maxSize.height()) - 2 * qint64(m_shapePadding);
+    // Borders that leave no room are the sheet packer's to report (padding too large, size conflict).
     if (usableWidth <= 0 || usableHeight <= 0)
-        return !sprites.isEmpty();
+        return false;
     qint64 doubleArea = 0;
     for (const PolySprite* sprite : sprites) {
         const QSize extent = outlineExtent(*sprite);

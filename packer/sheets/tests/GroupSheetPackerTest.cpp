@@ -1,5 +1,6 @@
 #include "SheetScene.h"
 
+#include <Error.h>
 #include <GroupSheetPacker.h>
 #include <PackerInputShape.h>
 #include <SheetPacker.h>
@@ -264,6 +265,24 @@ TEST_F(GroupSheetPackerTest, ASpriteWiderThanTheSheetInsideItsBorderCostsNoAttem
     Polyvane::SheetPacker sheetPacker(GroupSheetPacker::makePackOptions(10), &constraints, &neverAbort, nullptr, 0);
     sheetPacker.pack({groups.first().sprites.first().get()}, QSize(100, 100));
     EXPECT_EQ(sheetPacker.unplacedSprites().size(), 1);
+}
+
+// Borders that leave no room are never skipped: the sheet packer names what is wrong.
+TEST_F(GroupSheetPackerTest, BordersThatLeaveNoRoomReachTheSheetPackersError)
+{
+    const QList<std::pair<int, QString>> cases{
+        {60, QStringLiteral("Maximum texture size is in conflict with other size constraints.")},
+        {9000, QStringLiteral("Shape padding 9000 is too large for the Polygon packer, the maximum is 8192.")}};
+    for (const auto& [padding, message] : cases) {
+        const QList<GroupSprites> groups{rectangleGroup(0.4)};
+        GroupSheetPacker packer(padding, false, nullptr, {});
+        try {
+            packer.pack(groups, 1, QSize(100, 100));
+            ADD_FAILURE() << "no error for padding " << padding;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+    }
 }
 
 // Skipped and repeated attempts change nothing: fresh packers agree with each other and with
