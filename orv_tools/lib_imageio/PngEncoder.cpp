@@ -306,7 +306,10 @@ bool hasPngFastPath(const QImage& image)
     default:
         return false;
     }
-    return !image.colorSpace().isValid() && image.textKeys().isEmpty() && image.offset() == QPoint(0, 0)
+    // A PLTE chunk holds 1 to 256 entries; any other table would make an invalid file.
+    const bool paletteFits = image.format() != QImage::Format_Indexed8
+        || (image.colorCount() >= 1 && image.colorCount() <= 256);
+    return paletteFits && !image.colorSpace().isValid() && image.textKeys().isEmpty() && image.offset() == QPoint(0, 0)
         && !(image.format() == QImage::Format_Indexed8 && image.isGrayscale());
 }
 

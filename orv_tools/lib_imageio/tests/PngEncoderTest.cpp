@@ -127,11 +127,18 @@ TEST(PngEncoder, takesOnlyImagesItCanWriteAsTheyAre)
     QImage greyPalette(4, 4, QImage::Format_Indexed8);
     greyPalette.setColorTable({qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(2, 2, 2)});  // a grey ramp, as Qt defines grey
     greyPalette.fill(0);
+    QImage noPalette(4, 4, QImage::Format_Indexed8);
+    noPalette.fill(0);
+    QImage oversizedPalette = palettePattern(3, 3);
+    QList<QRgb> colours;
+    for (int i = 0; i < 257; ++i)
+        colours.append(qRgb(i % 256, 255 - i % 256, 7));
+    oversizedPalette.setColorTable(colours);
 
     EXPECT_TRUE(hasPngFastPath(argb));
     EXPECT_TRUE(hasPngFastPath(palettePattern(3, 3)));
     const QImage refused[] = {QImage(), withSpace, withText, withOffset, greyPalette,
-                              TestImages::pattern(4, 4, QImage::Format_Grayscale8)};
+                              TestImages::pattern(4, 4, QImage::Format_Grayscale8), noPalette, oversizedPalette};
     for (size_t i = 0; i < std::size(refused); ++i)
         EXPECT_FALSE(hasPngFastPath(refused[i])) << i;
 }
