@@ -180,24 +180,10 @@ void MeshUvEditor::writeIndexTopology()
     indices.reserve(m_entries.size());
     for (int e : std::as_const(m_entries))
         indices.append(e);
-    setChildString("MappingInformationType", "ByPolygonVertex");
-    setChildString("ReferenceInformationType", "IndexToDirect");
-    setChildArray("UVIndex", 'i', indices);
-}
-
-void MeshUvEditor::setChildString(const char* name, const QByteArray& text)
-{
     FbxRecord* record = m_element->record();
-    FbxRecord* child = record->child(name);
-    if (!child) {
-        auto added = std::make_unique<FbxRecord>(name);
-        added->values().push_back(FbxValue::fromString(m_document->encoding(), text));
-        record->appendChild(std::move(added));
-    } else if (FbxValue* value = child->value(0)) {
-        value->setString(text);
-    } else {
-        child->values().push_back(FbxValue::fromString(m_document->encoding(), text));
-    }
+    m_document->setChildString(record, "MappingInformationType", "ByPolygonVertex");
+    m_document->setChildString(record, "ReferenceInformationType", "IndexToDirect");
+    setChildArray("UVIndex", 'i', indices);
 }
 
 void MeshUvEditor::setChildArray(const char* name, char binaryType, const QList<double>& values)
@@ -206,18 +192,13 @@ void MeshUvEditor::setChildArray(const char* name, char binaryType, const QList<
     FbxRecord* child = record->child(name);
     FbxValue* value = child ? child->value(0) : nullptr;
     if (!value || !value->isArray()) {
-        FbxValue empty = m_document->encoding() == FbxValue::Ascii
-            ? FbxValue(FbxValue::Ascii, 'A', QByteArray("*0 {\n a: \n}"))
-            : FbxValue(FbxValue::Binary, binaryType, QByteArray(12, '\0'));
-        if (!child) {
-            auto added = std::make_unique<FbxRecord>(name);
-            added->values().push_back(empty);
-            child = record->appendChild(std::move(added));
-        } else {
-            child->values().clear();
-            child->values().push_back(empty);
-        }
-        value = child->value(0);
+        // A fresh record: values put into one read from ASCII text would not be written.
+        m_document->removeRecord(child);
+        auto added = std::make_unique<FbxRecord>(name);
+        added->values().push_back(m_document->encoding() == FbxValue::Ascii
+                                      ? FbxValue(FbxValue::Ascii, 'A', QByteArray("*0 {\n a: \n}"))
+                                      : FbxValue(FbxValue::Binary, binaryType, QByteArray(12, '\0')));
+        value = record->appendChild(std::move(added))->value(0);
     }
     value->setDoubles(values);
 }

@@ -40,7 +40,6 @@ private:
     void separateSharedEntries();
     void writeValues();
     void writeIndexTopology();
-    void setChildString(const char* name, const QByteArray& text);
     void setChildArray(const char* name, char binaryType, const QList<double>& values);
 
     FbxDocument* m_document;

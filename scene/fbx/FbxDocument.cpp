@@ -59,3 +59,16 @@ void FbxDocument::removeRecord(FbxRecord* record)
     }
     record->parent()->takeChild(record);
 }
+
+void FbxDocument::setChildString(FbxRecord* parent, const QByteArray& name, const QByteArray& text)
+{
+    FbxRecord* child = parent->child(name);
+    if (FbxValue* value = child ? child->value(0) : nullptr) {
+        value->setString(text);
+        return;
+    }
+    removeRecord(child);
+    auto added = std::make_unique<FbxRecord>(name);
+    added->values().push_back(FbxValue::fromString(m_encoding, text));
+    parent->appendChild(std::move(added));
+}

@@ -25,6 +25,9 @@ public:
 
     // Removes a record read from the file or added later; its text or bytes are dropped.
     void removeRecord(FbxRecord* record);
+    // Sets the first value of parent's child record. A missing child, or one without a value,
+    // becomes a new record: a value added to a record read from ASCII text would not be written.
+    void setChildString(FbxRecord* parent, const QByteArray& name, const QByteArray& text);
 
     static constexpr int maxDepth = 128;
     static constexpr int oldestVersion = 7000;

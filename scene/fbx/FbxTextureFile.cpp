@@ -9,19 +9,6 @@
 
 namespace {
 
-void setChildString(FbxDocument* document, FbxRecord* record, const char* name, const QByteArray& text)
-{
-    FbxRecord* child = record->child(name);
-    if (!child) {
-        auto added = std::make_unique<FbxRecord>(name);
-        added->values().push_back(FbxValue::fromString(document->encoding(), text));
-        record->appendChild(std::move(added));
-        return;
-    }
-    if (FbxValue* value = child->value(0))
-        value->setString(text);
-}
-
 QString slashed(const QByteArray& text)
 {
     return QString::fromUtf8(text).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -84,13 +71,13 @@ void FbxTextureFile::setFileName(const QString& fileName, const QString& relativ
     FbxDocument* document = m_graph->document();
     const QByteArray absolute = fileName.toUtf8();
     const QByteArray relative = relativeFileName.toUtf8();
-    setChildString(document, record, "FileName", absolute);
-    setChildString(document, record, "RelativeFilename", relative);
+    document->setChildString(record, "FileName", absolute);
+    document->setChildString(record, "RelativeFilename", relative);
     FbxGraphObject* video = m_graph->video(m_texture);
     if (!video || !video->record())
         return;
-    setChildString(document, video->record(), "Filename", absolute);
-    setChildString(document, video->record(), "RelativeFilename", relative);
+    document->setChildString(video->record(), "Filename", absolute);
+    document->setChildString(video->record(), "RelativeFilename", relative);
     video->properties().setString("Path", absolute);
     video->properties().setString("RelPath", relative);
     if (FbxRecord* content = video->record()->child("Content"))

@@ -12,6 +12,7 @@
 #include "UVTransform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <assimp/Importer.hpp>
@@ -178,6 +179,62 @@ TEST(UvRewriteTest, SharedEntriesSeparateAcrossMaterialsAndReadBackInAssimp)
             EXPECT_EQ(element->mapping(), FbxMeshLayer::ByPolygonVertex);
             EXPECT_EQ(element->reference(), FbxMeshLayer::IndexToDirect);
             EXPECT_EQ(element->indices().size(), 16);
+        }
+    }
+}
+
+TEST(UvRewriteTest, LayoutRecordsWithoutValuesAreWrittenAnew)
+{
+    // An ASCII model whose per-control-point UV element has an empty reference record and an
+    // empty index record; moving its two materials apart must still write a readable layout.
+    QTemporaryDir dir;
+    FbxFixture fixture;
+    const qint64 m0 = fixture.addMaterial("M0");
+    const qint64 m1 = fixture.addMaterial("M1");
+    fixture.addNode("Strip", 0,
+                    fixture.addMesh(strip, {{"uv", "ByVertice", "Direct", perControlPoint(), {}, true, false}},
+                                    {FbxFixture::materialLayer("ByPolygon", {0, 1, 0, 1})}),
+                    {m0, m1});
+    QByteArray text = fixture.text();
+    ASSERT_EQ(text.count("ReferenceInformationType: \"Direct\""), 1);
+    text.replace("ReferenceInformationType: \"Direct\"", "ReferenceInformationType:\n\t\t\tUVIndex:");
+    const QString input = dir.filePath(QStringLiteral("in.fbx"));
+    QFile in(input);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(text);
+    in.close();
+    TestProject project;
+    TestModelFile file(&project);
+    ASSERT_TRUE(file.load(input));
+    Mesh* mesh = dynamic_cast<Mesh*>(file.scene()->nodes().first());
+    ASSERT_EQ(mesh->polygonLists().size(), 2);
+    const UVTransform* transforms[] = {&shift, &rotate90};
+    QList<QList<QPolygonF>> expected;
+    for (int list = 0; list < 2; ++list) {
+        expected.append(mesh->polygonLists()[list]->uvPolygons());
+        for (int row = 0; row < 2; ++row) {
+            mesh->polygonLists()[list]->applyUVTransform(row, *transforms[list]);
+            for (QPointF& point : expected[list][row])
+                point = transforms[list]->map(point);
+        }
+    }
+    const QString output = dir.filePath(QStringLiteral("out.fbx"));
+    ASSERT_TRUE(file.model()->save(output, false));
+
+    TestModelFile reread(&project);
+    ASSERT_TRUE(reread.load(output));
+    const Mesh* saved = dynamic_cast<Mesh*>(reread.scene()->nodes().first());
+    EXPECT_TRUE(saved->errors().isEmpty()) << saved->errors().join(QStringLiteral("; ")).toStdString();
+    ASSERT_EQ(saved->polygonLists().size(), 2);
+    for (int list = 0; list < 2; ++list) {
+        const QList<QPolygonF> polygons = saved->polygonLists()[list]->uvPolygons();
+        ASSERT_EQ(polygons.size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            ASSERT_EQ(polygons[row].size(), 4);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(polygons[row][k].x(), expected[list][row][k].x(), 1e-12);
+                EXPECT_NEAR(polygons[row][k].y(), expected[list][row][k].y(), 1e-12);
+            }
         }
     }
 }

@@ -204,6 +204,18 @@ TEST(FbxGraphTest, IndicesBeyondTheIntRangeNameNothing)
     EXPECT_EQ(mesh->textureUvIndex(0, 2), -1);
 }
 
+TEST(FbxGraphTest, RepointingFillsFileNameRecordsWithoutValues)
+{
+    Loaded loaded("; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
+                  "\tTexture: 1, \"Texture::t\", \"\" {\n\t\tFileName:\n\t\tRelativeFilename:\n\t}\n}\n");
+    FbxTextureFile(loaded.graph.get(), loaded.graph->objectsOf({FbxGraphObject::FileTexture}).first())
+        .setFileName(QStringLiteral("/sheets/a.png"), QStringLiteral("a.png"));
+    Loaded reread(loaded.document.write());
+    const FbxTextureFile saved(reread.graph.get(), reread.graph->objectsOf({FbxGraphObject::FileTexture}).first());
+    EXPECT_EQ(saved.storedFileName(), QStringLiteral("/sheets/a.png"));
+    EXPECT_EQ(saved.storedRelativeFileName(), QStringLiteral("a.png"));
+}
+
 TEST(FbxGraphTest, ShaderImplementationExposesItsBindingTable)
 {
     Loaded loaded(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx")));
