@@ -166,10 +166,15 @@ QByteArray FbxFixture::text() const
 
 QString FbxFixture::save(const QString& folder, const QString& fileName) const
 {
+    return saveText(folder, fileName, text());
+}
+
+QString FbxFixture::saveText(const QString& folder, const QString& fileName, const QByteArray& text)
+{
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(fileName);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(text());
+        file.write(text);
     return path;
 }

@@ -37,6 +37,8 @@ public:
     QByteArray text() const;
     // Writes the text to folder/fileName and answers the path.
     QString save(const QString& folder, const QString& fileName) const;
+    // The same for a text edited after it was built.
+    static QString saveText(const QString& folder, const QString& fileName, const QByteArray& text);
 
     static Layer uvLayer(const QByteArray& name, const QList<double>& values, const QList<int>& indices);
     static Layer materialLayer(const QByteArray& mapping, const QList<int>& indices);

@@ -17,7 +17,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -247,15 +246,10 @@ TEST(SceneFbxTest, IndicesBeyondTheIntRangeAreOutOfRange)
         ASSERT_GT(entry, array);
         text.replace(entry, 3, c.changed);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("model.fbx"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
         TestProject project;
         TestModelFile model(&project);
         LogCapture log;
-        ASSERT_TRUE(model.load(path));
+        ASSERT_TRUE(model.load(FbxFixture::saveText(dir.path(), QStringLiteral("model.fbx"), text)));
         const auto* mesh = dynamic_cast<Mesh*>(model.scene()->nodes().value(0));
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->errors(), c.errors);

@@ -12,7 +12,6 @@
 #include "UVTransform.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <assimp/Importer.hpp>
@@ -198,14 +197,9 @@ TEST(UvRewriteTest, LayoutRecordsWithoutValuesAreWrittenAnew)
     QByteArray text = fixture.text();
     ASSERT_EQ(text.count("ReferenceInformationType: \"Direct\""), 1);
     text.replace("ReferenceInformationType: \"Direct\"", "ReferenceInformationType:\n\t\t\tUVIndex:");
-    const QString input = dir.filePath(QStringLiteral("in.fbx"));
-    QFile in(input);
-    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(text);
-    in.close();
     TestProject project;
     TestModelFile file(&project);
-    ASSERT_TRUE(file.load(input));
+    ASSERT_TRUE(file.load(FbxFixture::saveText(dir.path(), QStringLiteral("in.fbx"), text)));
     Mesh* mesh = dynamic_cast<Mesh*>(file.scene()->nodes().first());
     ASSERT_EQ(mesh->polygonLists().size(), 2);
     const UVTransform* transforms[] = {&shift, &rotate90};
