@@ -3,6 +3,7 @@
 #include "FbxDocument.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -120,7 +121,8 @@ bool FbxBinaryReader::readRecord(FbxRecord* parent, int depth, bool* isNull)
 
 bool FbxBinaryReader::readValues(FbxRecord* record, qint64 count, qint64 end)
 {
-    record->values().reserve(size_t(count));
+    // The count is bounded by the data, but a value takes far more memory than its two bytes.
+    record->values().reserve(size_t(std::min<qint64>(count, 4096)));
     for (qint64 i = 0; i < count; ++i) {
         if (m_pos >= end)
             return fail(QStringLiteral("value list shorter than its count"));

@@ -14,9 +14,10 @@ constexpr qsizetype footerHead = 16 + 4;
 
 } // namespace
 
-FbxBinaryWriter::FbxBinaryWriter(const FbxDocument* document)
+FbxBinaryWriter::FbxBinaryWriter(const FbxDocument* document, qint64 narrowLimit)
     : m_document(document)
     , m_wide(document->version() >= 7500)
+    , m_narrowLimit(narrowLimit)
 {
 }
 
@@ -29,6 +30,8 @@ QByteArray FbxBinaryWriter::write()
     if (root.hasNullTerminator())
         writeNullRecord();
     m_out += footer();
+    if (m_overflow)
+        return QByteArray();
     return m_out;
 }
 
@@ -52,6 +55,7 @@ void FbxBinaryWriter::writeOffset(qint64 value)
         const quint64 v = qToLittleEndian(quint64(value));
         m_out.append(reinterpret_cast<const char*>(&v), 8);
     } else {
+        m_overflow = m_overflow || value > m_narrowLimit;
         const quint32 v = qToLittleEndian(quint32(value));
         m_out.append(reinterpret_cast<const char*>(&v), 4);
     }
@@ -88,6 +92,7 @@ void FbxBinaryWriter::writeRecord(const FbxRecord& record)
         const quint64 v = qToLittleEndian(quint64(end));
         std::memcpy(m_out.data() + start, &v, 8);
     } else {
+        m_overflow = m_overflow || end > m_narrowLimit;
         const quint32 v = qToLittleEndian(quint32(end));
         std::memcpy(m_out.data() + start, &v, 4);
     }

@@ -10,8 +10,13 @@ class FbxRecord;
 class FbxBinaryWriter
 {
 public:
-    explicit FbxBinaryWriter(const FbxDocument* document);
+    // Versions before 7500 store record offsets in 32 bits.
+    static constexpr qint64 narrowOffsetLimit = 0xffffffffLL;
 
+    explicit FbxBinaryWriter(const FbxDocument* document, qint64 narrowLimit = narrowOffsetLimit);
+
+    // Empty when an offset does not fit the version's offset width: a wrapped offset would
+    // give a file that no reader can follow.
     QByteArray write();
 
 private:
@@ -23,4 +28,6 @@ private:
     const FbxDocument* m_document;
     QByteArray m_out;
     bool m_wide = false;
+    qint64 m_narrowLimit;
+    bool m_overflow = false;
 };

@@ -15,6 +15,7 @@ public:
 
     // False (with errorText) for malformed data, non-FBX data and versions before 7.0.
     bool read(const QByteArray& data);
+    // Empty when the document no longer fits its version's binary offsets (4 GiB before 7500).
     QByteArray write() const;
     QString errorText() const { return m_errorText; }
 

@@ -158,6 +158,8 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
         m_document->removeRecord(content);
     for (FbxGraphObject* video : addedVideos)
         m_graph->removeObject(video);
+    if (data.isEmpty())
+        return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()), path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()), path);

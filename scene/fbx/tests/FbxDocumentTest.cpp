@@ -1,3 +1,4 @@
+#include "FbxBinaryWriter.h"
 #include "FbxDocument.h"
 #include "FbxTestFiles.h"
 
@@ -184,3 +185,21 @@ TEST(FbxDocumentTest, ChangedBinaryArraysAreReencodedWithOffsetsAndFooter)
     // The footer's tail stays 16-byte aligned after the length changed.
     EXPECT_EQ(written.size() % 16, FbxTestFiles::read(path).size() % 16);
 }
+
+namespace {
+
+TEST(FbxDocumentTest, OffsetsBeyondTheNarrowWidthGiveNoOutput)
+{
+    for (const char* name : {"quad-7400.fbx", "quad-7500.fbx"}) {
+        FbxDocument document;
+        ASSERT_TRUE(document.read(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/fuzz-corpus/") + name)))
+            << document.errorText().toStdString();
+        const QByteArray whole = FbxBinaryWriter(&document).write();
+        EXPECT_EQ(whole, document.write()) << name;
+        const QByteArray limited = FbxBinaryWriter(&document, 64).write();
+        // Only the 32-bit offsets of versions before 7500 can run out.
+        EXPECT_EQ(limited.isEmpty(), document.version() < 7500) << name;
+    }
+}
+
+} // namespace
