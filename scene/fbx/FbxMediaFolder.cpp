@@ -75,7 +75,10 @@ QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaNa
     if (canonicalFolder.isEmpty() || QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != canonicalFolder)
         return QString();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
+    // NewOnly: a file we did not create is never written to or removed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QString();
+    if (file.write(bytes) != bytes.size()) {
         file.remove();
         return QString();
     }
