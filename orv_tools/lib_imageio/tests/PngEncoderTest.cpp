@@ -175,7 +175,7 @@ TEST(PngEncoder, everyLevelDecodes)
 
 TEST(PngEncoder, shortWriteRaisesTheDeviceError)
 {
-    QFile readOnly(QStringLiteral(ORV_TEST_DATA_DIR "/../PngEncoderTest.cpp"));
+    QFile readOnly(QStringLiteral(ORV_SOURCE_DIR "/orv_tools/lib_imageio/tests/PngEncoderTest.cpp"));
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     try {
         PngEncoder::encode(PngEncoderOptions{}, TestImages::pattern(4, 4, QImage::Format_ARGB32), &readOnly);
