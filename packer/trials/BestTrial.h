@@ -12,7 +12,7 @@ namespace Polyvane {
 // The current winner of a round of trials.
 struct BestTrial
 {
-    TrialSpec spec;
+    TrialSpec trialSpec;
     std::size_t index = 0;
     PackTrialResult result;
     qint64 cost = 0;

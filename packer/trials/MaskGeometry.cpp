@@ -8,12 +8,12 @@
 
 namespace Polyvane {
 
-MaskGeometry MaskGeometry::fromSprites(const PackableSpriteList& sprites, const TrialSpec& spec)
+MaskGeometry MaskGeometry::fromSprites(const PackableSpriteList& sprites, const TrialSpec& trialSpec)
 {
-    return {spec.width,
-            spec.maxHeight,
-            spec.estimatedHeight,
-            spec.shapePadding,
+    return {trialSpec.width,
+            trialSpec.maxHeight,
+            trialSpec.estimatedHeight,
+            trialSpec.shapePadding,
             Polyvane::longestPaddedRun(sprites),
             Polyvane::widestPaddedMask(sprites)};
 }

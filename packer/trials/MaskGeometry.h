@@ -21,7 +21,7 @@ struct MaskGeometry
 
     // The geometry of one trial over these sprites: the TrialSpec's width, maxHeight, estimatedHeight
     // and shapePadding, and the longest run and widest padded mask of any variant.
-    static MaskGeometry fromSprites(const PackableSpriteList& sprites, const TrialSpec& spec);
+    static MaskGeometry fromSprites(const PackableSpriteList& sprites, const TrialSpec& trialSpec);
 
     // Bytes a sheet mask of this geometry holds at `height` rows (clamped to maxHeight): every level
     // of the fine rows and both block stages in whole blocks, plus one int per row.

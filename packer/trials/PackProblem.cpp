@@ -10,9 +10,9 @@ std::size_t PackProblem::maxTrialMemory(const PackProblem& problem, const std::v
                                         std::optional<int> heightLimit)
 {
     qint64 largest = 1;
-    for (const TrialSpec& spec : specs) {
-        const MaskGeometry geometry = MaskGeometry::fromSprites(problem.sprites, spec);
-        largest = std::max(largest, geometry.memoryEstimate(spec.heightBound(problem.maxVariantExtent, heightLimit)));
+    for (const TrialSpec& trialSpec : specs) {
+        const MaskGeometry geometry = MaskGeometry::fromSprites(problem.sprites, trialSpec);
+        largest = std::max(largest, geometry.memoryEstimate(trialSpec.heightBound(problem.maxVariantExtent, heightLimit)));
     }
     return std::size_t(largest);
 }

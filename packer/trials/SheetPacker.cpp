@@ -72,7 +72,7 @@ BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<T
         if (results[i].cutOff)
             continue;
         BestTrial candidate;
-        candidate.spec = specs[i];
+        candidate.trialSpec = specs[i];
         candidate.index = indexBase + i;
         candidate.cost = policy.cost(QSize(results[i].usedWidth, results[i].usedHeight));
         candidate.result = std::move(results[i]);
@@ -98,7 +98,7 @@ void SheetPacker::commit(const QList<const PolySprite*>& sprites, const PackProb
 {
     // A round without any usable result leaves every sprite unplaced.
     static const TrialPlacement unplaced;
-    const std::vector<std::size_t>& order = problem.orders[std::size_t(best.spec.orderIndex)];
+    const std::vector<std::size_t>& order = problem.orders[std::size_t(best.trialSpec.orderIndex)];
     std::vector<const TrialPlacement*> byInput(order.size(), &unplaced);
     if (best.result.placements.size() == order.size())
         for (std::size_t k = 0; k < order.size(); ++k)

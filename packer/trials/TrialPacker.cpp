@@ -14,21 +14,21 @@ namespace Polyvane {
 
 namespace {
 
-int areaHeightOf(const PackableSpriteList& sprites, const TrialSpec& spec)
+int areaHeightOf(const PackableSpriteList& sprites, const TrialSpec& trialSpec)
 {
     qint64 pixels = 0;
     for (const PackableSprite* sprite : sprites)
         pixels += sprite->pixelCount;
-    const qint64 rows = (pixels + spec.width - 1) / spec.width;
-    return int(std::min<qint64>(spec.maxHeight, rows));
+    const qint64 rows = (pixels + trialSpec.width - 1) / trialSpec.width;
+    return int(std::min<qint64>(trialSpec.maxHeight, rows));
 }
 
 } // namespace
 
-TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& spec, const IAbortCheck* abortCheck,
+TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                          const TrialCutoff& cutoff, MaskMemoryBudget& memory)
-    : m_sprites(sprites), m_spec(spec), m_abortCheck(abortCheck), m_cutoff(cutoff),
-      m_areaHeight(areaHeightOf(sprites, spec)), m_minimumWidth(minimumSheetWidth(sprites)),
+    : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff),
+      m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
       m_geometry(initialGeometry()), m_memoryCharge(memory, m_geometry.memoryEstimate(m_geometry.height)),
       m_mask(m_geometry)
 {
@@ -175,10 +175,10 @@ void TrialPacker::commitPlacement(std::size_t index, const PackableSprite& sprit
     m_result.usedHeight = std::max(m_result.usedHeight, position.y() + variant.mask.height());
 }
 
-PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& spec, const IAbortCheck* abortCheck,
+PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                              const TrialCutoff& cutoff, MaskMemoryBudget& memory)
 {
-    TrialPacker packer(problem.orderedSprites[std::size_t(spec.orderIndex)], spec, abortCheck, cutoff, memory);
+    TrialPacker packer(problem.orderedSprites[std::size_t(trialSpec.orderIndex)], trialSpec, abortCheck, cutoff, memory);
     return packer.run();
 }
 

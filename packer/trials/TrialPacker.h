@@ -28,7 +28,7 @@ class TrialPacker
 {
 public:
     // sprites, the abort check (may be null) and the memory budget outlive the packer.
-    TrialPacker(const PackableSpriteList& sprites, const TrialSpec& spec, const IAbortCheck* abortCheck,
+    TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                 const TrialCutoff& cutoff, MaskMemoryBudget& memory);
 
     PackTrialResult run();
@@ -65,7 +65,7 @@ private:
 };
 
 // The trial function of the sheet packer: one TrialPacker over the TrialSpec's sprite order.
-PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& spec, const IAbortCheck* abortCheck,
+PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                              const TrialCutoff& cutoff, MaskMemoryBudget& memory);
 
 } // namespace Polyvane

@@ -135,16 +135,16 @@ std::vector<int> TrialPlanner::candidateWidths(const PackProblem& problem) const
 
 TrialSpec TrialPlanner::makeSpec(const PackProblem& problem, int width, int orderIndex) const
 {
-    TrialSpec spec;
-    spec.width = width;
-    spec.maxHeight = problem.maxHeight;
-    spec.estimatedHeight = int(std::min(std::ceil(problem.totalArea * 1.1 / width), double(problem.maxHeight)));
-    spec.shapePadding = m_options.shapePadding;
-    spec.placementGrid = m_options.placementGrid;
-    spec.borderPadding = m_options.borderPadding;
-    spec.requireAllPlaced = m_options.requireAllPlaced;
-    spec.orderIndex = orderIndex;
-    return spec;
+    TrialSpec trialSpec;
+    trialSpec.width = width;
+    trialSpec.maxHeight = problem.maxHeight;
+    trialSpec.estimatedHeight = int(std::min(std::ceil(problem.totalArea * 1.1 / width), double(problem.maxHeight)));
+    trialSpec.shapePadding = m_options.shapePadding;
+    trialSpec.placementGrid = m_options.placementGrid;
+    trialSpec.borderPadding = m_options.borderPadding;
+    trialSpec.requireAllPlaced = m_options.requireAllPlaced;
+    trialSpec.orderIndex = orderIndex;
+    return trialSpec;
 }
 
 std::vector<TrialSpec> TrialPlanner::initialSpecs(const PackProblem& problem) const
@@ -160,10 +160,10 @@ std::vector<TrialSpec> TrialPlanner::initialSpecs(const PackProblem& problem) co
 
 std::vector<TrialSpec> TrialPlanner::refineSpecs(const PackProblem& problem, const BestTrial& best) const
 {
-    if (best.spec.width >= problem.maxWidth)
+    if (best.trialSpec.width >= problem.maxWidth)
         return {};
     if (!m_options.requireAllPlaced)
-        return {makeSpec(problem, problem.maxWidth, best.spec.orderIndex)};
+        return {makeSpec(problem, problem.maxWidth, best.trialSpec.orderIndex)};
     std::vector<TrialSpec> specs;
     for (int order = 0; order < orderCount; ++order)
         specs.push_back(makeSpec(problem, problem.maxWidth, order));

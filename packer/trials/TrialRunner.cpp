@@ -82,14 +82,14 @@ std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const 
     std::vector<std::size_t> sources(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
         sources[i] = i;
-        const TrialSpec& spec = specs[i];
+        const TrialSpec& trialSpec = specs[i];
         for (std::size_t j = 0; j < i; ++j) {
             const TrialSpec& earlier = specs[j];
-            if (sources[j] == j && earlier.width == spec.width && earlier.maxHeight == spec.maxHeight
-                && earlier.estimatedHeight == spec.estimatedHeight && earlier.shapePadding == spec.shapePadding
-                && earlier.placementGrid == spec.placementGrid && earlier.borderPadding == spec.borderPadding
-                && earlier.requireAllPlaced == spec.requireAllPlaced
-                && sameSprites(earlier.orderIndex, spec.orderIndex)) {
+            if (sources[j] == j && earlier.width == trialSpec.width && earlier.maxHeight == trialSpec.maxHeight
+                && earlier.estimatedHeight == trialSpec.estimatedHeight && earlier.shapePadding == trialSpec.shapePadding
+                && earlier.placementGrid == trialSpec.placementGrid && earlier.borderPadding == trialSpec.borderPadding
+                && earlier.requireAllPlaced == trialSpec.requireAllPlaced
+                && sameSprites(earlier.orderIndex, trialSpec.orderIndex)) {
                 sources[i] = j;
                 break;
             }

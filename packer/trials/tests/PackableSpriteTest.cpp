@@ -184,12 +184,12 @@ TEST(MaskGeometry, fromSpritesTakesSpecAndLargestMasks)
     const TestSprite wide({rectShape(0, 0, 90, 3)});
     const TestSprite none({});
     const PackableSprite a = allTurns(tall, 2), b(&wide, 2, false, 0, false), c = allTurns(none, 2);
-    TrialSpec spec;
-    spec.width = 120;
-    spec.maxHeight = 500;
-    spec.estimatedHeight = 40;
-    spec.shapePadding = 2;
-    const MaskGeometry g = MaskGeometry::fromSprites({&a, &b, &c}, spec);
+    TrialSpec trialSpec;
+    trialSpec.width = 120;
+    trialSpec.maxHeight = 500;
+    trialSpec.estimatedHeight = 40;
+    trialSpec.shapePadding = 2;
+    const MaskGeometry g = MaskGeometry::fromSprites({&a, &b, &c}, trialSpec);
     EXPECT_EQ(g.width, 120);
     EXPECT_EQ(g.maxHeight, 500);
     EXPECT_EQ(g.height, 40);
@@ -199,7 +199,7 @@ TEST(MaskGeometry, fromSpritesTakesSpecAndLargestMasks)
     EXPECT_EQ(g.widestPaddedMask, 94);
     // The estimate mirrors the mask it describes.
     const SheetMask mask(g);
-    EXPECT_EQ(mask.memoryUsage(), g.memoryEstimate(spec.estimatedHeight));
+    EXPECT_EQ(mask.memoryUsage(), g.memoryEstimate(trialSpec.estimatedHeight));
 }
 
 } // namespace

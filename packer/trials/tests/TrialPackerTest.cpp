@@ -32,19 +32,19 @@ struct TrialFixture
         return prepared.back().get();
     }
 
-    TrialSpec spec(int width, int maxHeight, bool requireAllPlaced = false) const
+    TrialSpec trialSpec(int width, int maxHeight, bool requireAllPlaced = false) const
     {
-        TrialSpec spec;
-        spec.width = width;
-        spec.maxHeight = maxHeight;
-        spec.estimatedHeight = std::min(maxHeight, 8);
-        spec.requireAllPlaced = requireAllPlaced;
-        return spec;
+        TrialSpec trialSpec;
+        trialSpec.width = width;
+        trialSpec.maxHeight = maxHeight;
+        trialSpec.estimatedHeight = std::min(maxHeight, 8);
+        trialSpec.requireAllPlaced = requireAllPlaced;
+        return trialSpec;
     }
 
-    PackTrialResult run(const TrialSpec& spec, const TrialCutoff& cutoff = {}, const IAbortCheck* abort = nullptr)
+    PackTrialResult run(const TrialSpec& trialSpec, const TrialCutoff& cutoff = {}, const IAbortCheck* abort = nullptr)
     {
-        TrialPacker packer(order, spec, abort, cutoff, memory);
+        TrialPacker packer(order, trialSpec, abort, cutoff, memory);
         return packer.run();
     }
 
@@ -63,7 +63,7 @@ TEST(TrialPacker, emptySpritesArePlacedAtTheOrigin)
     TrialFixture f;
     f.rect(0, 0);
     f.rect(0, 0);
-    const PackTrialResult result = f.run(f.spec(10, 10));
+    const PackTrialResult result = f.run(f.trialSpec(10, 10));
     EXPECT_EQ(result.placedCount, 2);
     EXPECT_EQ(result.placements, (std::vector<TrialPlacement>(2, TrialPlacement{true, 0, 0, 0})));
     EXPECT_EQ(result.usedWidth, 0);
@@ -77,7 +77,7 @@ TEST(TrialPacker, placesRowsWithinItsWidth)
     TrialFixture f;
     for (int i = 0; i < 6; ++i)
         f.rect(4, 3);
-    const PackTrialResult result = f.run(f.spec(9, 100));
+    const PackTrialResult result = f.run(f.trialSpec(9, 100));
     EXPECT_EQ(result.placedCount, 6);
     EXPECT_EQ(result.usedWidth, 8);
     EXPECT_EQ(result.usedHeight, 9);
@@ -93,13 +93,13 @@ TEST(TrialPacker, failedSpriteWithoutCutoffGoesOnOrStopsWhenAllAreRequired)
     f.rect(5, 5);
     f.rect(20, 5);
     f.rect(5, 5);
-    const PackTrialResult goesOn = f.run(f.spec(10, 50));
+    const PackTrialResult goesOn = f.run(f.trialSpec(10, 50));
     EXPECT_EQ(goesOn.placedCount, 2);
     EXPECT_FALSE(goesOn.placements[1].placed);
     EXPECT_TRUE(goesOn.placements[2].placed);
     EXPECT_FALSE(goesOn.cutOff);
 
-    const PackTrialResult stops = f.run(f.spec(10, 50, true));
+    const PackTrialResult stops = f.run(f.trialSpec(10, 50, true));
     EXPECT_EQ(stops.placedCount, 1);
     EXPECT_FALSE(stops.placements[2].placed);
     EXPECT_FALSE(stops.cutOff);
@@ -117,7 +117,7 @@ TEST(TrialPacker, failedSpriteIsCutOffOnceAnotherTrialIsComplete)
         if (!failLast)
             f.rect(5, 5);
         f.best = 1000000;
-        const PackTrialResult result = f.run(f.spec(10, 50), f.shared);
+        const PackTrialResult result = f.run(f.trialSpec(10, 50), f.shared);
         EXPECT_TRUE(result.cutOff);
         EXPECT_EQ(result.placedCount, failLast ? 2 : 1);
         EXPECT_EQ(f.best.load(), 1000000) << "an incomplete trial offers nothing";
@@ -129,21 +129,21 @@ TEST(TrialPacker, equalCostGoesOnAndHigherCostIsCutOff)
     TrialFixture f;
     for (int i = 0; i < 4; ++i)
         f.rect(5, 4);
-    const PackTrialResult alone = f.run(f.spec(10, 50));
+    const PackTrialResult alone = f.run(f.trialSpec(10, 50));
     const qint64 cost = f.policy.cost(QSize(alone.usedWidth, alone.usedHeight));
     EXPECT_EQ(cost, 10 * 8);
 
     f.best = cost;
-    const PackTrialResult equal = f.run(f.spec(10, 50), f.shared);
+    const PackTrialResult equal = f.run(f.trialSpec(10, 50), f.shared);
     EXPECT_FALSE(equal.cutOff);
     EXPECT_EQ(equal.placements, alone.placements);
     EXPECT_EQ(f.best.load(), cost);
 
     f.best = cost - 1;
-    EXPECT_TRUE(f.run(f.spec(10, 50), f.shared).cutOff);
+    EXPECT_TRUE(f.run(f.trialSpec(10, 50), f.shared).cutOff);
 
     f.best = std::numeric_limits<qint64>::max();
-    EXPECT_FALSE(f.run(f.spec(10, 50), f.shared).cutOff);
+    EXPECT_FALSE(f.run(f.trialSpec(10, 50), f.shared).cutOff);
     EXPECT_EQ(f.best.load(), cost) << "a complete trial offers its cost";
 }
 
@@ -153,7 +153,7 @@ TEST(TrialPacker, abortBeforeTheFirstSpriteStopsAtOnce)
     f.rect(5, 5);
     AbortJob abort;
     abort.abort();
-    const PackTrialResult result = f.run(f.spec(10, 50), {}, &abort);
+    const PackTrialResult result = f.run(f.trialSpec(10, 50), {}, &abort);
     EXPECT_TRUE(result.aborted);
     EXPECT_EQ(result.placedCount, 0);
 }
@@ -163,19 +163,19 @@ TEST(TrialPacker, maskMemoryIsBookedWhileTheTrialRunsAndCappedByTheBudget)
     TrialFixture f;
     for (int i = 0; i < 40; ++i)
         f.rect(7, 5);
-    f.run(f.spec(20, 1000));
+    f.run(f.trialSpec(20, 1000));
     EXPECT_EQ(f.memory.used(), 0);
     const qint64 peak = f.memory.peak();
     EXPECT_GT(peak, 0);
 
     MaskMemoryBudget tight(peak - 1);
     {
-        TrialPacker packer(f.order, f.spec(20, 1000), nullptr, {}, tight);
+        TrialPacker packer(f.order, f.trialSpec(20, 1000), nullptr, {}, tight);
         EXPECT_THROW(packer.run(), std::bad_alloc);
     }
     EXPECT_EQ(tight.used(), 0);
     MaskMemoryBudget exact(peak);
-    TrialPacker packer(f.order, f.spec(20, 1000), nullptr, {}, exact);
+    TrialPacker packer(f.order, f.trialSpec(20, 1000), nullptr, {}, exact);
     EXPECT_EQ(packer.run().placedCount, 40);
 }
 

@@ -147,16 +147,16 @@ TEST(TrialPlanner, initialSpecsAreWidthMajor)
     const std::vector<int> widths = f.planner.candidateWidths(problem);
     ASSERT_EQ(specs.size(), widths.size() * 6);
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const TrialSpec& spec = specs[i];
-        EXPECT_EQ(spec.width, widths[i / 6]);
-        EXPECT_EQ(spec.orderIndex, int(i % 6));
-        EXPECT_EQ(spec.maxHeight, 146);
-        EXPECT_EQ(spec.estimatedHeight, std::min(146, int(std::ceil(problem.totalArea * 1.1 / spec.width))));
-        EXPECT_LE(spec.estimatedHeight, spec.maxHeight);
-        EXPECT_EQ(spec.shapePadding, 1);
-        EXPECT_EQ(spec.borderPadding, 2);
-        EXPECT_EQ(spec.placementGrid, 4);
-        EXPECT_TRUE(spec.requireAllPlaced);
+        const TrialSpec& trialSpec = specs[i];
+        EXPECT_EQ(trialSpec.width, widths[i / 6]);
+        EXPECT_EQ(trialSpec.orderIndex, int(i % 6));
+        EXPECT_EQ(trialSpec.maxHeight, 146);
+        EXPECT_EQ(trialSpec.estimatedHeight, std::min(146, int(std::ceil(problem.totalArea * 1.1 / trialSpec.width))));
+        EXPECT_LE(trialSpec.estimatedHeight, trialSpec.maxHeight);
+        EXPECT_EQ(trialSpec.shapePadding, 1);
+        EXPECT_EQ(trialSpec.borderPadding, 2);
+        EXPECT_EQ(trialSpec.placementGrid, 4);
+        EXPECT_TRUE(trialSpec.requireAllPlaced);
     }
     // Padded area 61 x 61 + 31 x 21 = 4372; the narrowest useful width is the 60 of the square.
     EXPECT_EQ(specs.front().width, 60);
@@ -182,9 +182,9 @@ TEST(TrialPlanner, onlyEmptySpritesGiveOneSpecWidth)
     const PackableSpriteList sprites{f.rect(0, 0), f.rect(0, 0)};
     const std::vector<TrialSpec> specs = f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(100, 100)));
     ASSERT_EQ(specs.size(), 6u);
-    for (const TrialSpec& spec : specs) {
-        EXPECT_EQ(spec.width, 1);
-        EXPECT_EQ(spec.estimatedHeight, 0);
+    for (const TrialSpec& trialSpec : specs) {
+        EXPECT_EQ(trialSpec.width, 1);
+        EXPECT_EQ(trialSpec.estimatedHeight, 0);
     }
 }
 
@@ -197,8 +197,8 @@ TEST(TrialPlanner, fixedWidthGivesSixSpecsAtTheMaximum)
     const PackableSpriteList sprites{f.rect(10, 10), f.rect(20, 4)};
     const std::vector<TrialSpec> specs = f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(2048, 2048)));
     ASSERT_EQ(specs.size(), 6u);
-    for (const TrialSpec& spec : specs)
-        EXPECT_EQ(spec.width, 500);
+    for (const TrialSpec& trialSpec : specs)
+        EXPECT_EQ(trialSpec.width, 500);
 }
 
 TEST(TrialPlanner, refineSpecs)
@@ -210,14 +210,14 @@ TEST(TrialPlanner, refineSpecs)
         const PackableSpriteList sprites{f.rect(10, 10)};
         const PackProblem problem = f.planner.makeProblem(sprites, QSize(300, 300));
         BestTrial best;
-        best.spec = f.planner.makeSpec(problem, 120, 4);
+        best.trialSpec = f.planner.makeSpec(problem, 120, 4);
         const std::vector<TrialSpec> refined = f.planner.refineSpecs(problem, best);
         ASSERT_EQ(refined.size(), requireAll ? 6u : 1u);
         for (std::size_t i = 0; i < refined.size(); ++i) {
             EXPECT_EQ(refined[i].width, 300);
             EXPECT_EQ(refined[i].orderIndex, requireAll ? int(i) : 4);
         }
-        best.spec.width = 300;
+        best.trialSpec.width = 300;
         EXPECT_TRUE(f.planner.refineSpecs(problem, best).empty());
     }
 }

@@ -64,12 +64,12 @@ std::vector<TrialSpec> specsOfWidths(const std::vector<int>& widths, int height 
 {
     std::vector<TrialSpec> specs;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        TrialSpec spec;
-        spec.width = widths[i];
-        spec.maxHeight = height;
-        spec.estimatedHeight = height;
-        spec.orderIndex = int(i % 6);
-        specs.push_back(spec);
+        TrialSpec trialSpec;
+        trialSpec.width = widths[i];
+        trialSpec.maxHeight = height;
+        trialSpec.estimatedHeight = height;
+        trialSpec.orderIndex = int(i % 6);
+        specs.push_back(trialSpec);
     }
     return specs;
 }
@@ -91,11 +91,11 @@ PackProblem problemOfArea(double area)
     return problem;
 }
 
-PackTrialResult resultOfWidth(const TrialSpec& spec)
+PackTrialResult resultOfWidth(const TrialSpec& trialSpec)
 {
     PackTrialResult result;
-    result.usedWidth = spec.width;
-    result.usedHeight = spec.orderIndex;
+    result.usedWidth = trialSpec.width;
+    result.usedHeight = trialSpec.orderIndex;
     return result;
 }
 
@@ -112,12 +112,12 @@ TEST(TrialRunner, resultsComeInSpecOrderWhateverTheCompletionOrder)
     Fixture f;
     EventLog ended;
     TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
-                       [&ended](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                       [&ended](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
                                 MaskMemoryBudget&) {
                            // Later starters finish first often enough to shuffle the completion order.
-                           QThread::usleep(std::size_t(100 - spec.width) * 20);
-                           ended.add(std::size_t(spec.width));
-                           return resultOfWidth(spec);
+                           QThread::usleep(std::size_t(100 - trialSpec.width) * 20);
+                           ended.add(std::size_t(trialSpec.width));
+                           return resultOfWidth(trialSpec);
                        });
     const std::vector<TrialSpec> specs = manySpecs(40);
     const PackProblem problem = problemOfArea(2500);
@@ -136,10 +136,10 @@ TEST(TrialRunner, oneThreadStartsTrialsInStartOrder)
     Fixture f;
     EventLog started;
     TrialRunner runner(&f.abortJob, &f.listener, 0, 0,
-                       [&started](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                       [&started](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
                                   MaskMemoryBudget&) {
-                           started.add(std::size_t(spec.width));
-                           return resultOfWidth(spec);
+                           started.add(std::size_t(trialSpec.width));
+                           return resultOfWidth(trialSpec);
                        });
     // Widths around 1.2 x sqrt(2500) = 60 start first; the six orders of one width keep TrialSpec order.
     std::vector<TrialSpec> specs = specsOfWidths({20, 20, 45, 60, 61, 75, 100, 300});
@@ -176,8 +176,8 @@ TEST(TrialRunner, progressClimbsThroughBothRounds)
 {
     Fixture f;
     TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
-                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
-                          MaskMemoryBudget&) { return resultOfWidth(spec); });
+                       [](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
+                          MaskMemoryBudget&) { return resultOfWidth(trialSpec); });
     const PackProblem problem = problemOfArea(2500);
     runner.resetProgress(144);
     runner.run(problem, manySpecs(144), f.policy);
@@ -213,14 +213,14 @@ TEST(TrialRunner, sharedCutoffIsOneCellPerRoundUnlessSwitchedOff)
         Fixture f;
         EventLog cells;
         TrialRunner runner(&f.abortJob, &f.listener, unlimited, noSharedCutoff,
-                           [&cells, &f](const PackProblem&, const TrialSpec& spec, const IAbortCheck*,
+                           [&cells, &f](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
                                         const TrialCutoff& cutoff, MaskMemoryBudget&) {
                                cells.add(std::size_t(cutoff.best));
                                if (cutoff.best) {
                                    EXPECT_EQ(cutoff.policy, &f.policy);
-                                   cutoff.offer(1000 + spec.width);
+                                   cutoff.offer(1000 + trialSpec.width);
                                }
-                               return resultOfWidth(spec);
+                               return resultOfWidth(trialSpec);
                            });
         runner.resetProgress(20);
         runner.run(problemOfArea(2500), manySpecs(20), f.policy);
@@ -243,16 +243,16 @@ TEST(TrialRunner, abortIsRaisedOnlyAfterEveryTrialEnded)
         Fixture f;
         std::atomic<int> ended{0};
         TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
-                           [&](const PackProblem&, const TrialSpec& spec, const IAbortCheck* check, const TrialCutoff&,
+                           [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck* check, const TrialCutoff&,
                                MaskMemoryBudget&) {
                                EXPECT_EQ(check, &f.abortJob);
-                               if (spec.width == 47)
+                               if (trialSpec.width == 47)
                                    f.abortJob.abort();
                                QThread::usleep(300);
                                ++ended;
-                               if (alsoFail && spec.width == 10)
+                               if (alsoFail && trialSpec.width == 10)
                                    throw Error(QStringLiteral("trial failed"));
-                               return resultOfWidth(spec);
+                               return resultOfWidth(trialSpec);
                            });
         const std::vector<TrialSpec> specs = manySpecs(30);
         runner.resetProgress(30);
@@ -283,14 +283,14 @@ TEST(TrialRunner, trialFailuresReachTheCaller)
         Fixture f;
         std::atomic<int> ended{0};
         TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
-                           [&](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                           [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
                                MaskMemoryBudget&) {
                                ++ended;
-                               if (spec.width == 47)
+                               if (trialSpec.width == 47)
                                    c.fail();
-                               if (spec.width == 84)
+                               if (trialSpec.width == 84)
                                    throw Error(QStringLiteral("later failure"));
-                               return resultOfWidth(spec);
+                               return resultOfWidth(trialSpec);
                            });
         runner.resetProgress(12);
         try {
@@ -313,10 +313,10 @@ TEST(TrialRunner, repeatedSpecsRunOnceAndShareTheirResult)
     Fixture f;
     EventLog ran;
     TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
-                       [&ran](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                       [&ran](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
                               MaskMemoryBudget&) {
-                           ran.add(std::size_t(spec.width * 10 + spec.orderIndex));
-                           return resultOfWidth(spec);
+                           ran.add(std::size_t(trialSpec.width * 10 + trialSpec.orderIndex));
+                           return resultOfWidth(trialSpec);
                        });
     PackProblem problem = problemOfArea(2500);
     // Orders 0, 2 and 3 arrange the sprites alike, orders 1, 4 and 5 differently.
@@ -341,12 +341,12 @@ TEST(TrialRunner, budgetOfZeroKeepsOneThreadAndBookingsAreUnbounded)
 {
     Fixture f;
     TrialRunner runner(&f.abortJob, &f.listener, -5, 0,
-                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff& cutoff,
+                       [](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff& cutoff,
                           MaskMemoryBudget& memory) {
                            memory.charge(qint64(1) << 40);
                            memory.release(qint64(1) << 40);
                            cutoff.offer(10);
-                           return resultOfWidth(spec);
+                           return resultOfWidth(trialSpec);
                        });
     EXPECT_EQ(runner.memoryBudget(), 0);
     runner.resetProgress(20);
@@ -369,10 +369,10 @@ TEST(TrialRunner, completeFirstTrialBoundsTheMemoryOfTheRest)
     const qint64 oneBounded = qint64(PackProblem::maxTrialMemory(problem, specs, 10));
     ASSERT_LT(oneBounded * 100, oneUnbounded);
     TrialRunner runner(&f.abortJob, &f.listener, oneUnbounded + oneUnbounded / 2, 0,
-                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff& cutoff,
+                       [](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff& cutoff,
                           MaskMemoryBudget&) {
                            cutoff.offer(24);
-                           return resultOfWidth(spec);
+                           return resultOfWidth(trialSpec);
                        });
     runner.resetProgress(30);
     runner.run(problem, specs, bordered);
@@ -383,11 +383,11 @@ TEST(TrialRunner, overBudgetBookingFailsTheRoundWithTheOutOfMemoryText)
 {
     Fixture f;
     TrialRunner runner(&f.abortJob, &f.listener, 1000, 0,
-                       [](const PackProblem&, const TrialSpec& spec, const IAbortCheck*, const TrialCutoff&,
+                       [](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
                           MaskMemoryBudget& memory) {
                            memory.charge(600);
                            memory.charge(600);
-                           return resultOfWidth(spec);
+                           return resultOfWidth(trialSpec);
                        });
     runner.resetProgress(3);
     try {

@@ -10,10 +10,10 @@ namespace {
 
 TEST(TrialSpec, defaultHasGridOne)
 {
-    const TrialSpec spec;
-    EXPECT_EQ(spec.width, 0);
-    EXPECT_EQ(spec.placementGrid, 1);
-    EXPECT_FALSE(spec.requireAllPlaced);
+    const TrialSpec trialSpec;
+    EXPECT_EQ(trialSpec.width, 0);
+    EXPECT_EQ(trialSpec.placementGrid, 1);
+    EXPECT_FALSE(trialSpec.requireAllPlaced);
 }
 
 TEST(TrialSpec, heightBoundTable)
@@ -38,11 +38,11 @@ TEST(TrialSpec, heightBoundTable)
         {1, 100, 1000, 20, INT_MAX, 120},
     };
     for (const auto& c : cases) {
-        TrialSpec spec;
-        spec.placementGrid = c.grid;
-        spec.estimatedHeight = c.estimated;
-        spec.maxHeight = c.maxHeight;
-        EXPECT_EQ(spec.heightBound(c.tallest, c.limit), c.expected) << c.estimated << " " << c.tallest;
+        TrialSpec trialSpec;
+        trialSpec.placementGrid = c.grid;
+        trialSpec.estimatedHeight = c.estimated;
+        trialSpec.maxHeight = c.maxHeight;
+        EXPECT_EQ(trialSpec.heightBound(c.tallest, c.limit), c.expected) << c.estimated << " " << c.tallest;
     }
 }
 
