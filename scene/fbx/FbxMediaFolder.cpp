@@ -64,13 +64,17 @@ QString FbxMediaFolder::createImportFolder(const QString& modelPath)
     return QDir().mkpath(folder) ? folder : QString();
 }
 
-QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes)
+QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes,
+                                   QHash<QString, int>* namesWritten)
 {
     const QString base = sanitisedName(mediaName);
     const QDir dir(folder);
-    QString path = dir.filePath(base);
-    for (int n = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(QString::number(n) + QLatin1Char('-') + base);
+    auto candidate = [&](int n) { return dir.filePath(n == 0 ? base : QString::number(n) + QLatin1Char('-') + base); };
+    int n = namesWritten->value(base, 0);
+    QString path = candidate(n);
+    while (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        path = candidate(++n);
+    namesWritten->insert(base, n + 1);
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (canonicalFolder.isEmpty() || QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() != canonicalFolder)
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // The private extraction area for media embedded in FBX files: one temporary folder per
@@ -11,8 +12,11 @@ class FbxMediaFolder
 public:
     // A fresh folder for one import of modelPath ("<n>-<model file name>"); empty on failure.
     static QString createImportFolder(const QString& modelPath);
-    // Writes the bytes under a sanitised, unused name in folder; the path, or empty on failure.
-    static QString writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes);
+    // Writes the bytes under a sanitised, unused name in folder ("name", then "1-name", "2-name"…);
+    // the path, or empty on failure. namesWritten counts each base name written during one import,
+    // so a file repeating one name many times does not probe every earlier file again.
+    static QString writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes,
+                              QHash<QString, int>* namesWritten);
     static QString sanitisedName(const QString& name);
     // The process's extraction area (created on first use), empty when it cannot be made.
     static QString area();

@@ -64,6 +64,7 @@ QByteArray FbxModelFile::mediaContent(const FbxRecord* content)
 
 void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
 {
+    QHash<QString, int> namesWritten;
     for (FbxGraphObject* video : graph->objectsOf({FbxGraphObject::Video})) {
         const QByteArray bytes = mediaContent(video->record()->child("Content"));
         if (bytes.isEmpty())
@@ -76,7 +77,7 @@ void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
         }
         if (name.isEmpty())
             name = video->name();
-        const QString extracted = FbxMediaFolder::writeMedia(folder, name, bytes);
+        const QString extracted = FbxMediaFolder::writeMedia(folder, name, bytes, &namesWritten);
         if (!extracted.isEmpty())
             graph->setExtractedMedia(video, extracted);
     }

@@ -185,6 +185,21 @@ TEST(FbxModelFileTest, EmbeddedMediaIsExtractedIntoAPrivateFolder)
     EXPECT_TRUE(QFileInfo(second.mediaFolder()).fileName().endsWith(QStringLiteral("-box.FBX")));
 }
 
+TEST(FbxModelFileTest, RepeatedMediaNamesGetNumberedFilesAndExistingFilesAreKept)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("2-a.png")), QByteArray("not ours"));
+    QHash<QString, int> namesWritten;
+    QStringList written;
+    for (int i = 0; i < 4; ++i)
+        written.append(QFileInfo(FbxMediaFolder::writeMedia(dir.path(), QStringLiteral("x/a.png"),
+                                                            QByteArray::number(i), &namesWritten))
+                           .fileName());
+    EXPECT_EQ(written, (QStringList{"a.png", "1-a.png", "3-a.png", "4-a.png"}));
+    EXPECT_EQ(FbxTestFiles::read(dir.filePath(QStringLiteral("2-a.png"))), QByteArray("not ours"));
+    EXPECT_EQ(FbxTestFiles::read(dir.filePath(QStringLiteral("3-a.png"))), QByteArray("2"));
+}
+
 TEST(FbxModelFileTest, HostileMediaNamesStayInsideTheExtractionFolder)
 {
     const QStringList names{QStringLiteral("../../evil.png"), QStringLiteral("/etc/passwd"),
