@@ -26,6 +26,7 @@
 #include "RecordingObserver.h"
 #include "TestDocument.h"
 #include "XmlDocumentText.h"
+#include "TestPaths.h"
 
 #include <Error.h>
 
@@ -111,7 +112,7 @@ void readText(GProject* document, PropertyFactory* factory, const QByteArray& te
 
 QString goldenPath()
 {
-    return QStringLiteral(ORV_TEST_DATA_DIR "/property_document.xml");
+    return TestPaths::dataDir() + QStringLiteral("/property_document.xml");
 }
 
 class PropertyXmlTest : public ::testing::Test
