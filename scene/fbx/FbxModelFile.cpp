@@ -2,7 +2,6 @@
 
 #include "FbxMediaFolder.h"
 #include "FbxTextureFile.h"
-#include "GLogStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +16,9 @@ FbxModelFile::FbxModelFile()
 
 FbxModelFile::~FbxModelFile() = default;
 
-bool FbxModelFile::fail(const QString& message, const QString& path)
+bool FbxModelFile::fail(const QString& message)
 {
     m_errorText = message;
-    gWarningAs("FbxModelFile") << QStringLiteral("FBX file %1 failed: %2").arg(path, message).toUtf8().constData();
     return false;
 }
 
@@ -29,13 +27,13 @@ bool FbxModelFile::load(const QString& path)
     const QString folder = FbxMediaFolder::createImportFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()));
     auto document = std::make_unique<FbxDocument>();
     if (!document->read(data))
-        return fail(document->errorText(), path);
+        return fail(document->errorText());
     auto graph = std::make_unique<FbxGraph>(document.get());
     graph->setModelFolder(QFileInfo(path).absolutePath());
     if (!folder.isEmpty())
@@ -143,7 +141,7 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
 bool FbxModelFile::save(const QString& path, bool embedMedia)
 {
     if (m_path.isEmpty())
-        return fail(QStringLiteral("no model has been loaded"), path);
+        return fail(QStringLiteral("no model has been loaded"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_graph->flush();
     QList<FbxGraphObject*> addedVideos;
@@ -160,12 +158,12 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
     for (FbxGraphObject* video : addedVideos)
         m_graph->removeObject(video);
     if (data.isEmpty())
-        return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()), path);
+        return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()));
     if (file.write(data) != data.size() || !file.commit())
-        return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()));
     m_errorText.clear();
     return true;
 }

@@ -8,7 +8,8 @@
 
 // An FBX model file in memory: its document and scene graph, with embedded media extracted
 // on load and, when asked, the model's texture files embedded on save. Load and save never
-// throw: a failure is a false answer, errorText() and one warning log line.
+// throw and log nothing: a failure is a false answer and errorText(), which the caller reports
+// once, naming the model it failed on.
 class FbxModelFile
 {
 public:
@@ -34,7 +35,7 @@ private:
     void extractMedia(FbxGraph* graph, const QString& folder);
     void addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
                           QList<QPair<FbxRecord*, FbxValue>>* filledContents);
-    bool fail(const QString& message, const QString& path);
+    bool fail(const QString& message);
 
     std::unique_ptr<FbxDocument> m_document;
     std::unique_ptr<FbxGraph> m_graph;

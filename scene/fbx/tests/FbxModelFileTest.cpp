@@ -2,6 +2,7 @@
 #include "FbxModelFile.h"
 #include "FbxTestFiles.h"
 #include "FbxTextureFile.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -282,7 +283,7 @@ TEST(FbxModelFileTest, EmbeddingInAsciiAddsVideoObjectsAndConnections)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("scene.fbx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
+    ASSERT_TRUE(QFile::copy(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx"), input));
     writeFile(dir.filePath(QStringLiteral("bottom.png")), "bottom bytes");
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
@@ -352,7 +353,7 @@ TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("scene.fbx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
+    ASSERT_TRUE(QFile::copy(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx"), input));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     FbxGraphObject* texture = model.graph()->objectsOf({FbxGraphObject::FileTexture}).first();
@@ -369,18 +370,35 @@ TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
 TEST(FbxModelFileTest, FailuresKeepThePreviousModel)
 {
     QTemporaryDir dir;
-    const QString bad = dir.filePath(QStringLiteral("bad.fbx"));
-    writeFile(bad, "Kaydara FBX Binary  \0\x1a\0garbage");
+    const QString box = FbxTestFiles::sample(QStringLiteral("box.fbx"));
+    // A sound header with version 7400, so that reading fails in the records behind it.
+    const QByteArray header = QByteArray("Kaydara FBX Binary  \0\x1a\0", 23) + QByteArray("\xe8\x1c\0\0", 4);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"garbage behind the header", header + "garbage", ": truncated record header"},
+        {"truncated sample", FbxTestFiles::read(box).left(600), "Malformed binary FBX data at byte"},
+        {"missing file", QByteArray(), "cannot open the file for reading"},
+    };
     FbxModelFile model;
     EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("nothing.fbx")), false));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nothing.fbx"))));
-    ASSERT_TRUE(model.load(FbxTestFiles::sample(QStringLiteral("box.fbx"))));
+    ASSERT_TRUE(model.load(box));
     const FbxDocument* document = model.document();
-    EXPECT_FALSE(model.load(bad));
-    EXPECT_FALSE(model.errorText().isEmpty());
-    EXPECT_FALSE(model.load(dir.filePath(QStringLiteral("missing.fbx"))));
-    EXPECT_EQ(model.document(), document);
-    EXPECT_EQ(model.path(), FbxTestFiles::sample(QStringLiteral("box.fbx")));
+    const FbxGraph* graph = model.graph();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QString::fromUtf8(c.label) + QStringLiteral(".fbx"));
+        if (!c.bytes.isEmpty())
+            writeFile(path, c.bytes);
+        EXPECT_FALSE(model.load(path));
+        EXPECT_TRUE(model.errorText().contains(c.error)) << model.errorText().toStdString();
+        EXPECT_EQ(model.document(), document);
+        EXPECT_EQ(model.graph(), graph);
+        EXPECT_EQ(model.path(), box);
+    }
     // A folder in the way of the output file makes saving fail without throwing.
     QDir(dir.path()).mkdir(QStringLiteral("taken.fbx"));
     EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("taken.fbx")), false));
