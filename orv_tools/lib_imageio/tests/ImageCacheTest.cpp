@@ -9,7 +9,9 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -127,11 +129,17 @@ TEST_F(ImageCacheTest, preloadCountsWhatIsAvailableAndReadsThroughThePlugins)
     EXPECT_FALSE(ImageCache::supportedFormats().isEmpty());
 }
 
-TEST(ImageCacheInstance, livesInTheGuiThreadWhoeverCreatesIt)
+TEST(ImageCacheInstanceDeathTest, livesInTheGuiThreadWhoeverCreatesIt)
 {
-    QThreadPool pool;
-    const ImageCache* cache = QtConcurrent::run(&pool, [] { return ImageCache::instance(); }).result();
-    EXPECT_EQ(cache->thread(), QCoreApplication::instance()->thread());
+    // A fresh process runs only this test, so a worker thread really is the first to ask.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QThreadPool pool;
+            const ImageCache* cache = QtConcurrent::run(&pool, [] { return ImageCache::instance(); }).result();
+            std::_Exit(cache->thread() == QCoreApplication::instance()->thread() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The GUI thread checks for changes while eight workers read, query and preload.
@@ -141,14 +149,16 @@ TEST_F(ImageCacheTest, staysConsistentUnderConcurrentUse)
     for (int i = 0; i < 12; ++i)
         paths.append(write(QString("s%1.png").arg(i), TestImages::pattern(8 + i, 8, QImage::Format_ARGB32, quint32(i))));
     paths.append(dir.filePath("missing.png"));
-    std::atomic<bool> stop{false};
+    // Workers go on until the GUI thread has checked for changes a few times, and the GUI thread
+    // goes on until the workers end, so the two really overlap.
+    std::atomic<int> activations{0};
     std::atomic<int> wrongSizes{0};
     QThreadPool pool;
     pool.setMaxThreadCount(8);
     QList<QFuture<void>> workers;
     for (int w = 0; w < 8; ++w) {
         workers.append(QtConcurrent::run(&pool, [&, w] {
-            for (int round = 0; round < 300 && !stop; ++round) {
+            for (int round = 0; round < 300 || activations < 10; ++round) {
                 const int i = (round * 7 + w) % paths.size();
                 const QImage image = ImageCache::image(paths[i]);
                 if (i < 12 && !image.isNull() && image.width() != 8 + i)
@@ -168,14 +178,16 @@ TEST_F(ImageCacheTest, staysConsistentUnderConcurrentUse)
             }
         }));
     }
-    for (int round = 0; round < 40; ++round) {
+    const auto working = [&workers] {
+        return std::any_of(workers.begin(), workers.end(), [](const QFuture<void>& w) { return !w.isFinished(); });
+    };
+    for (int round = 0; working(); ++round) {
         touch(paths[round % 12], round + 1);
         activate();
+        ++activations;
         QCoreApplication::processEvents();
     }
-    for (QFuture<void>& worker : workers)
-        worker.waitForFinished();
-    stop = true;
+    EXPECT_GE(activations, 10);
     EXPECT_EQ(wrongSizes, 0);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(ImageCache::imageSize(paths[i]), QSize(8 + i, 8));
