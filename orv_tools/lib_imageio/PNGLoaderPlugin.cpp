@@ -53,8 +53,12 @@ void encodePng(const QString& path, const QImage& image, QIODevice* device)
         } else {
             QImageWriter writer(device, "PNG");
             writer.setCompression(100);
-            if (!writer.write(image))
+            if (!writer.write(image)) {
+                const auto* file = qobject_cast<const QFileDevice*>(device);
+                if (file && file->error() != QFileDevice::NoError)
+                    throw writeFailure(*file, QString());
                 throw Error(QStringLiteral("Failed to write file"));
+            }
         }
     } catch (const Error& error) {
         throw Error(error.toString(), path);
@@ -66,15 +70,16 @@ void writePngFile(const QString& path, const QImage& image)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir()) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw writeFailure(file, path);
         encodePng(path, image, &file);
         if (!file.flush())
             throw writeFailure(file, path);
         return;
     }
+    // Unbuffered, so that a failed write carries the system's reason (see writeAll).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw writeFailure(file, path);
     encodePng(path, image, &file);
     if (!file.commit())

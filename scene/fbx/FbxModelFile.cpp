@@ -1,7 +1,10 @@
 #include "FbxModelFile.h"
 
+#include "Error.h"
 #include "FbxMediaFolder.h"
 #include "FbxTextureFile.h"
+#include "GLogStream.h"
+#include "ImageLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +27,7 @@ bool FbxModelFile::fail(const QString& message)
 
 bool FbxModelFile::load(const QString& path)
 {
-    const QString folder = FbxMediaFolder::createImportFolder(path);
+    const QString folder = FbxMediaFolder::importFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()));
@@ -81,7 +84,25 @@ void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
     }
 }
 
-void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)
+{
+    // A model from a stranger may name any file (a key, a password store); only images go into
+    // the file the user ships, so whatever else it names is never copied.
+    if (info.size() > maxEmbeddedFileSize)
+        return QByteArray();
+    try {
+        QtUniversalImageLoader::imageLoader()->read(info.filePath(), QString());
+    } catch (const Error&) {
+        return QByteArray();
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    return bytes.size() == info.size() ? bytes : QByteArray();
+}
+
+void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
                                     QList<QPair<FbxRecord*, FbxValue>>* filledContents)
 {
     const FbxValue::Encoding encoding = m_document->encoding();
@@ -92,14 +113,17 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
             continue;
         const FbxTextureFile textureFile(m_graph.get(), texture);
         const QFileInfo info(textureFile.fileName());
-        if (!info.isFile() || info.size() > maxEmbeddedFileSize)
+        if (!info.isFile())
             continue;
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const QByteArray bytes = embeddableImage(info);
+        if (bytes.isEmpty()) {
+            gWarningAs("FbxModelFile") << QStringLiteral("FBX file %1: texture \"%2\" is not embedded: %3 is not an "
+                                                         "image of a supported format")
+                                              .arg(path, texture->name(), info.filePath())
+                                              .toUtf8()
+                                              .constData();
             continue;
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != info.size())
-            continue;
+        }
         if (!video) {
             const qint64 id = m_graph->unusedId();
             const QByteArray name = encoding == FbxValue::Binary ? texture->rawName() + QByteArray("\x00\x01Video", 7)
@@ -148,7 +172,7 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
     QList<FbxRecord*> addedContents;
     QList<QPair<FbxRecord*, FbxValue>> filledContents;
     if (embedMedia)
-        addEmbeddedMedia(&addedVideos, &addedContents, &filledContents);
+        addEmbeddedMedia(path, &addedVideos, &addedContents, &filledContents);
     const QByteArray data = m_document->write();
     for (const auto& [content, original] : filledContents)
         content->values().front() = original;

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -68,10 +70,37 @@ TEST_F(ImageCacheTest, failedReadsAreReportedAndTriedAgain)
         ImageCache::imageSize(path);
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to read image data from " + path);
+        EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + QString::fromLocal8Bit(strerror(ENOENT)));
     }
     write("late.png", TestImages::pattern(3, 4, QImage::Format_RGB32));
     EXPECT_EQ(ImageCache::imageSize(path), QSize(3, 4));
+}
+
+TEST_F(ImageCacheTest, unreadableImagesAreReportedWithTheReason)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString reason;  // %1: the path
+    } cases[] = {
+        {"broken.png", "not a png", "Failed to load image: %1"},
+        {"broken.tga", QByteArray(18, '\0'), "%1: Failed to decode TGA data"},
+        {"broken.psd", "8BPS", "Failed to load image: %1"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        try {
+            ImageCache::imageSize(path);
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + c.reason.arg(path));
+        }
+    }
 }
 
 TEST_F(ImageCacheTest, activationDropsChangedFilesAndSignalsOnce)

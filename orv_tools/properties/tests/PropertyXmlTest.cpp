@@ -209,6 +209,7 @@ TEST_F(PropertyXmlTest, malformedInputsGiveExactErrors)
         {"<preset_collections><brush_list/></preset_collections><values><shared_brush type=\"brush\" name=\"Soft\"/></values>",
          "property preset 'Soft' not found in 'brush'"},
         {"<blob>not compressed</blob>", "Binary data is corrupted: it does not decompress"},
+        {"<blob>/////3icy0jNyckHAAYsAhU=</blob>", "Binary data is corrupted: it does not decompress"},  // 4 GB claimed
     };
     for (const Case& c : cases) {
         TestDocument document;
