@@ -1,22 +1,41 @@
 #include "SystemInquiry.h"
 
-#include <QFile>
+#include "SystemInquiryLinux.h"
+
+#include <QList>
 
 #include <cmath>
 
+namespace {
+SystemInquiry* theInquiry = nullptr;
+} // namespace
+
 SystemInquiry* SystemInquiry::instance()
 {
-    static SystemInquiry inquiry;
-    return &inquiry;
+    if (!theInquiry)
+        theInquiry = new SystemInquiryLinux;
+    return theInquiry;
 }
 
-int SystemInquiry::physicalMemory() const
+void SystemInquiry::setInstance(SystemInquiry* inquiry)
 {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // procfs reports a size of 0, so read until the end instead of by size.
-    return roundedMegabytes(memTotalKilobytes(file.readAll()));
+    delete theInquiry;
+    theInquiry = inquiry;
+}
+
+QString SystemInquiry::cpuName() const
+{
+    return QString();
+}
+
+QString SystemInquiry::formFactor() const
+{
+    return QStringLiteral("unknown");
+}
+
+QString SystemInquiry::osDescription() const
+{
+    return QStringLiteral("%1 %2").arg(osName(), osVersion());
 }
 
 qint64 SystemInquiry::memTotalKilobytes(const QByteArray& meminfo)
@@ -39,4 +58,11 @@ int SystemInquiry::roundedMegabytes(qint64 kilobytes)
     const qint64 megabytes = kilobytes / 1024;
     const double gigabytes = std::round(double(megabytes) * (1.0 / 1024.0));
     return int(gigabytes) * 1024;
+}
+
+QString SystemInquiry::windowsMainVersion(int major, int minor, int micro)
+{
+    if (major == 10 && minor == 0 && micro >= 22000)
+        return QStringLiteral("11");
+    return QString::number(major);
 }
