@@ -7,20 +7,23 @@
 #include <cmath>
 
 namespace {
-SystemInquiry* theInquiry = nullptr;
+// Created on first use, safely also when worker threads ask first.
+SystemInquiry*& current()
+{
+    static SystemInquiry* inquiry = new SystemInquiryLinux;
+    return inquiry;
+}
 } // namespace
 
 SystemInquiry* SystemInquiry::instance()
 {
-    if (!theInquiry)
-        theInquiry = new SystemInquiryLinux;
-    return theInquiry;
+    return current();
 }
 
 void SystemInquiry::setInstance(SystemInquiry* inquiry)
 {
-    delete theInquiry;
-    theInquiry = inquiry;
+    delete current();
+    current() = inquiry;
 }
 
 QString SystemInquiry::cpuName() const

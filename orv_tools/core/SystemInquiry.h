@@ -10,9 +10,10 @@
 class SystemInquiry
 {
 public:
-    // The process-wide object, created on first use; the first call comes from one thread.
+    // The process-wide object, created on first use.
     static SystemInquiry* instance();
-    // Deletes the current object and makes the given one (owned from now on) the process-wide one.
+    // Deletes the current object and makes the given one (owned from now on) the process-wide
+    // one; for start-up and tests, while no other thread asks.
     static void setInstance(SystemInquiry* inquiry);
 
     virtual ~SystemInquiry() = default;

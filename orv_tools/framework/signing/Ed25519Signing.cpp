@@ -7,6 +7,7 @@
 #include <sodium.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 
 // libsodium signs only from a seed, and the expanded key has lost its seed, so signing is
