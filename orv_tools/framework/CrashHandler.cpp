@@ -221,10 +221,14 @@ void installCrashHandler()
     void* frame = nullptr;
     backtrace(&frame, 1);
 
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    // A stack set up before (by a sanitizer runtime) stays: its owner frees it later.
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+        stack_t stack{};
+        stack.ss_sp = alternateStack;
+        stack.ss_size = sizeof alternateStack;
+        sigaltstack(&stack, nullptr);
+    }
 
     struct sigaction action{};
     action.sa_sigaction = handleCrash;
