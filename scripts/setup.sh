@@ -12,7 +12,7 @@ packages=(
   libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
-  clang blender
+  clang blender python3 openssl
 )
 
 missing=()
