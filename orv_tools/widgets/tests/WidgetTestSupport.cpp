@@ -32,6 +32,7 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new WidgetEnvi
 
 void resetProcessState()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ColorScheme::instance()->setForced(false);
     resetThemeForTests();
     GSvgIconEngine::resetAccentColor();
