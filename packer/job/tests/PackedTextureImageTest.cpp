@@ -266,3 +266,21 @@ TEST_F(PackedTextureImageTest, AnUndecodableTextureIsAnErrorNamingIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PackedTextureImageTest, ASourceIsBroughtToItsPackingFrameBeforeItIsCopied)
+{
+    // A 16 x 16 texture packed in a frame of 32 x 32: its pixels cover twice the sheet pixels.
+    const auto group = rectGroup("Albedo", filledImage(QSize(16, 16), qRgba(9, 8, 7, 255)), QRectF(0.25, 0.25, 0.5, 0.5));
+    const QSize sheetSize(64, 64);
+    const OutputTextureSlot slot = sheetSlot("Albedo", sheetSize, sheetSize);
+    PackedTextureImage image(slot);
+    image.paint(handPackedSheet({{group, 0, QSize(32, 32), QPoint(0, 0), 0}}, {slot}, sheetSize));
+    const QRect covered = writtenRect(image.coverageImage());
+    EXPECT_LE(qAbs(covered.left() - 8), 1);
+    EXPECT_LE(qAbs(covered.right() - 23), 1);
+    EXPECT_EQ(image.colourImage().pixel(16, 16), qRgba(9, 8, 7, 255));
+}
+
+} // namespace
