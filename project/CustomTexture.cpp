@@ -1,12 +1,15 @@
 #include "CustomTexture.h"
 
 #include "AddMember.h"
+#include "CustomTextureAdapter.h"
+#include "GraphicsModelFile.h"
 #include "IModelFileEntry.h"
 #include "Material.h"
 #include "Project.h"
 #include "PropertyDouble.h"
 #include "PropertyFilename.h"
 #include "PropertyString.h"
+#include "Scene.h"
 
 #include <QFileInfo>
 
@@ -31,6 +34,47 @@ CustomTexture::CustomTexture(Project* project, Material* material, const QString
 }
 
 CustomTexture::~CustomTexture() = default;
+
+Material* CustomTexture::materialIn(const Scene* scene) const
+{
+    const IModelFileEntry* entry = scene ? scene->graphicsModelFile() : nullptr;
+    if (!entry || entry->fileName(false) != modelFileName())
+        return nullptr;
+    const QString name = materialName();
+    for (Material* candidate : scene->materials())
+        if (candidate->name() == name)
+            return candidate;
+    return nullptr;
+}
+
+Material* CustomTexture::material(const Project* project) const
+{
+    for (const GraphicsModelFile* modelFile : project->modelFiles(false))
+        if (Material* found = materialIn(modelFile->scene()))
+            return found;
+    return nullptr;
+}
+
+void CustomTexture::setPresentedNoUndo(const bool& presented)
+{
+    Material* target = material(static_cast<const Project*>(Property::project()));
+    if (!target)
+        return;
+    const QString type = textureType();
+    Texture* current = target->textureByOriginalType(type);
+    if (presented && !current) {
+        auto adapter = std::make_unique<CustomTextureAdapter>(target->scene(), this);
+        target->addTexture(adapter.get(), type);
+        adapter.release();
+    } else if (!presented) {
+        auto* adapter = dynamic_cast<CustomTextureAdapter*>(current);
+        if (!adapter || adapter->customTexture() != this)
+            return;
+        target->removeTexture(type);
+        // The scene keeps owning the adapter but lists it no more.
+        target->scene()->removeTexture(adapter);
+    }
+}
 
 QString CustomTexture::modelFileName() const
 {

@@ -26,6 +26,16 @@ public:
     QString uvSet() const;
     double scaleFactor() const;
 
+    // The material of the entry's model and name in the scene, if the scene is of that model
+    // (paths and names compared exactly); null otherwise.
+    Material* materialIn(const Scene* scene) const;
+    // The first such material among the project's loaded models.
+    Material* material(const Project* project) const;
+
+    // Puts an adapter for the entry into its loaded material when that has no texture of the type
+    // yet, or takes the entry's own adapter out of it; the undo step of removing the entry.
+    void setPresentedNoUndo(const bool& presented);
+
     void setTextureFileName(const QString& fileName);
     void setTextureType(const QString& type);
     void setScaleFactor(double factor);

@@ -3,15 +3,22 @@
 #include "AddMember.h"
 #include "GraphicsModelFileFbx.h"
 #include "Logger.h"
+#include "CustomTextureList.h"
 #include "Material.h"
+#include "Mesh.h"
 #include "Project.h"
 #include "PropertyFilename.h"
 #include "Scene.h"
 #include "Texture.h"
+#include "TextureFileList.h"
 #include "TextureTypeList.h"
+
+#include <Error.h>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -81,6 +88,53 @@ bool GraphicsModelFile::load(const QString& path)
         return false;
     m_model = model;
     filenameProperty()->setValueNoUndo(GFileName(path));
+    m_project->textureFileList()->linkModelTextures(this);
+    m_project->customTextureList()->createAdapters(scene());
     m_project->textureTypeList()->addMappingsForModel(this);
+    removeEmptyMeshes();
+    pruneUnusedSceneItems();
     return true;
+}
+
+QSharedPointer<GraphicsModelFile> GraphicsModelFile::loadCopy() const
+{
+    auto copy = QSharedPointer<GraphicsModelFile>::create(m_project);
+    if (!copy->load(fileName(false)))
+        throw Error(QStringLiteral("Failed to load file ") + fileName(true));
+    return copy;
+}
+
+void GraphicsModelFile::removeEmptyMeshes()
+{
+    Scene* loaded = scene();
+    if (!loaded)
+        return;
+    const QList<SceneNode*> nodes = loaded->nodes();
+    for (SceneNode* node : nodes) {
+        const Mesh* mesh = dynamic_cast<Mesh*>(node);
+        if (mesh && mesh->polygonLists().isEmpty() && !mesh->hasErrors())
+            loaded->removeNode(node);
+    }
+}
+
+void GraphicsModelFile::pruneUnusedSceneItems()
+{
+    Scene* loaded = scene();
+    if (!loaded)
+        return;
+    QSet<const Material*> usedMaterials;
+    for (const SceneNode* node : loaded->nodes())
+        if (const Mesh* mesh = dynamic_cast<const Mesh*>(node))
+            for (const Material* material : mesh->materials())
+                usedMaterials.insert(material);
+    QSet<const Texture*> usedTextures;
+    for (const Material* material : std::as_const(usedMaterials))
+        for (const QString& type : material->originalTextureTypes())
+            usedTextures.insert(material->textureByOriginalType(type));
+    for (Material* material : loaded->materials())
+        if (!usedMaterials.contains(material) && !material->hasErrors())
+            loaded->removeMaterial(material);
+    for (Texture* texture : loaded->textures())
+        if (!usedTextures.contains(texture) && !texture->hasErrors())
+            loaded->removeTexture(texture);
 }

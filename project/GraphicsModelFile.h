@@ -29,8 +29,16 @@ public:
     QStringList errors() const;
     bool saveModel(const QString& path, bool embedMedia) const;
 
-    // False on any failure; a model loaded before then stays.
+    // Imports the file and links the scene into the project: texture file mappings, custom
+    // textures, type mappings, in this order; then drops meshes without polygons and materials
+    // and textures no mesh uses (never an item that carries an error). False on any failure; a
+    // model loaded before then stays. Errors of the linking steps pass through.
     bool load(const QString& path);
+    // A new entry of the project, loaded from this entry's path and in no list; throws Error
+    // when it cannot be loaded.
+    QSharedPointer<GraphicsModelFile> loadCopy() const;
+    void removeEmptyMeshes();
+    void pruneUnusedSceneItems();
 
 private:
     Project* m_project;
