@@ -6,6 +6,7 @@
 #include "KtxTextureWrapper.h"
 #include "TestImages.h"
 #include "TextureTestSupport.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,9 +201,9 @@ TEST(KtxFiles, ktx2PassesOutsideChecksAndZstdInflatesItsLevel)
         EXPECT_EQ(readBytes(dir.filePath("level.raw")), k.level0);
     }
 
-    const QString script = QStringLiteral(ORV_SOURCE_DIR "/orv_tools/lib_imageio/tests/ktx2check/check.mjs");
+    const QString script = TestPaths::sourceDir() + QStringLiteral("/orv_tools/lib_imageio/tests/ktx2check/check.mjs");
     if (QStandardPaths::findExecutable("node").isEmpty() ||
-        !QFile::exists(QStringLiteral(ORV_SOURCE_DIR "/orv_tools/lib_imageio/tests/ktx2check/node_modules/ktx-parse")))
+        !QFile::exists(TestPaths::sourceDir() + QStringLiteral("/orv_tools/lib_imageio/tests/ktx2check/node_modules/ktx-parse")))
         GTEST_SKIP() << "node or ktx-parse is not installed";
     for (int code : {0, 10, 15}) {
         const QString file = dir.filePath(QStringLiteral("c%1.ktx2").arg(code));
