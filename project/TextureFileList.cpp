@@ -145,7 +145,7 @@ void TextureFileList::relinkMissingTextures(Project* project, const QString& fol
         const QDir dir(current);
         for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Unsorted))
             files.insert(file.fileName(), file.absoluteFilePath());
-        walk.enqueueSubfolders(current);
+        walk.enqueueSubfolders(current, true);
     }
     for (GraphicsModelFile* modelFile : project->modelFiles(false)) {
         for (const Texture* texture : modelFile->scene()->textures()) {
