@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -379,7 +380,16 @@ void GApplication::unregisterMainWindow(GMainWindow* window)
     if (m_lastOpenDocuments.isEmpty())
         m_lastOpenDocuments = QStringList{window->fileName()};
     if (m_quitOnLastMainWindow)
-        QCoreApplication::quit();
+        quitEventLoop();
+}
+
+// Not quit(): in Qt 6 that first sends every top-level window a close event, the window
+// being destroyed included. And only from a running loop: without one, exit() would end the
+// next loop (a dialog's) at once.
+void GApplication::quitEventLoop()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 GMainWindow* GApplication::activeMainWindow() const
@@ -420,7 +430,7 @@ bool GApplication::closeAllWindowsAndQuit()
     }
     m_quitOnLastMainWindow = true;
     if (m_mainWindows.isEmpty())
-        QCoreApplication::quit();
+        quitEventLoop();
     return true;
 }
 

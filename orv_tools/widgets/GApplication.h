@@ -114,6 +114,7 @@ private:
     void createActions();
     QAction* createAction(const QString& iconPath, const QString& text, const QString& statusTip);
     void useDocumentsFolderAsWorkingDirectory();
+    static void quitEventLoop();
     void waitForModalWidget(QWidget* modal, const QString& fileName);
     static QString supportLine();
 

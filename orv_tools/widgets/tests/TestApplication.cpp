@@ -13,8 +13,8 @@ char** withSettingsInMemory(char** argv)
 
 } // namespace
 
-TestApplication::TestApplication(int& argc, char** argv, const char* name)
-    : GApplication(argc, withSettingsInMemory(argv), name, "Orvanta Tests", QStringLiteral("ovx"), false)
+TestApplication::TestApplication(int& argc, char** argv, const char* name, bool noDocumentUi)
+    : GApplication(argc, withSettingsInMemory(argv), name, "Orvanta Tests", QStringLiteral("ovx"), noDocumentUi)
 {
 }
 

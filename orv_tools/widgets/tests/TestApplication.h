@@ -9,7 +9,7 @@ class TestApplication : public GApplication
 {
     Q_OBJECT
 public:
-    TestApplication(int& argc, char** argv, const char* name = "orv_widgets_app_unit_tests");
+    TestApplication(int& argc, char** argv, const char* name = "orv_widgets_app_unit_tests", bool noDocumentUi = false);
 
     static TestApplication* instance();
 

@@ -38,6 +38,7 @@ TestDocumentWindow::TestDocumentWindow()
 bool TestDocumentWindow::loadFile(const QString& fileName)
 {
     loadedFiles.append(fileName);
+    loadLog().append(fileName);
     return !QFileInfo(fileName).fileName().startsWith(QLatin1String("broken"));
 }
 
@@ -48,6 +49,12 @@ bool TestDocumentWindow::saveFile(const QString& fileName)
         return false;
     modified = false;
     return true;
+}
+
+QStringList& TestDocumentWindow::loadLog()
+{
+    static QStringList log;
+    return log;
 }
 
 void TestDocumentWindow::saveSettings(GSettings& settings)

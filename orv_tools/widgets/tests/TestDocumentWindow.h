@@ -18,13 +18,18 @@ public:
     bool loadFile(const QString& fileName) override;
     bool saveFile(const QString& fileName) override;
     bool isModified() override { return modified; }
+    QString documentNameHint() override { return hint; }
 
     QMenu* fileMenu = nullptr;
     QMenu* helpMenu = nullptr;
     QSplitter* splitter = nullptr;
     bool modified = false;
+    QString hint;
     QStringList loadedFiles;
     QStringList savedFiles;
+    // Every name any window was asked to load, in order.
+    static QStringList& loadLog();
+
     int extraValue = 0;
     int restoredExtraValue = -1;
 
