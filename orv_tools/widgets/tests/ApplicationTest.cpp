@@ -6,6 +6,7 @@
 #include <GSettings.h>
 #include <LogCapture.h>
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileOpenEvent>
 #include <QMenu>
@@ -357,3 +358,38 @@ TEST_F(Application, helpLinksNameTheDocumentOfTheActiveWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Takes the addresses the help actions hand to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(Application, helpActionsOpenTheProvidersAddresses)
+{
+    UrlRecorder recorder;
+    for (const char* scheme : {"https", "file"})
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    const QList<QAction*> help = app()->helpActions();
+    for (int i = 0; i < 4; ++i)
+        help[i]->trigger();
+    for (const char* scheme : {"https", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    const QSharedPointer<GUrlProvider> urls = app()->urlProvider();
+    EXPECT_EQ(recorder.urls, QList<QUrl>({urls->documentationUrl(), urls->tutorialsUrl(false, QString()),
+                                          urls->licenseAgreementFile(), urls->acknowledgementsFile()}));
+    EXPECT_TRUE(recorder.urls[2].toLocalFile().endsWith("documents/LicenseAgreement.html"));
+    EXPECT_TRUE(recorder.urls[3].toLocalFile().endsWith("documents/Acknowledgements.html"));
+}
+
+} // namespace
+
+#include "ApplicationTest.moc"
