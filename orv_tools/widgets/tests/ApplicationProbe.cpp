@@ -40,6 +40,8 @@ public:
     using GOnlineServices::GOnlineServices;
     void runCrashReporter() override { say("crash reporter"); }
     void trackStart() override { say("track start"); }
+    void checkUpdatesInBackground() override { say("update check"); }
+    void enableNetwork() override { say("network"); }
 };
 
 class ProbeApplication : public TestApplication
@@ -58,6 +60,7 @@ public:
         openQueuedFiles();
         for (const QString& file : TestDocumentWindow::loadLog())
             say("opened " + file);
+        launchAsyncNetworkTasks();
         QCoreApplication::exit(0);
     }
 };

@@ -62,7 +62,8 @@ TEST_F(ApplicationProcess, earlyRequestsOpenFirstThenTheCommandLineInOrder)
     const QString folder = QDir(start.path()).canonicalPath();
     EXPECT_EQ(run.lines, QStringList({"constructed", "track start", "crash reporter", "opened /data/early.tdoc",
                                       "opened /data/event.tdoc", "opened " + folder + "/rel.tdoc",
-                                      "opened " + folder + "/second.tdoc", "opened /data/absolute.tdoc"}));
+                                      "opened " + folder + "/second.tdoc", "opened /data/absolute.tdoc", "update check",
+                                      "network"}));
 }
 
 TEST_F(ApplicationProcess, withoutDocumentUiThereAreNoDocumentActionsAndNoWindowMenu)

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
+#include "ColorScheme.h"
 #include "GAction.h"
+#include "Theme.h"
 #include "GRecentFileProvider.h"
 
 #include <Error.h>
@@ -345,6 +347,34 @@ TEST_F(Application, actionsReachTheDerivedApplication)
 
     app()->fileActions()[0]->trigger();
     EXPECT_EQ(app()->mainWindowCount(), 1);
+}
+
+TEST_F(Application, aPaletteChangeLetsTheThemeFollowTheScheme)
+{
+    installTheme(app(), [] { return QString(); });
+    EXPECT_FALSE(themeIsDark);
+    QSignalSpy palette(app(), &GApplication::paletteChanged);
+    {
+        // Only the palette change may tell the theme.
+        const QSignalBlocker quiet(ColorScheme::instance());
+        ColorScheme::instance()->setForced(true);
+    }
+    EXPECT_FALSE(themeIsDark);
+    QEvent change(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(app(), &change);
+    EXPECT_GE(palette.count(), 1);
+    EXPECT_TRUE(themeIsDark);
+}
+
+TEST_F(Application, theLaunchRecordsTheFirstStartOnce)
+{
+    EXPECT_TRUE(GSettings().firstStart());
+    app()->launchAsync();
+    EXPECT_FALSE(GSettings().firstStart());
+    EXPECT_EQ(GSettings().firstStartDate(), QDate::currentDate());
+    GSettings().setValue("firstStartDate", QDate(2020, 1, 2));
+    app()->launchAsync();
+    EXPECT_EQ(GSettings().firstStartDate(), QDate(2020, 1, 2));
 }
 
 TEST_F(Application, helpLinksNameTheDocumentOfTheActiveWindow)
