@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -282,6 +283,28 @@ TEST_F(Application, exceptionsFromSlotsBecomeAMessageAndTheApplicationGoesOn)
             EXPECT_EQ(logged.trimmed(), c.logText);
         }
     }
+}
+
+TEST_F(Application, anErrorOnAWorkerThreadIsShownOnTheGuiThread)
+{
+    QThread worker;
+    auto* receiver = new QObject;
+    receiver->moveToThread(&worker);
+    QObject::connect(&worker, &QThread::finished, receiver, &QObject::deleteLater);
+    worker.start();
+    QThread* shownOn = nullptr;
+    QString text;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        shownOn = QThread::currentThread();
+        text = static_cast<QMessageBox*>(modal)->text();
+        pressButton(modal, QMessageBox::Ok);
+    });
+    QMetaObject::invokeMethod(receiver, [] { throw Error("worker failed"); }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.count() == 1; }, 5000));
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(shownOn, app()->thread());
+    EXPECT_TRUE(text.startsWith("Caught unhandled error:<br/>worker failed<br/>"));
 }
 
 struct ActionCase
