@@ -171,13 +171,13 @@ TEST_F(Application, theWindowMenuListsEveryWindowAndChecksTheActiveOne)
     EXPECT_TRUE(QTest::qWaitForWindowActive(first, 2000));
 }
 
-// Runs the event loop until the application quits or a second has passed; true when it quit.
+// Runs the event loop until the application quits or half a second has passed; true when it quit.
 bool quitsWhile(const std::function<void()>& action)
 {
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    timeout.start(1000);
+    timeout.start(500);
     QTimer::singleShot(0, action);
     return QCoreApplication::exec() == 0;
 }
