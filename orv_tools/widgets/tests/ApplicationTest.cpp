@@ -10,6 +10,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -149,6 +150,32 @@ TEST_F(Application, recentFilesAndNewDocumentsOpenThroughTheApplication)
     settle();
     EXPECT_EQ(TestDocumentWindow::loadLog().last(), path("recent.tdoc"));
     EXPECT_EQ(app()->mainWindowCount(), 1);
+}
+
+TEST_F(Application, theOpenDialogStartsAtTheMostRecentFileAndOffersTheOpenableTypes)
+{
+    QDir().mkpath(path("projects"));
+    QFile file(path("projects/recent.tdoc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    GRecentFileProvider::instance()->addRecentFile(path("projects/recent.tdoc"));
+    QString folder, caption;
+    QStringList filters;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        folder = dialog->directory().absolutePath();
+        caption = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        chooseFile(modal, path("projects/recent.tdoc"));
+    });
+    app()->fileActions()[1]->trigger();
+    settle();
+    EXPECT_EQ(answerer.count(), 1);
+    EXPECT_EQ(folder, path("projects"));
+    EXPECT_EQ(caption, "Open file");
+    EXPECT_EQ(filters, QStringList({"All known types (*.tdoc *.odoc)", "Test document (*.tdoc)",
+                                    "Other document (*.odoc)"}));
+    EXPECT_EQ(TestDocumentWindow::loadLog().last(), path("projects/recent.tdoc"));
 }
 
 TEST_F(Application, theWindowMenuListsEveryWindowAndChecksTheActiveOne)
