@@ -230,9 +230,12 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("x.dds"), {}); }), dir.filePath("x.dds") + ": File not found");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }), dir.filePath("d.ktx") + ": Failed to decode texture.");
     // A missing texture says why instead of blaming the decoder.
-    for (const char* missing : {"m.ktx", "m.ktx2", "m.zktx", "m.basis"})
+    const QString noSuchFile = QString::fromLocal8Bit(strerror(ENOENT));
+    for (const char* missing : {"m.ktx", "m.ktx2", "m.basis"})
         EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath(missing), {}); }),
-                  dir.filePath(missing) + ": Failed to decode texture. (" + QString::fromLocal8Bit(strerror(ENOENT)) + ")");
+                  dir.filePath(missing) + ": Failed to decode texture. (" + noSuchFile + ")");
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.zktx"), {}); }),
+              dir.filePath("m.zktx") + ": Failed to load file (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("e.pvr.ccz"), {}); }),
               dir.filePath("e.pvr.ccz") + ": Failed to decode texture.");
 
