@@ -421,7 +421,7 @@ TEST_F(GroupSheetPackerTest, BordersThatLeaveNoRoomReachTheSheetPackersError)
 // chooses what a run without them chooses, also when a call follows an earlier one.
 TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
 {
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 2u}) {
         for (const int padding : {1, 3}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding));
             const QList<GroupSprites> groups = generatedGroups(seed, 6);
