@@ -103,7 +103,8 @@ QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)
     return bytes.size() == info.size() ? bytes : QByteArray();
 }
 
-void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos,
+                                    QList<FbxRecord*>* addedContents,
                                     QList<QPair<FbxRecord*, FbxValue>>* filledContents)
 {
     const FbxValue::Encoding encoding = m_document->encoding();
