@@ -7,14 +7,20 @@ function(orv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# orv_add_tests(NAME SOURCES ... [DEPS ...] [APP Core|Gui|Widgets])
+# Folders whose libraries may use Qt Widgets; every other library and its tests stay free of it.
+set(ORV_WIDGET_FOLDERS
+  orv_tools/core_widgets orv_tools/framework orv_tools/widgets orv_tools/propertyeditors orv_tools/online app)
+
+# orv_add_tests(NAME SOURCES ... [DEPS ...] [APP Core|Gui|Widgets] [LABELS ...])
 # One GoogleTest executable for a folder's tests/, discovered by CTest. Its main creates
-# the Qt application object named by APP (Core by default).
+# the Qt application object named by APP (Core by default). Tests find their files through
+# TestPaths.h: the source tree arrives at run time in ORV_SOURCE_DIR, so no absolute path is
+# compiled in and another checkout builds from the compiler cache.
 function(orv_add_tests name)
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "APP" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP Core)
   endif()
@@ -23,14 +29,46 @@ function(orv_add_tests name)
   else()
     set(app_class Q${ARG_APP}Application)
   endif()
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/testmain/TestMain.cpp)
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/testmain/TestMain.cpp
+    ${PROJECT_SOURCE_DIR}/cmake/testmain/TestPaths.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testmain)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::${ARG_APP} Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_APP=${app_class} ORV_TEST_APP_HEADER=<${app_class}>)
-  target_compile_definitions(${name} PRIVATE
-    ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ORV_TEST_FOLDER="${folder}")
+  # ENVIRONMENT takes a single entry here (the discovery script splits lists), so the source
+  # tree travels as an environment modification.
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "ORV_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}" TIMEOUT 600)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    PROPERTIES ${properties})
+  if(NOT folder IN_LIST ORV_WIDGET_FOLDERS)
+    set_property(GLOBAL APPEND PROPERTY ORV_NON_WIDGET_TEST_PROGRAMS ${name})
+  endif()
+endfunction()
+
+# orv_add_layering_check(): one test that fails when Qt Widgets is among the libraries a test
+# program below the widget folders needs at run time. Call it after every folder is added.
+function(orv_add_layering_check)
+  if(NOT ORV_BUILD_TESTS)
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY ORV_NON_WIDGET_TEST_PROGRAMS)
+  if(NOT programs)
+    return()
+  endif()
+  set(content "")
+  foreach(program IN LISTS programs)
+    string(APPEND content "$<TARGET_FILE:${program}>\n")
+  endforeach()
+  set(list ${CMAKE_BINARY_DIR}/non-widget-test-programs.txt)
+  file(GENERATE OUTPUT ${list} CONTENT "${content}")
+  add_test(NAME LayeringCheck.NoWidgetsBelowTheWidgetLayer
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM_LIST=${list} -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake)
+  set_tests_properties(LayeringCheck.NoWidgetsBelowTheWidgetLayer PROPERTIES LABELS layering)
 endfunction()

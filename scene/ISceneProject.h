@@ -13,7 +13,7 @@ class ISceneProject
 public:
     virtual ~ISceneProject() = default;
     // The project's model files in list order; without includeUnloaded only those with a scene.
-    virtual QList<IModelFileEntry*> modelFiles(bool includeUnloaded) const = 0;
+    virtual QList<IModelFileEntry*> modelFileEntries(bool includeUnloaded) const = 0;
     // The project's first mapping for a texture type as a model names it; a missing one is
     // created with its default output type as an undoable step.
     virtual ITextureTypeMapping* findOrAddTextureTypeMapping(const QString& originalType) = 0;

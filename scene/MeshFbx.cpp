@@ -116,15 +116,20 @@ QList<QList<int>> MeshFbx::mapPolygonsToMaterials()
 
 void MeshFbx::buildPolygonLists()
 {
+    const QList<QList<int>> lists = mapPolygonsToMaterials();
+    QList<int> listed;
+    for (const QList<int>& list : lists)
+        listed += list;
+    if (listed.isEmpty())
+        return;
     FbxMeshLayer* element = m_mesh->uvElement(0);
     auto editor = std::make_unique<MeshUvEditor>(m_scene->fbxGraph()->document(), m_mesh, element);
-    const QString problem = editor->validate();
+    const QString problem = editor->validate(listed);
     if (!problem.isNull()) {
         addError(problem);
         return;
     }
     m_uvEditor = std::move(editor);
-    const QList<QList<int>> lists = mapPolygonsToMaterials();
     m_polygonLists.reserve(lists.size());
     for (qsizetype j = 0; j < lists.size(); ++j)
         if (!lists[j].isEmpty())

@@ -47,17 +47,23 @@ QString MeshUvEditor::name() const
     return m_element->name();
 }
 
-QString MeshUvEditor::validate() const
+QString MeshUvEditor::validate(const QList<int>& polygons) const
 {
-    if (!m_mapsCorners)
+    if (!m_mapsCorners || polygons.isEmpty())
         return QString();
     if (!m_element->hasDirectArray() || m_values.isEmpty())
         return QStringLiteral("uv set has no values");
+    QList<int> entries;
+    for (int polygon : polygons) {
+        const int start = m_mesh->polygonVertexStart(polygon);
+        for (int corner = 0; corner < m_mesh->polygonSize(polygon); ++corner)
+            entries.append(m_entries.value(start + corner, -1));
+    }
     const qsizetype count = m_values.size() / 2;
-    for (int entry : m_entries)
+    for (int entry : entries)
         if (entry < 0 || entry >= count)
             return QStringLiteral("uv index out of range");
-    for (int entry : m_entries) {
+    for (int entry : entries) {
         for (double x : {m_values[2 * entry], m_values[2 * entry + 1]}) {
             if (!std::isfinite(x))
                 return QStringLiteral("uv value is not a finite number");

@@ -21,8 +21,9 @@ public:
     MeshUvEditor(FbxDocument* document, FbxMeshGeometry* mesh, FbxMeshLayer* element);
 
     QString name() const;
-    // The first problem that makes the element unusable, or a null string.
-    QString validate() const;
+    // The first problem that makes the element unusable for the corners of these polygons, or a
+    // null string. Polygons that are not packed are never rewritten, so their UVs do not matter.
+    QString validate(const QList<int>& polygons) const;
     // -1 for a corner that the element does not map (another mapping mode).
     int entry(int corner) const;
     // The stored (u, v) of a corner; (0, 0) for an unmapped one.

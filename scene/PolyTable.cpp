@@ -37,7 +37,7 @@ void PolyTable::update()
     m_items.clear();
     if (!m_project)
         return;
-    for (IModelFileEntry* modelFile : m_project->modelFiles(false)) {
+    for (IModelFileEntry* modelFile : m_project->modelFileEntries(false)) {
         Scene* scene = modelFile ? modelFile->scene() : nullptr;
         if (!scene)
             continue;

@@ -9,11 +9,20 @@ packages=(
   libpolyclipping-dev
   libassimp-dev assimp-utils assimp-testmodels
   libwebp-dev zlib1g-dev libzopfli-dev zopfli liblodepng-dev libpng-dev libjpeg-dev libtiff-dev libzstd-dev
-  libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev
+  libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev etc1tool zstd
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
-  clang
+  clang blender python3 openssl
 )
+
+# Test-only npm tools, pinned by their lockfiles; skipped where npm is missing.
+npm_tools=(orv_tools/lib_imageio/tests/ktx2check)
+if command -v npm > /dev/null; then
+  for dir in "${npm_tools[@]}"; do
+    root="$(dirname "$0")/../$dir"
+    [ -d "$root/node_modules" ] || (cd "$root" && npm ci --silent --no-audit --no-fund) || echo "npm tools of $dir not installed" >&2
+  done
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #include "Error.h"
 
-#include <QUrl>
+#include "GLinkDispatcher.h"
 
 Error::Error(const QString& message, const QString& file, int line)
     : m_message(message), m_file(file), m_line(line)
@@ -27,12 +27,8 @@ QString Error::toHtml() const
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     if (m_file.isNull())
         return text;
-    // The attribute is quoted with ', which neither the URL encoding nor the HTML escape replaces.
-    const QString href = QUrl::fromLocalFile(m_file)
-                             .toString(QUrl::FullyEncoded)
-                             .replace(QLatin1Char('\''), QStringLiteral("%27"))
-                             .toHtmlEscaped();
-    const QString link = QStringLiteral("<a href='%1'>%2</a>").arg(href, m_file.toHtmlEscaped());
+    const QString link =
+        QStringLiteral("<a href='%1'>%2</a>").arg(GLinkDispatcher::fileLink(m_file), m_file.toHtmlEscaped());
     if (m_line > 0)
         return QStringLiteral("%1<br> Line %2: %3").arg(link, QString::number(m_line), text);
     return QStringLiteral("%1<br> %3").arg(link, text);

@@ -24,9 +24,19 @@ void GLinkDispatcher::registerAction(const QString& link, QAction* action)
     m_actions.insert(link, action);
 }
 
+QString GLinkDispatcher::fileLink(const QString& path)
+{
+    // The URL encoding leaves ' and & as they are; encoded too, the link needs no HTML escape
+    // inside rich text, whose parser hands attribute entities over undecoded.
+    return QUrl::fromLocalFile(path)
+        .toString(QUrl::FullyEncoded)
+        .replace(QLatin1Char('\''), QStringLiteral("%27"))
+        .replace(QLatin1Char('&'), QStringLiteral("%26"));
+}
+
 QString GLinkDispatcher::addFileLink(const QString& path)
 {
-    const QString link = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    const QString link = fileLink(path);
     m_fileLinks.insert(link);
     return link;
 }

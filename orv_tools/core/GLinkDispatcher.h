@@ -19,7 +19,10 @@ public:
 
     // The action is not owned; a second one under the same link replaces the first.
     void registerAction(const QString& link, QAction* action);
-    // Returns the link text for the local file and allows it to be opened.
+    // The one link text of a local file; rich text that links a file must use it, since only
+    // the exact text given out by addFileLink opens.
+    static QString fileLink(const QString& path);
+    // Returns fileLink(path) and allows it to be opened.
     QString addFileLink(const QString& path);
 
 public slots:

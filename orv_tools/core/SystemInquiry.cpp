@@ -1,22 +1,44 @@
 #include "SystemInquiry.h"
 
-#include <QFile>
+#include "SystemInquiryLinux.h"
+
+#include <QList>
 
 #include <cmath>
 
+namespace {
+// Created on first use, safely also when worker threads ask first.
+SystemInquiry*& current()
+{
+    static SystemInquiry* inquiry = new SystemInquiryLinux;
+    return inquiry;
+}
+} // namespace
+
 SystemInquiry* SystemInquiry::instance()
 {
-    static SystemInquiry inquiry;
-    return &inquiry;
+    return current();
 }
 
-int SystemInquiry::physicalMemory() const
+void SystemInquiry::setInstance(SystemInquiry* inquiry)
 {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // procfs reports a size of 0, so read until the end instead of by size.
-    return roundedMegabytes(memTotalKilobytes(file.readAll()));
+    delete current();
+    current() = inquiry;
+}
+
+QString SystemInquiry::cpuName() const
+{
+    return QString();
+}
+
+QString SystemInquiry::formFactor() const
+{
+    return QStringLiteral("unknown");
+}
+
+QString SystemInquiry::osDescription() const
+{
+    return QStringLiteral("%1 %2").arg(osName(), osVersion());
 }
 
 qint64 SystemInquiry::memTotalKilobytes(const QByteArray& meminfo)
@@ -39,4 +61,11 @@ int SystemInquiry::roundedMegabytes(qint64 kilobytes)
     const qint64 megabytes = kilobytes / 1024;
     const double gigabytes = std::round(double(megabytes) * (1.0 / 1024.0));
     return int(gigabytes) * 1024;
+}
+
+QString SystemInquiry::windowsMainVersion(int major, int minor, int micro)
+{
+    if (major == 10 && minor == 0 && micro >= 22000)
+        return QStringLiteral("11");
+    return QString::number(major);
 }

@@ -4,6 +4,7 @@
 #include "ImageLoader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMetaMethod>
@@ -35,7 +36,7 @@ QImage ImageCache::image(const QString& path)
     return instance()->load(path);
 }
 
-QImage ImageCache::load(const QString& path)
+QImage ImageCache::load(const QString& path, QString* failure)
 {
     QMutexLocker lock(&m_mutex);
     for (;;) {
@@ -47,7 +48,14 @@ QImage ImageCache::load(const QString& path)
     }
     m_loading.insert(path);
     lock.unlock();
-    const QImage loaded = QtUniversalImageLoader::loadImage(path, QString());
+    QImage loaded;
+    try {
+        loaded = QtUniversalImageLoader::imageLoader()->read(path, QString());
+    } catch (const Error& error) {
+        if (failure)
+            *failure = error.toString();
+    } catch (...) {
+    }
     lock.relock();
     m_loading.remove(path);
     insert(path, new QImage(loaded));
@@ -79,10 +87,15 @@ QSize ImageCache::imageSize(const QString& path)
         if (it != self->m_files.cend() && !it->imageSize.isNull())
             return it->imageSize;
     }
-    const QSize size = image(path).size();
-    if (size.isNull())
-        throw Error(QStringLiteral("Failed to read image data from ") + path);
-    return size;
+    QString failure;
+    const QSize size = self->load(path, &failure).size();
+    if (!size.isNull())
+        return size;
+    // The system's reason (no such file, no permission) first; else what the decoder said.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        failure = file.errorString();
+    throw Error(QStringLiteral("Failed to read image data from %1: %2").arg(path, failure));
 }
 
 qint64 ImageCache::fileSize(const QString& path)

@@ -31,7 +31,7 @@ public:
 
     static ImageCache* instance();
     static QImage image(const QString& path);
-    // Throws Error when the image cannot be read.
+    // Throws Error naming why the image cannot be read.
     static QSize imageSize(const QString& path);
     static qint64 fileSize(const QString& path);
     // Loads the paths not yet cached; returns how many of them have an image.
@@ -49,7 +49,8 @@ private slots:
 private:
     ImageCache();
 
-    QImage load(const QString& path);
+    // A failed read leaves the reader's error text in failure, when given.
+    QImage load(const QString& path, QString* failure = nullptr);
     void insert(const QString& path, QImage* image);
 
     QCache<QString, QImage> m_images;

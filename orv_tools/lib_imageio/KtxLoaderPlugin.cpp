@@ -1,8 +1,7 @@
 #include "KtxLoaderPlugin.h"
 
-#include "GpuTextureErrors.h"
-
-#include <QFileInfo>
+#include "KtxReader.h"
+#include "KtxWriter.h"
 
 namespace QtUniversalImageLoader {
 
@@ -12,18 +11,18 @@ KtxLoaderPlugin::KtxLoaderPlugin(ImageLoader* loader)
 {
 }
 
-void KtxLoaderPlugin::write(const QString& path, const QImage&, const QString&, const WriteOptions&)
+void KtxLoaderPlugin::write(const QString& path, const QImage& image, const QString& format,
+                            const WriteOptions& options)
 {
-    throw Error(QStringLiteral("%1: Failed to write KTX file").arg(path));
+    if (format == QLatin1String("zktx"))
+        KtxWriter::writeZktx(path, image, options);
+    else
+        KtxWriter::writeFile(path, image, format, options);
 }
 
-QImage KtxLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
+QImage KtxLoaderPlugin::read(const QString& path, const QString& key, ReadInfo* info)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("ktx") && suffix != QLatin1String("ktx2") && suffix != QLatin1String("zktx"))
-        throw Error(QStringLiteral("KtxReader: Unknown file format: ") + suffix);
-    info->format = suffix;
-    throw GpuTextureErrors::decodeFailed(path);
+    return KtxReader::read(path, key, info);
 }
 
 QMap<QString, QString> KtxLoaderPlugin::formats() const

@@ -4,8 +4,7 @@
 
 namespace QtUniversalImageLoader {
 
-// KTX, KTX2 and gzip-wrapped KTX textures. No GPU texture codec is linked yet: reads and
-// writes end with the codec's failure, never with a made-up image or file.
+// KTX, KTX2 and gzip-wrapped KTX ("zktx") textures.
 class KtxLoaderPlugin : public ImageLoaderPlugin
 {
 public:

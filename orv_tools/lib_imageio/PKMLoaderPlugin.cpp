@@ -1,6 +1,9 @@
 #include "PKMLoaderPlugin.h"
 
-#include "GpuTextureErrors.h"
+#include "AtomicFileWriter.h"
+#include "Error.h"
+#include "EtcDecoder.h"
+#include "EtcEncoder.h"
 #include "TextureFormatCodes.h"
 
 #include <QFile>
@@ -29,6 +32,11 @@ int formatCode(const QByteArray& version, int dataType)
     return -1;
 }
 
+int etcFormat(int code)
+{
+    return code == EtcCode1 ? EtcEncoder::Etc1 : (code == Etc2RgbCode ? EtcEncoder::Etc2Rgb : EtcEncoder::Etc2Rgba);
+}
+
 } // namespace
 
 PKMLoaderPlugin::PKMLoaderPlugin(ImageLoader* loader)
@@ -36,12 +44,24 @@ PKMLoaderPlugin::PKMLoaderPlugin(ImageLoader* loader)
 {
 }
 
-void PKMLoaderPlugin::write(const QString&, const QImage&, const QString&, const WriteOptions& options)
+void PKMLoaderPlugin::write(const QString& path, const QImage& image, const QString&, const WriteOptions& options)
 {
     const int code = options.pixelFormat;
     if (code != EtcCode1 && code != Etc2RgbCode && code != Etc2RgbaCode)
         throw Error(QStringLiteral("Pixel format not supported in pkm files."));
-    throw GpuTextureErrors::transcodeFailed();
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull() || rgba.width() > 0xFFFF - 3 || rgba.height() > 0xFFFF - 3)
+        throw Error(QStringLiteral("%1: Image size not supported in pkm files.").arg(path));
+    QByteArray pixels;
+    for (int y = 0; y < rgba.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
+    const QByteArray blocks = encodeEtcImage(reinterpret_cast<const uint8_t*>(pixels.constData()), rgba.width(),
+                                             rgba.height(), etcFormat(code), options.quality);
+    QByteArray header(code == EtcCode1 ? "PKM 10" : "PKM 20");
+    for (int value : {code == EtcCode1 ? 0 : (code == Etc2RgbCode ? 1 : 3), (rgba.width() + 3) & ~3,
+                      (rgba.height() + 3) & ~3, rgba.width(), rgba.height()})
+        header.append(char(value >> 8)).append(char(value & 0xFF));
+    AtomicFileWriter::write(path, header + blocks, QStringLiteral("%1: Failed to open file for writing"));
 }
 
 QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
@@ -67,7 +87,10 @@ QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     const qint64 expected = blocks * (code == Etc2RgbaCode ? 16 : 8);
     if (data.size() - HeaderSize != expected)
         throw Error(QStringLiteral("%1: Invalid pkm header size").arg(path));
-    throw GpuTextureErrors::decodeFailed(path);
+    if (width == 0 || height == 0)
+        throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
+    return EtcDecoder::decode(data.mid(HeaderSize), width, height, etcFormat(code))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 QMap<QString, QString> PKMLoaderPlugin::formats() const

@@ -4,8 +4,7 @@
 
 namespace QtUniversalImageLoader {
 
-// ETC1/ETC2 textures in the PKM container. The header is checked here; no ETC codec is
-// linked yet, so a valid file ends with the decoder's failure and a write with the encoder's.
+// ETC1/ETC2 textures in the PKM container, through our own ETC encoder and decoder.
 class PKMLoaderPlugin : public ImageLoaderPlugin
 {
 public:

@@ -8,7 +8,9 @@
 namespace QtUniversalImageLoader {
 
 // Writes every PNG of the system (reading is left to the Qt fallback). Level 0 encodes the
-// image as it is; higher levels first reduce images of at most 256 colours to a palette.
+// image as it is; higher levels first reduce images of at most 256 colours to a palette;
+// levels 2 and up also pass the PNG through the optimiser (more zopfli iterations up to
+// level 8) and keep its output when it is smaller. The abort check cancels the optimiser.
 class PNGLoaderPlugin : public ImageLoaderPlugin
 {
 public:

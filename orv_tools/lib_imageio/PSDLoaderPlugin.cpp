@@ -27,6 +27,8 @@ QImage PSDLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     switch (PsdCodec::decode(data, &image)) {
     case PsdCodec::Status::Ok:
         break;
+    case PsdCodec::Status::TooLarge:
+        throw Error(QStringLiteral("Failed to load image: ") + path);
     case PsdCodec::Status::OutOfMemory:
         throw Error(QStringLiteral("Out of memory while loading psd file: ") + path);
     default:

@@ -1,27 +1,15 @@
 #include "PVRLoaderPlugin.h"
 
+#include "AstcFileReader.h"
+#include "AstcFileWriter.h"
 #include "GpuTextureErrors.h"
 #include "TextureFormatCodes.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace QtUniversalImageLoader {
 
 namespace {
-
-void checkAstcFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to open ASTC file").arg(path));
-    const QByteArray header = file.read(16);
-    if (header.size() < 16)
-        throw Error(QStringLiteral("%1: File too small to be a valid ASTC file").arg(path));
-    if (qFromLittleEndian<quint32>(header.constData()) != 0x5CA1AB13u)
-        throw Error(QStringLiteral("%1: Invalid ASTC magic number").arg(path));
-}
 
 void checkPvrTexLibFile(const QString& path)
 {
@@ -47,22 +35,22 @@ PVRLoaderPlugin::PVRLoaderPlugin(ImageLoader* loader)
 {
 }
 
-void PVRLoaderPlugin::write(const QString&, const QImage&, const QString& format, const WriteOptions& options)
+void PVRLoaderPlugin::write(const QString& path, const QImage& image, const QString& format,
+                            const WriteOptions& options)
 {
     static const QStringList accepted = {"pvr", "dds", "ktx", "ktx2", "zktx", "basis", "astc", "pvr.ccz", "pvr.gz"};
     if (format == QLatin1String("astc"))
-        astcHeaderBlockSize(options.pixelFormat);
-    else if (!accepted.contains(format))
+        return AstcFileWriter::write(path, image, format, options);
+    if (!accepted.contains(format))
         throw Error(QStringLiteral("Unsupported output format in PvrTexLibWriter: %1").arg(format));
     throw GpuTextureErrors::transcodeFailed();
 }
 
-QImage PVRLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
+QImage PVRLoaderPlugin::read(const QString& path, const QString& key, ReadInfo* info)
 {
-    if (path.endsWith(QLatin1String(".astc"))) {
-        checkAstcFile(path);
-        info->format = QStringLiteral("astc");
-    } else if (path.endsWith(QLatin1String(".basis"))) {
+    if (path.endsWith(QLatin1String(".astc")))
+        return AstcFileReader::read(path, key, info);
+    if (path.endsWith(QLatin1String(".basis"))) {
         info->format = QStringLiteral("basis");
     } else {
         checkPvrTexLibFile(path);

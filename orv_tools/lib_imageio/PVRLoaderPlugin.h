@@ -4,8 +4,9 @@
 
 namespace QtUniversalImageLoader {
 
-// PowerVR, DDS, Basis Universal and ASTC textures. No GPU texture codec is linked yet: reads
-// and writes end with the codec's failure, never with a made-up image or file.
+// PowerVR, DDS, Basis Universal and ASTC textures. ASTC files are read and written; the
+// other formats have no codec yet: they end with the codec's failure, never with a made-up
+// image or file.
 class PVRLoaderPlugin : public ImageLoaderPlugin
 {
 public:

@@ -8,8 +8,14 @@ namespace QtUniversalImageLoader {
 
 void writeAll(QIODevice* device, const QByteArray& bytes)
 {
-    if (device->write(bytes) != bytes.size())
-        throw Error(QStringLiteral("%1: %2").arg(QStringLiteral("Failed to write file"), device->errorString()));
+    // A write that stores only part of the bytes reports no reason; the next one, which stores
+    // nothing, carries the system's reason (a full disk, a size limit) in the error string.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = device->write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            throw Error(QStringLiteral("%1: %2").arg(QStringLiteral("Failed to write file"), device->errorString()));
+        done += written;
+    }
 }
 
 void writeSignature(QIODevice* device)

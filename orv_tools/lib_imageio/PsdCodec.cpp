@@ -1,5 +1,7 @@
 #include "PsdCodec.h"
 
+#include "ImageAllocationLimit.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -123,6 +125,8 @@ PsdCodec::Status PsdCodec::decode(const QByteArray& data, QImage* image)
     if (compression == 0 ? in.left() < planeBytes * used
                          : in.left() < rows * 2 + qint64(used) * height * ((rowBytes + 127) / 128) * 2)
         return Status::Invalid;
+    if (ImageAllocationLimit::exceeded(int(width), int(height)))
+        return Status::TooLarge;
 
     QImage result(int(width), int(height), hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull())

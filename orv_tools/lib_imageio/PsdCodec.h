@@ -8,7 +8,8 @@
 class PsdCodec
 {
 public:
-    enum class Status { Ok, Invalid, OutOfMemory };
+    // TooLarge: the image exceeds the allocation limit of ImageAllocationLimit.
+    enum class Status { Ok, Invalid, TooLarge, OutOfMemory };
 
     // Format_ARGB32 when the file has alpha, else Format_RGB32; colours as stored.
     static Status decode(const QByteArray& data, QImage* image);

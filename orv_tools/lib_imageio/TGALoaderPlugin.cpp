@@ -33,6 +33,8 @@ QImage TGALoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     switch (TgaCodec::decode(data, &image)) {
     case TgaCodec::Status::Ok:
         return image;
+    case TgaCodec::Status::TooLarge:
+        throw Error(QStringLiteral("Failed to load image: ") + path);
     case TgaCodec::Status::OutOfMemory:
         throw Error(QStringLiteral("Out of memory while loading tga file"));
     default:

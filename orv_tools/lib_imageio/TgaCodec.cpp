@@ -1,5 +1,7 @@
 #include "TgaCodec.h"
 
+#include "ImageAllocationLimit.h"
+
 #include <cstring>
 
 namespace {
@@ -124,6 +126,8 @@ TgaCodec::Status TgaCodec::decode(const QByteArray& data, QImage* image)
     const qint64 needed = h.rle() ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp;
     if (available < needed)
         return Status::Invalid;
+    if (ImageAllocationLimit::exceeded(h.width, h.height))
+        return Status::TooLarge;
 
     const int entryBits = h.baseType() == 1 ? h.mapEntryBits : h.pixelBits;
     const bool withAlpha = (entryBits == 32 || (h.baseType() == 3 && h.pixelBits == 16));

@@ -9,7 +9,8 @@
 class TgaCodec
 {
 public:
-    enum class Status { Ok, Invalid, OutOfMemory };
+    // TooLarge: the image exceeds the allocation limit of ImageAllocationLimit.
+    enum class Status { Ok, Invalid, TooLarge, OutOfMemory };
 
     // Format_ARGB32 for files with alpha, else Format_RGB32 with opaque alpha.
     static Status decode(const QByteArray& data, QImage* image);

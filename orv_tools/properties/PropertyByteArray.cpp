@@ -71,11 +71,14 @@ QByteArray PropertyByteArray::uncompress(const QByteArray& compressed)
 {
     if (compressed.isEmpty())
         return QByteArray();
+    // qUncompress allocates whatever the 4-byte header announces before inflating; a header
+    // that promises more than deflate can expand the stream to is a lie, and refused unread.
+    const qint64 announced = compressed.size() >= 4 ? qFromBigEndian<quint32>(compressed.constData()) : 0;
+    if (announced > (compressed.size() + 64) * 1032 || announced > maxUncompressedSize)
+        throw Error(QStringLiteral("Binary data is corrupted: it does not decompress"));
     QByteArray data = qUncompress(compressed);
     // Only a header that announces no bytes may give no bytes.
-    const bool announcesNothing =
-        compressed.size() >= 4 && qFromBigEndian<quint32>(compressed.constData()) == 0;
-    if (data.isEmpty() && !announcesNothing)
+    if (data.isEmpty() && (compressed.size() < 4 || announced != 0))
         throw Error(QStringLiteral("Binary data is corrupted: it does not decompress"));
     return data;
 }

@@ -33,8 +33,10 @@ public:
     void applyDelta(const QByteArray& compressedDelta);
 
     // qUncompress that throws Error where the data does not decompress, instead of answering
-    // with empty bytes.
+    // with empty bytes, and where the size header announces more than the data can hold.
     static QByteArray uncompress(const QByteArray& compressed);
+
+    static constexpr qint64 maxUncompressedSize = qint64(1) << 30;
 
 private:
     QByteArray m_data;

@@ -33,30 +33,9 @@ QXmlStreamAttributes orderedAttributes(const AttributeOrderMap& attributeOrder, 
     return attributes;
 }
 
-void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const AttributeOrderMap& attributeOrder,
-                  const QStringList& rawTags)
+void writeLeaf(QXmlStreamWriter& writer, const QDomNode& node)
 {
     switch (node.nodeType()) {
-    case QDomNode::DocumentNode:
-        writer.writeStartDocument(QStringLiteral("1.0"));
-        writer.writeCharacters(QStringLiteral("\n"));
-        writeDomNode(writer, node.toDocument().documentElement(), attributeOrder, rawTags);
-        writer.writeEndDocument();
-        break;
-    case QDomNode::ElementNode: {
-        const QDomElement element = node.toElement();
-        const bool raw = rawTags.contains(element.tagName());
-        writer.writeStartElement(element.tagName());
-        if (raw)
-            writer.setAutoFormatting(false);
-        writer.writeAttributes(orderedAttributes(attributeOrder, element));
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            writeDomNode(writer, child, attributeOrder, rawTags);
-        writer.writeEndElement();
-        if (raw)
-            writer.setAutoFormatting(true);
-        break;
-    }
     case QDomNode::AttributeNode: {
         const QDomAttr attribute = node.toAttr();
         writer.writeAttribute(attribute.name(), attribute.value());
@@ -80,6 +59,57 @@ void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const Attribut
     default:
         break;
     }
+}
+
+// Walks the tree through the nodes' parent and sibling links instead of recursing, so the
+// nesting depth of a document cannot exhaust the stack.
+void writeTree(QXmlStreamWriter& writer, const QDomNode& root, const AttributeOrderMap& attributeOrder,
+               const QStringList& rawTags)
+{
+    const auto endElement = [&](const QDomNode& element) {
+        writer.writeEndElement();
+        if (rawTags.contains(element.toElement().tagName()))
+            writer.setAutoFormatting(true);
+    };
+    QDomNode node = root;
+    for (;;) {
+        if (node.isElement()) {
+            const QDomElement element = node.toElement();
+            writer.writeStartElement(element.tagName());
+            if (rawTags.contains(element.tagName()))
+                writer.setAutoFormatting(false);
+            writer.writeAttributes(orderedAttributes(attributeOrder, element));
+            if (!node.firstChild().isNull()) {
+                node = node.firstChild();
+                continue;
+            }
+            endElement(node);
+        } else {
+            writeLeaf(writer, node);
+        }
+        while (node != root && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            endElement(node);
+        }
+        if (node == root)
+            return;
+        node = node.nextSibling();
+    }
+}
+
+void writeDomNode(QXmlStreamWriter& writer, const QDomNode& node, const AttributeOrderMap& attributeOrder,
+                  const QStringList& rawTags)
+{
+    if (!node.isDocument()) {
+        writeTree(writer, node, attributeOrder, rawTags);
+        return;
+    }
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeCharacters(QStringLiteral("\n"));
+    const QDomElement root = node.toDocument().documentElement();
+    if (!root.isNull())
+        writeTree(writer, root, attributeOrder, rawTags);
+    writer.writeEndDocument();
 }
 
 void recordAttributeOrder(AttributeOrderMap& attributeOrder, const QString& tag,

@@ -49,7 +49,7 @@ QString FbxMediaFolder::area()
     return areaFolder->isValid() ? areaFolder->path() : QString();
 }
 
-QString FbxMediaFolder::createImportFolder(const QString& modelPath)
+QString FbxMediaFolder::importFolder(const QString& modelPath)
 {
     const QString root = area();
     int number;
@@ -59,14 +59,15 @@ QString FbxMediaFolder::createImportFolder(const QString& modelPath)
     }
     if (root.isEmpty())
         return QString();
-    const QString folder = root + QLatin1Char('/') + QString::number(number) + QLatin1Char('-')
+    return root + QLatin1Char('/') + QString::number(number) + QLatin1Char('-')
         + sanitisedName(QFileInfo(modelPath).fileName());
-    return QDir().mkpath(folder) ? folder : QString();
 }
 
 QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes,
                                    QHash<QString, int>* namesWritten)
 {
+    if (!QDir().mkpath(folder))
+        return QString();
     const QString base = sanitisedName(mediaName);
     const QDir dir(folder);
     auto candidate = [&](int n) { return dir.filePath(n == 0 ? base : QString::number(n) + QLatin1Char('-') + base); };

@@ -1,8 +1,10 @@
 #include "FbxModelFile.h"
 
+#include "Error.h"
 #include "FbxMediaFolder.h"
 #include "FbxTextureFile.h"
 #include "GLogStream.h"
+#include "ImageLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +19,24 @@ FbxModelFile::FbxModelFile()
 
 FbxModelFile::~FbxModelFile() = default;
 
-bool FbxModelFile::fail(const QString& message, const QString& path)
+bool FbxModelFile::fail(const QString& message)
 {
     m_errorText = message;
-    gWarningAs("FbxModelFile") << QStringLiteral("FBX file %1 failed: %2").arg(path, message).toUtf8().constData();
     return false;
 }
 
 bool FbxModelFile::load(const QString& path)
 {
-    const QString folder = FbxMediaFolder::createImportFolder(path);
+    const QString folder = FbxMediaFolder::importFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()));
     auto document = std::make_unique<FbxDocument>();
     if (!document->read(data))
-        return fail(document->errorText(), path);
+        return fail(document->errorText());
     auto graph = std::make_unique<FbxGraph>(document.get());
     graph->setModelFolder(QFileInfo(path).absolutePath());
     if (!folder.isEmpty())
@@ -83,7 +84,25 @@ void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
     }
 }
 
-void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)
+{
+    // A model from a stranger may name any file (a key, a password store); only images go into
+    // the file the user ships, so whatever else it names is never copied.
+    if (info.size() > maxEmbeddedFileSize)
+        return QByteArray();
+    try {
+        QtUniversalImageLoader::imageLoader()->read(info.filePath(), QString());
+    } catch (const Error&) {
+        return QByteArray();
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    return bytes.size() == info.size() ? bytes : QByteArray();
+}
+
+void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
                                     QList<QPair<FbxRecord*, FbxValue>>* filledContents)
 {
     const FbxValue::Encoding encoding = m_document->encoding();
@@ -94,14 +113,17 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
             continue;
         const FbxTextureFile textureFile(m_graph.get(), texture);
         const QFileInfo info(textureFile.fileName());
-        if (!info.isFile() || info.size() > maxEmbeddedFileSize)
+        if (!info.isFile())
             continue;
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const QByteArray bytes = embeddableImage(info);
+        if (bytes.isEmpty()) {
+            gWarningAs("FbxModelFile") << QStringLiteral("FBX file %1: texture \"%2\" is not embedded: %3 is not an "
+                                                         "image of a supported format")
+                                              .arg(path, texture->name(), info.filePath())
+                                              .toUtf8()
+                                              .constData();
             continue;
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != info.size())
-            continue;
+        }
         if (!video) {
             const qint64 id = m_graph->unusedId();
             const QByteArray name = encoding == FbxValue::Binary ? texture->rawName() + QByteArray("\x00\x01Video", 7)
@@ -143,14 +165,14 @@ void FbxModelFile::addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<F
 bool FbxModelFile::save(const QString& path, bool embedMedia)
 {
     if (m_path.isEmpty())
-        return fail(QStringLiteral("no model has been loaded"), path);
+        return fail(QStringLiteral("no model has been loaded"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_graph->flush();
     QList<FbxGraphObject*> addedVideos;
     QList<FbxRecord*> addedContents;
     QList<QPair<FbxRecord*, FbxValue>> filledContents;
     if (embedMedia)
-        addEmbeddedMedia(&addedVideos, &addedContents, &filledContents);
+        addEmbeddedMedia(path, &addedVideos, &addedContents, &filledContents);
     const QByteArray data = m_document->write();
     for (const auto& [content, original] : filledContents)
         content->values().front() = original;
@@ -160,12 +182,12 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
     for (FbxGraphObject* video : addedVideos)
         m_graph->removeObject(video);
     if (data.isEmpty())
-        return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()), path);
+        return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()));
     if (file.write(data) != data.size() || !file.commit())
-        return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()), path);
+        return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()));
     m_errorText.clear();
     return true;
 }

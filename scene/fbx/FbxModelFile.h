@@ -3,12 +3,15 @@
 #include "FbxDocument.h"
 #include "FbxGraph.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <memory>
 
 // An FBX model file in memory: its document and scene graph, with embedded media extracted
-// on load and, when asked, the model's texture files embedded on save. Load and save never
-// throw: a failure is a false answer, errorText() and one warning log line.
+// on load and, when asked, the model's texture files that are images embedded on save. Load and
+// save never throw: a failure is a false answer and errorText(), which the caller reports once,
+// naming the model it failed on. A texture file that is not an image is left out of the embedded
+// media with a warning naming its texture.
 class FbxModelFile
 {
 public:
@@ -23,6 +26,7 @@ public:
     QString errorText() const { return m_errorText; }
     FbxDocument* document() const { return m_document.get(); }
     FbxGraph* graph() const { return m_graph.get(); }
+    // Where the embedded media of the last load went; it exists only when there were any.
     QString mediaFolder() const { return m_mediaFolder; }
 
     // The bytes of a video's Content record (binary data, or base64 text pieces in ASCII).
@@ -32,9 +36,12 @@ public:
 
 private:
     void extractMedia(FbxGraph* graph, const QString& folder);
-    void addEmbeddedMedia(QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+    // The file's bytes when it is an image our loader decodes, else empty.
+    static QByteArray embeddableImage(const QFileInfo& info);
+    // Embeds the texture files that are images; logs a warning naming each texture whose file is not.
+    void addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
                           QList<QPair<FbxRecord*, FbxValue>>* filledContents);
-    bool fail(const QString& message, const QString& path);
+    bool fail(const QString& message);
 
     std::unique_ptr<FbxDocument> m_document;
     std::unique_ptr<FbxGraph> m_graph;

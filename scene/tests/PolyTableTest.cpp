@@ -10,8 +10,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -230,32 +234,21 @@ TEST(PolyTableTest, DumpIsSemicolonSeparatedText)
     table.dump(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_FALSE(bytes.endsWith('\n'));
-    const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), table.items().size() + 1);
-    const QList<QByteArray> header = lines[0].split(';');
-    ASSERT_EQ(header.size(), 9);
-    EXPECT_EQ(header[4], QByteArray("model file"));
-    EXPECT_EQ(header[5], QByteArray(" scene"));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const PolyItem& row = table.items()[i - 1];
-        const QList<QByteArray> fields = lines[i].split(';');
-        const bool separatorInName = row.material()->name().contains(QLatin1Char(';'));
-        ASSERT_EQ(fields.size(), separatorInName ? 10 : 9) << lines[i].constData();
-        EXPECT_EQ(fields[0].toInt(), row.polygonList()->uvPolygons().size());
-        EXPECT_EQ(QString::fromUtf8(fields[1]), row.uvSet());
-        EXPECT_EQ(QString::fromUtf8(fields[2]), row.textureType());
-        EXPECT_EQ(QString::fromUtf8(fields[3]), row.textureFile());
-        EXPECT_EQ(QString::fromUtf8(fields[4]), row.modelFile()->fileName(true));
-        bool ok = false;
-        EXPECT_EQ(fields[5].toULongLong(&ok, 16), quintptr(row.scene()));
-        EXPECT_TRUE(ok);
-        EXPECT_FALSE(fields[5].startsWith('0'));
-        EXPECT_EQ(QString::fromUtf8(fields[6]), row.mesh()->name());
-        EXPECT_EQ(fields.last().toULongLong(&ok, 16), quintptr(row.texture()));
-    }
-    EXPECT_TRUE(bytes.contains(";cloth;v2;"));
+    // Objects are named by their address in lower-case hexadecimal without prefix.
+    const auto hex = [](const void* pointer) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
+        return std::string(text);
+    };
+    const std::string scene1 = hex(f.scene1);
+    const std::string scene2 = hex(f.scene2);
+    const std::string expected = "polygon list;uv set;texture type;texture file;model file; scene; mesh; material; texture\n"
+                                 "2;map1;albedo;/tex/skin.png;a.fbx;" + scene1 + ";body;skin;" + hex(f.skinAlbedo) + "\n"
+                                 "2;map1;normal;/tex/skin_n.png;a.fbx;" + scene1 + ";body;skin;" + hex(f.skinNormal) + "\n"
+                                 "1;map1;detail;/tex/c2.png;a.fbx;" + scene1 + ";body;cloth;v2;" + hex(clothTexture) + "\n"
+                                 "3;uv;albedo;/tex/skin.png;b.fbx;" + scene2 + ";head;skin;" + hex(f.skinAlbedo) + "\n"
+                                 "1;UV;albedo;/tex/eyes.png;b.fbx;" + scene2 + ";head;eyes;" + hex(f.eyesAlbedo);
+    EXPECT_EQ(file.readAll().toStdString(), expected);
 }
 
 TEST(PolyTableTest, DumpFailureThrowsAndLeavesTheTable)

@@ -11,15 +11,19 @@
 #include "TestModelFile.h"
 #include "TestProject.h"
 #include "Texture.h"
+#include "TestPaths.h"
 
 #include "ChangeManager.h"
 #include "GraphicsModelFileFbx.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -135,6 +139,10 @@ TEST(SceneFbxTest, MeshCases)
     huge.values[6] = -1024.5;
     Layer edge = cornerUvs();
     edge.values[6] = 1024;
+    // Polygon 2 only: the one left without a material below.
+    Layer oddUnlisted = cornerUvs();
+    oddUnlisted.values[16] = 5000;
+    oddUnlisted.indices[9] = 16;
     Layer directMaterials = FbxFixture::materialLayer("ByPolygon", {0, 1, 0, 1});
     directMaterials.reference = "Direct";
     const struct {
@@ -179,6 +187,11 @@ TEST(SceneFbxTest, MeshCases)
          {"uv value is not a finite number"}, {}, 0},
         {"uv beyond 1024", {huge}, {FbxFixture::materialLayer("AllSame", {0})}, 1, true, {"uv value beyond 1024"}, {}, 0},
         {"uv at 1024", {edge}, {FbxFixture::materialLayer("AllSame", {0})}, 1, true, {}, {{0, {0, 1, 2, 3}}}, 0},
+        {"odd uvs without materials", {huge}, {}, 0, false, {}, {}, 0},
+        {"odd uvs only where no material is", {oddUnlisted}, {FbxFixture::materialLayer("ByPolygon", {0, 1, -1, 1})},
+         2, true, {}, {{0, {0}}, {1, {1, 3}}}, 1},
+        {"odd uvs in a listed polygon", {oddUnlisted}, {FbxFixture::materialLayer("ByPolygon", {0, 1, 0, 1})}, 2, true,
+         {"uv index out of range"}, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -438,7 +451,7 @@ TEST(SceneFbxTest, ShaderImplementationBindsTexturesByPath)
 {
     TestProject project;
     TestModelFile file(&project);
-    ASSERT_TRUE(file.load(QStringLiteral(ORV_SOURCE_DIR "/scene/fbx/tests/data/shader_binding.fbx")));
+    ASSERT_TRUE(file.load(TestPaths::sourceDir() + QStringLiteral("/scene/fbx/tests/data/shader_binding.fbx")));
     const QList<Material*> materials = file.scene()->materials();
     ASSERT_EQ(materials.size(), 1);
     Material* shaded = materials.first();
@@ -539,9 +552,13 @@ TEST(SceneFbxTest, ModelFileLoadFailureKeepsTheLoadedModel)
         EXPECT_EQ(model.scene(), first);
         EXPECT_EQ(model.path(), good);
     }
-    const QStringList lines = log.linesWith(QStringLiteral("Importing FBX file failed ("));
+    // Every line written, not only the expected ones: a failure is reported once.
+    const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("GraphicsModelFileFbx")));
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.contains(QStringLiteral("GraphicsModelFileFbx")));
+        EXPECT_TRUE(line.contains(QStringLiteral("Importing FBX file failed (")));
+    }
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("): ") + bad));
     EXPECT_FALSE(lines[0].contains(QStringLiteral("%1")));
 
@@ -550,6 +567,13 @@ TEST(SceneFbxTest, ModelFileLoadFailureKeepsTheLoadedModel)
     const QString saved = dir.filePath(QStringLiteral("new/folder/robot.fbx"));
     EXPECT_TRUE(model.save(saved, false));
     EXPECT_TRUE(QFileInfo(saved).isFile());
+    {
+        LogCapture exportLog;
+        EXPECT_FALSE(model.save(bad + QStringLiteral("/robot.fbx"), false));
+        const QStringList exportLines = exportLog.lines();
+        ASSERT_EQ(exportLines.size(), 1);
+        EXPECT_TRUE(exportLines[0].contains(QStringLiteral("Exporting FBX file failed (")));
+    }
     EXPECT_FALSE(GraphicsModelFileFbx(nullptr, nullptr).save(dir.filePath(QStringLiteral("x.fbx")), false));
     EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("x.fbx"))).exists());
 }
@@ -611,7 +635,7 @@ TEST(SceneFbxTest, PbrSamplesExposeTheirTextureChannels)
     }
 }
 
-TEST(SceneFbxTest, EmbeddedMediaServeTheTextureAndCanBeEmbeddedAgain)
+TEST(SceneFbxTest, EmbeddedMediaServeTheTextureAndEmbeddingCarriesTheImage)
 {
     QImage image(6, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -620,24 +644,50 @@ TEST(SceneFbxTest, EmbeddedMediaServeTheTextureAndCanBeEmbeddedAgain)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "PNG"));
 
-    QTemporaryDir dir;
-    FbxFixture fixture;
-    const qint64 material = fixture.addMaterial("M");
-    const qint64 texture = fixture.addTexture("albedo", "C:/gone/albedo.png");
-    fixture.connect(fixture.addVideo("C:/gone/albedo.png", png), texture);
-    fixture.connectToProperty(texture, material, "DiffuseColor");
-    TestProject project;
-    TestModelFile file(&project);
-    ASSERT_TRUE(file.load(fixture.save(dir.path(), QStringLiteral("embedded.fbx"))));
-    Texture* loaded = file.scene()->textures().first();
-    EXPECT_TRUE(QFileInfo(loaded->fileName(false)).isFile());
-    EXPECT_EQ(loaded->fileName(true), QStringLiteral("albedo.png"));
-    EXPECT_EQ(loaded->mappingKey(), file.fileName(false) + QStringLiteral(":albedo.png"));
-    EXPECT_EQ(loaded->imageSize(), QSize(6, 3));
+    // The image arrives embedded in the model, or as a file beside it.
+    for (const bool embeddedInInput : {true, false}) {
+        SCOPED_TRACE(embeddedInInput ? "embedded in the input" : "file beside the input");
+        QTemporaryDir dir;
+        FbxFixture fixture;
+        const qint64 material = fixture.addMaterial("M");
+        const QString beside = dir.filePath(QStringLiteral("albedo.png"));
+        qint64 texture = 0;
+        if (embeddedInInput) {
+            texture = fixture.addTexture("albedo", "C:/gone/albedo.png");
+            fixture.connect(fixture.addVideo("C:/gone/albedo.png", png), texture);
+        } else {
+            QFile file(beside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(png);
+            texture = fixture.addTexture("albedo", beside.toUtf8());
+        }
+        fixture.connectToProperty(texture, material, "DiffuseColor");
+        // Assimp converts only the materials of meshes.
+        fixture.addNode("Mesh", 0, fixture.addMesh(quads, {cornerUvs()}, {FbxFixture::materialLayer("AllSame", {0})}),
+                        {material});
+        TestProject project;
+        TestModelFile file(&project);
+        ASSERT_TRUE(file.load(fixture.save(dir.path(), QStringLiteral("model.fbx"))));
+        Texture* loaded = file.scene()->textures().first();
+        EXPECT_TRUE(QFileInfo(loaded->fileName(false)).isFile());
+        EXPECT_EQ(loaded->fileName(true), QStringLiteral("albedo.png"));
+        EXPECT_EQ(loaded->imageSize(), QSize(6, 3));
+        if (embeddedInInput)
+            EXPECT_EQ(loaded->mappingKey(), file.fileName(false) + QStringLiteral(":albedo.png"));
 
-    const QString output = dir.filePath(QStringLiteral("out/embedded.fbx"));
-    ASSERT_TRUE(file.model()->save(output, true));
-    TestModelFile again(&project);
-    ASSERT_TRUE(again.load(output));
-    EXPECT_EQ(again.scene()->textures().first()->imageSize(), QSize(6, 3));
+        const QString output = dir.filePath(QStringLiteral("out/model.fbx"));
+        ASSERT_TRUE(file.model()->save(output, true));
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile(output.toStdString(), 0);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->mNumTextures, 1u);
+        const aiTexture* embedded = read->mTextures[0];
+        ASSERT_EQ(embedded->mHeight, 0u) << "stored as file bytes";
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(embedded->pcData), int(embedded->mWidth)), png);
+        // With the source image gone, the image can only come from the new file's own content.
+        ASSERT_TRUE(QFile::remove(loaded->fileName(false)));
+        TestModelFile again(&project);
+        ASSERT_TRUE(again.load(output));
+        EXPECT_EQ(again.scene()->textures().first()->imageSize(), QSize(6, 3));
+    }
 }

@@ -10,6 +10,8 @@
 #include "TestScene.h"
 #include "UVTransform.h"
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -244,30 +246,39 @@ TEST(SceneModelTest, PlacementTransformScalesWithTheSpritesOwnTexture)
     }
 }
 
-TEST(SceneModelTest, PlacementTransformAgreesWithRotatingPixelsThenTranslating)
+TEST(SceneModelTest, PlacementTransformFindsEveryTexelWhereQtPaintsIt)
 {
-    // A texture pixel (u*w, v*h), rotated by the quarter-turn rule and moved by the translation,
-    // must be the sheet pixel the transformed UV names.
-    const QSize texture(64, 32);
-    const QSize sheet(512, 256);
-    const QPoint translation(100, 70);
+    // Qt paints the texture turned about its origin by the placement's rotation and moved by its
+    // translation; the transformed UV of every texel centre must name the sheet pixel of its colour.
+    QImage texture(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x)
+            texture.setPixel(x, y, qRgb(16 * x, 32 * y, 255));
+    const QSize sheetSize(64, 48);
+    const QPoint translation(20, 18);
     for (int rotation : {0, 90, 180, 270}) {
-        const UVTransform t = uvTransformForPlacement(translation, rotation, texture, sheet);
-        for (const QPointF uv : {QPointF(0, 0), QPointF(1, 0), QPointF(0.25, 0.75), QPointF(1, 1)}) {
-            const double x = uv.x() * texture.width();
-            const double y = uv.y() * texture.height();
-            QPointF rotated;
-            switch (rotation) {
-            case 90: rotated = QPointF(-y, x); break;
-            case 180: rotated = QPointF(-x, -y); break;
-            case 270: rotated = QPointF(y, -x); break;
-            default: rotated = QPointF(x, y); break;
-            }
-            const QPointF sheetPixel = rotated + QPointF(translation);
-            const QPointF mapped = t.map(uv);
-            EXPECT_NEAR(mapped.x() * sheet.width(), sheetPixel.x(), 1e-9) << rotation;
-            EXPECT_NEAR(mapped.y() * sheet.height(), sheetPixel.y(), 1e-9) << rotation;
+        SCOPED_TRACE(rotation);
+        QImage sheet(sheetSize, QImage::Format_RGB32);
+        sheet.fill(Qt::black);
+        {
+            QPainter painter(&sheet);
+            painter.translate(translation);
+            painter.rotate(rotation);
+            painter.drawImage(0, 0, texture);
         }
+        const UVTransform t = uvTransformForPlacement(translation, rotation, texture.size(), sheetSize);
+        int wrong = 0;
+        for (int y = 0; y < texture.height(); ++y) {
+            for (int x = 0; x < texture.width(); ++x) {
+                const QPointF uv((x + 0.5) / texture.width(), (y + 0.5) / texture.height());
+                const QPointF mapped = t.map(uv);
+                const QPoint pixel(int(std::floor(mapped.x() * sheetSize.width())),
+                                   int(std::floor(mapped.y() * sheetSize.height())));
+                if (!sheet.rect().contains(pixel) || sheet.pixel(pixel) != texture.pixel(x, y))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "IModelFileEntry.h"
 
-QList<IModelFileEntry*> TestProject::modelFiles(bool includeUnloaded) const
+QList<IModelFileEntry*> TestProject::modelFileEntries(bool includeUnloaded) const
 {
     QList<IModelFileEntry*> result;
     for (IModelFileEntry* entry : m_modelFiles)

@@ -15,7 +15,7 @@ public:
     TestProject() : GProject({}) {}
 
     void addModelFile(IModelFileEntry* entry) { m_modelFiles.append(entry); }
-    QList<IModelFileEntry*> modelFiles(bool includeUnloaded) const override;
+    QList<IModelFileEntry*> modelFileEntries(bool includeUnloaded) const override;
     ITextureTypeMapping* findOrAddTextureTypeMapping(const QString& originalType) override;
     TestTypeMapping* addMapping(const QString& original, const QString& mapped);
     int mappingCount() const { return int(m_mappings.size()); }

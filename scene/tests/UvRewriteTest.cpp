@@ -12,6 +12,9 @@
 #include "UVTransform.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
 #include <QHash>
 #include <QTemporaryDir>
 #include <assimp/Importer.hpp>
@@ -357,48 +360,66 @@ TEST(UvRewriteTest, RepointedTexturesAreRelativeToTheFolderSavedTo)
     EXPECT_EQ(saved->record()->child("FileName")->value(0)->toBytes(), packed.toUtf8());
 }
 
-TEST(UvRewriteTest, EverySampleSurvivesAnIdentityRewrite)
+TEST(UvRewriteTest, EverySampleMovesExactlyItsPackedCorners)
 {
-    const QDir samples(QStringLiteral("/usr/share/assimp/models/FBX"));
-    const QStringList files = samples.entryList({QStringLiteral("*.fbx"), QStringLiteral("*.FBX")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
+    // A shift in image orientation moves the stored v the other way. Assimp reads input and
+    // output: the packed corners must have moved by the shift and every other corner not at all.
+    const UVTransform shiftAll(0.25, 0.5, 1.0, 1.0, 0, QPoint());
+    const QPointF storedShift(0.25, -0.5);
+    QDirIterator samples(QStringLiteral("/usr/share/assimp/models/FBX"), {QStringLiteral("*.fbx"), QStringLiteral("*.FBX")},
+                         QDir::Files, QDirIterator::Subdirectories);
     int rewritten = 0;
-    for (const QString& name : files) {
-        SCOPED_TRACE(name.toStdString());
-        QTemporaryDir dir;
+    QSet<QString> folders;
+    while (samples.hasNext()) {
+        const QString path = samples.next();
+        SCOPED_TRACE(path.toStdString());
         TestProject project;
         TestModelFile file(&project);
-        if (!file.load(samples.filePath(name)))
+        Assimp::Importer inputImporter;
+        const aiScene* input = inputImporter.ReadFile(path.toStdString(), 0);
+        if (!file.load(path) || !input)
             continue;
-        QList<QList<QPolygonF>> before;
+        int packedCorners = 0;
         for (SceneNode* node : file.scene()->nodes()) {
             for (PolygonList* list : dynamic_cast<Mesh*>(node)->polygonLists()) {
-                before.append(list->uvPolygons());
-                for (int row = 0; row < list->uvPolygons().size(); ++row)
-                    list->applyUVTransform(row, UVTransform());
-            }
-        }
-        const QString output = dir.filePath(name);
-        ASSERT_TRUE(file.model()->save(output, false));
-        TestModelFile reread(&project);
-        ASSERT_TRUE(reread.load(output));
-        EXPECT_EQ(reread.scene()->hasChildErrors(), file.scene()->hasChildErrors());
-        QList<QList<QPolygonF>> after;
-        for (SceneNode* node : reread.scene()->nodes())
-            for (PolygonList* list : dynamic_cast<Mesh*>(node)->polygonLists())
-                after.append(list->uvPolygons());
-        ASSERT_EQ(after.size(), before.size());
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            ASSERT_EQ(after[i].size(), before[i].size());
-            for (qsizetype row = 0; row < before[i].size(); ++row) {
-                ASSERT_EQ(after[i][row].size(), before[i][row].size());
-                for (qsizetype k = 0; k < before[i][row].size(); ++k) {
-                    EXPECT_NEAR(after[i][row][k].x(), before[i][row][k].x(), 1e-6);
-                    EXPECT_NEAR(after[i][row][k].y(), before[i][row][k].y(), 1e-6);
+                for (int row = 0; row < list->uvPolygons().size(); ++row) {
+                    packedCorners += int(list->uvPolygons()[row].size());
+                    list->applyUVTransform(row, shiftAll);
                 }
             }
         }
-        ++rewritten;
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("out.fbx"));
+        ASSERT_TRUE(file.model()->save(output, false));
+        Assimp::Importer outputImporter;
+        const aiScene* result = outputImporter.ReadFile(output.toStdString(), 0);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->mNumMeshes, input->mNumMeshes);
+        int moved = 0;
+        int wrong = 0;
+        for (unsigned m = 0; m < input->mNumMeshes; ++m) {
+            const aiMesh* before = input->mMeshes[m];
+            const aiMesh* after = result->mMeshes[m];
+            ASSERT_EQ(after->mNumVertices, before->mNumVertices);
+            if (!before->mTextureCoords[0])
+                continue;
+            ASSERT_NE(after->mTextureCoords[0], nullptr);
+            for (unsigned v = 0; v < before->mNumVertices; ++v) {
+                const QPointF delta(after->mTextureCoords[0][v].x - before->mTextureCoords[0][v].x,
+                                    after->mTextureCoords[0][v].y - before->mTextureCoords[0][v].y);
+                if ((delta - storedShift).manhattanLength() < 1e-4)
+                    ++moved;
+                else if (delta.manhattanLength() > 1e-4)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(moved, packedCorners);
+        if (packedCorners > 0) {
+            ++rewritten;
+            folders.insert(QFileInfo(path).absolutePath());
+        }
     }
     EXPECT_GE(rewritten, 10);
+    EXPECT_GE(folders.size(), 2) << "samples in subfolders are read too";
 }

@@ -36,7 +36,7 @@ TEST(Error, toHtmlEscapesOutsideTextAndBreaksLines)
 {
     EXPECT_EQ(Error("a<b>\nc").toHtml(), "a&lt;b&gt;<br>c");
     EXPECT_EQ(Error("x\ny", "/tmp/a&b.txt", 3).toHtml(),
-              "<a href='file:///tmp/a&amp;b.txt'>/tmp/a&amp;b.txt</a><br> Line 3: x<br>y");
+              "<a href='file:///tmp/a%26b.txt'>/tmp/a&amp;b.txt</a><br> Line 3: x<br>y");
     EXPECT_EQ(Error("m", "/tmp/f.txt").toHtml(), "<a href='file:///tmp/f.txt'>/tmp/f.txt</a><br> m");
     EXPECT_EQ(Error("m", "/tmp/it's <b>.txt", 0).toHtml(),
               "<a href='file:///tmp/it%27s%20%3Cb%3E.txt'>/tmp/it's &lt;b&gt;.txt</a><br> m");

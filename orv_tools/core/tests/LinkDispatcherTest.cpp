@@ -1,8 +1,11 @@
+#include "Error.h"
 #include "GLinkDispatcher.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "QtPrinters.h"
@@ -75,6 +78,32 @@ TEST_F(GLinkDispatcherTest, unregisteredLinksOpenOnlyForSafeSchemes)
         dispatcher.linkActivated(link);
     EXPECT_EQ(opened(), QList<QUrl>({QUrl("http://example.com"), QUrl("https://example.com/a?b=1"),
                                      QUrl("mailto:me@example.com"), QUrl::fromLocalFile("/tmp/report of run.txt")}));
+}
+
+// Qt's rich-text parser reads the link back as a clicked label would hand it over.
+QString firstAnchor(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                return it.fragment().charFormat().anchorHref();
+    return QString();
+}
+
+TEST_F(GLinkDispatcherTest, fileLinksOfErrorsOpen)
+{
+    const QStringList paths{"/tmp/plain.txt", "/tmp/it's here.txt", "/tmp/a&b <c> #1 %41.txt", "/tmp/\u00e9t\u00e9.txt"};
+    GLinkDispatcher dispatcher;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        dispatcher.addFileLink(path);
+        dispatcher.linkActivated(firstAnchor(Error("failed", path, 2).toHtml()));
+    }
+    ASSERT_EQ(opened().size(), paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(opened()[i].toLocalFile(), paths[i]);
 }
 
 TEST_F(GLinkDispatcherTest, destroyedActionNoLongerCatchesItsLink)

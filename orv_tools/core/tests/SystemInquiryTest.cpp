@@ -1,4 +1,9 @@
 #include "SystemInquiry.h"
+#include "SystemInquiryLinux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "QtPrinters.h"
 
@@ -39,6 +44,106 @@ TEST(SystemInquiry, hostAnswerIsWholeGigabytes)
     EXPECT_GE(megabytes, 0);
     EXPECT_EQ(megabytes % 1024, 0);
     EXPECT_EQ(SystemInquiry::instance(), SystemInquiry::instance());
+}
+
+TEST(SystemInquiry, windowsElevenIsTenWithBuild22000OrLater)
+{
+    const struct
+    {
+        int major, minor, micro;
+        const char* mainVersion;
+    } cases[] = {
+        {10, 0, 19045, "10"},
+        {10, 0, 21999, "10"},
+        {10, 0, 22000, "11"},
+        {10, 0, 26100, "11"},
+        {10, 1, 22000, "10"},
+        {6, 3, 9600, "6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemInquiry::windowsMainVersion(c.major, c.minor, c.micro), c.mainVersion) << c.micro;
+}
+
+TEST(SystemInquiry, cpuNameIsTheFirstTrimmedModelName)
+{
+    const QByteArray cpuinfo = "processor\t: 0\n"
+                               "vendor_id\t: GenuineIntel\n"
+                               "model\t\t: 158\n"
+                               "model name\t:   Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz  \n"
+                               "\n"
+                               "processor\t: 1\n"
+                               "model name\t: Second\n";
+    EXPECT_EQ(SystemInquiryLinux::cpuNameFromCpuinfo(cpuinfo), "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz");
+    EXPECT_EQ(SystemInquiryLinux::cpuNameFromCpuinfo("processor\t: 0\nBogoMIPS\t: 48.00\n"), "");
+    EXPECT_EQ(SystemInquiryLinux::cpuNameFromCpuinfo(""), "");
+}
+
+// A fake /sys/class/power_supply: each supply a folder with "type" and, for batteries, "scope".
+TEST(SystemInquiry, formFactorFollowsTheSystemBattery)
+{
+    const struct
+    {
+        const char* name;
+        QList<QPair<QString, QString>> supplies; // folder, "type[/scope]"
+        const char* formFactor;
+    } cases[] = {
+        {"battery", {{"AC", "Mains"}, {"BAT0", "Battery"}}, "laptop"},
+        {"mains only", {{"AC", "Mains"}}, "desktop"},
+        {"empty folder", {}, "desktop"},
+        {"device battery", {{"hidpp_battery_0", "Battery/Device"}}, "desktop"},
+        {"system-scoped battery", {{"BAT1", "Battery/System"}}, "laptop"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        for (const auto& [folder, kind] : c.supplies) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+            const QStringList parts = kind.split('/');
+            QFile type(dir.filePath(folder + "/type"));
+            ASSERT_TRUE(type.open(QIODevice::WriteOnly));
+            type.write(parts[0].toUtf8() + "\n");
+            if (parts.size() > 1) {
+                QFile scope(dir.filePath(folder + "/scope"));
+                ASSERT_TRUE(scope.open(QIODevice::WriteOnly));
+                scope.write(parts[1].toUtf8() + "\n");
+            }
+        }
+        EXPECT_EQ(SystemInquiryLinux::formFactorFromPowerSupplies(dir.path()), c.formFactor) << c.name;
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(SystemInquiryLinux::formFactorFromPowerSupplies(dir.filePath("missing")), "unknown");
+}
+
+TEST(SystemInquiry, mainVersionIsTheLeadingNumber)
+{
+    EXPECT_EQ(SystemInquiryLinux::mainVersion("12"), "12");
+    EXPECT_EQ(SystemInquiryLinux::mainVersion("22.04"), "22");
+    EXPECT_EQ(SystemInquiryLinux::mainVersion("rolling"), "rolling");
+    EXPECT_EQ(SystemInquiryLinux::mainVersion(""), "");
+}
+
+TEST(SystemInquiry, hostAnswersAreFilled)
+{
+    const SystemInquiry* inquiry = SystemInquiry::instance();
+    EXPECT_EQ(inquiry->osName(), "Linux");
+    EXPECT_EQ(inquiry->osDescription(), "Linux " + inquiry->osVersion());
+    EXPECT_FALSE(inquiry->userName().isEmpty());
+    EXPECT_FALSE(inquiry->computerName().isEmpty());
+    const QString formFactor = inquiry->formFactor();
+    EXPECT_TRUE(formFactor == "desktop" || formFactor == "laptop" || formFactor == "unknown") << formFactor.toStdString();
+}
+
+class FixedInquiry : public SystemInquiryLinux
+{
+public:
+    int physicalMemory() const override { return 4096; }
+};
+
+TEST(SystemInquiry, setInstanceReplacesTheProcessWideObject)
+{
+    SystemInquiry::setInstance(new FixedInquiry);
+    EXPECT_EQ(SystemInquiry::instance()->physicalMemory(), 4096);
+    SystemInquiry::setInstance(new SystemInquiryLinux);
+    EXPECT_EQ(SystemInquiry::instance()->physicalMemory() % 1024, 0);
 }
 
 } // namespace

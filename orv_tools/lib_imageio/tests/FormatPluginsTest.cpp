@@ -5,10 +5,16 @@
 #include "WebpFileReader.h"
 #include "WebpFileWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -122,6 +128,65 @@ TEST(QtFallback, readsByContentAndNamesFailures)
 }
 
 // The GPU texture plug-ins check what they can and end with the codec's failure.
+// Stands in for a full disk: writes beyond the size fail as they would on one, with the
+// system's reason "File too large" (the signal the kernel also sends is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old;
+    sighandler_t m_oldHandler;
+};
+
+TEST(ImageWriters, aFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QImage image = TestImages::pattern(128, 128, QImage::Format_ARGB32);
+    const QString tooLarge = QString::fromLocal8Bit(strerror(EFBIG));
+    const struct
+    {
+        const char* format;
+        int limit;  // bytes
+    } cases[] = {
+        {"png", 100},
+        {"png", 10000},  // fails after some chunks were written
+        {"tga", 100},
+        {"tga", 10000},
+        {"webp", 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.format).arg(c.limit).toStdString());
+        const QString path = dir.filePath(QStringLiteral("out.") + c.format);
+        writeBytes(path, "old");
+        QString error;
+        {
+            const FileSizeLimit limit(c.limit);
+            error = errorOf([&] { imageLoader()->write(path, c.format, image, {}); });
+        }
+        EXPECT_EQ(error, path + ": Failed to write file: " + tooLarge);
+        EXPECT_EQ(fileBytes(path), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.") + c.format});
+        QFile::remove(path);
+    }
+    // A device that is always full, written in place.
+    EXPECT_EQ(errorOf([&] { imageLoader()->write("/dev/full", "png", image, {}); }),
+              "/dev/full: Failed to write file: " + QString::fromLocal8Bit(strerror(ENOSPC)));
+}
+
 TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
 {
     QTemporaryDir dir;
@@ -139,7 +204,7 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {pkm("10", 0, 8, 4, 5, 3) + QByteArray(16, 0), p + ": Failed to decode texture."},
+        {pkm("10", 0, 8, 4, 5, 3) + QByteArray(16, 0), "no error"},
         {pkm("10", 0, 9, 4, 5, 3) + QByteArray(16, 0), p + ": Invalid PKM data"},
         {pkm("10", 0, 4, 4, 5, 3) + QByteArray(16, 0), p + ": Invalid PKM data"},
         {pkm("10", 1, 8, 4, 5, 3) + QByteArray(16, 0), p + ": Unsupported pkm file format."},
@@ -158,12 +223,16 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     writeBytes(dir.filePath("c.astc"), QByteArray(15, 0));
     writeBytes(dir.filePath("d.ktx"), QByteArray(64, 0));
     writeBytes(dir.filePath("e.pvr.ccz"), QByteArray(64, 0));
-    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("a.astc"), {}); }), dir.filePath("a.astc") + ": Failed to decode texture.");
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("a.astc"), {}); }), "Unsupported ASTC block dimensions: 0x0");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("b.astc"), {}); }), dir.filePath("b.astc") + ": Invalid ASTC magic number");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("c.astc"), {}); }),
               dir.filePath("c.astc") + ": File too small to be a valid ASTC file");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("x.dds"), {}); }), dir.filePath("x.dds") + ": File not found");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }), dir.filePath("d.ktx") + ": Failed to decode texture.");
+    // A missing texture says why instead of blaming the decoder.
+    for (const char* missing : {"m.ktx", "m.ktx2", "m.zktx", "m.basis"})
+        EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath(missing), {}); }),
+                  dir.filePath(missing) + ": Failed to decode texture. (" + QString::fromLocal8Bit(strerror(ENOENT)) + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("e.pvr.ccz"), {}); }),
               dir.filePath("e.pvr.ccz") + ": Failed to decode texture.");
 
@@ -172,13 +241,14 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     options.pixelFormat = 0;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(p, "pkm", image, options); }), "Pixel format not supported in pkm files.");
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.astc"), "astc", image, options); }),
-              "Unsupported ASTC block dimension in AstcFileWriter");
+              "Unknown ASTC block dimension in toAstcBlockDimension");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("x.pvr", false, true)->write("x.pvr", image, "PVR", options); }),
               "Unsupported output format in PvrTexLibWriter: PVR");
+    options.pixelFormat = 3;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.zktx"), "zktx", image, options); }),
-              dir.filePath("x.zktx") + ": Failed to write KTX file");
-    options.pixelFormat = 9;
-    EXPECT_EQ(errorOf([&] { imageLoader()->write(p, "pkm", image, options); }), "Failed to transcode PVR data");
+              "Failed to transcode PVR data");
+    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
+              "Failed to transcode PVR data");
     EXPECT_EQ(fileBytes(p), cases[6].bytes);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.zktx")));
 }

@@ -9,7 +9,11 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -66,10 +70,37 @@ TEST_F(ImageCacheTest, failedReadsAreReportedAndTriedAgain)
         ImageCache::imageSize(path);
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to read image data from " + path);
+        EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + QString::fromLocal8Bit(strerror(ENOENT)));
     }
     write("late.png", TestImages::pattern(3, 4, QImage::Format_RGB32));
     EXPECT_EQ(ImageCache::imageSize(path), QSize(3, 4));
+}
+
+TEST_F(ImageCacheTest, unreadableImagesAreReportedWithTheReason)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString reason;  // %1: the path
+    } cases[] = {
+        {"broken.png", "not a png", "Failed to load image: %1"},
+        {"broken.tga", QByteArray(18, '\0'), "%1: Failed to decode TGA data"},
+        {"broken.psd", "8BPS", "Failed to load image: %1"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        try {
+            ImageCache::imageSize(path);
+            ADD_FAILURE() << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + c.reason.arg(path));
+        }
+    }
 }
 
 TEST_F(ImageCacheTest, activationDropsChangedFilesAndSignalsOnce)
@@ -127,11 +158,17 @@ TEST_F(ImageCacheTest, preloadCountsWhatIsAvailableAndReadsThroughThePlugins)
     EXPECT_FALSE(ImageCache::supportedFormats().isEmpty());
 }
 
-TEST(ImageCacheInstance, livesInTheGuiThreadWhoeverCreatesIt)
+TEST(ImageCacheInstanceDeathTest, livesInTheGuiThreadWhoeverCreatesIt)
 {
-    QThreadPool pool;
-    const ImageCache* cache = QtConcurrent::run(&pool, [] { return ImageCache::instance(); }).result();
-    EXPECT_EQ(cache->thread(), QCoreApplication::instance()->thread());
+    // A fresh process runs only this test, so a worker thread really is the first to ask.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QThreadPool pool;
+            const ImageCache* cache = QtConcurrent::run(&pool, [] { return ImageCache::instance(); }).result();
+            std::_Exit(cache->thread() == QCoreApplication::instance()->thread() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The GUI thread checks for changes while eight workers read, query and preload.
@@ -141,14 +178,16 @@ TEST_F(ImageCacheTest, staysConsistentUnderConcurrentUse)
     for (int i = 0; i < 12; ++i)
         paths.append(write(QString("s%1.png").arg(i), TestImages::pattern(8 + i, 8, QImage::Format_ARGB32, quint32(i))));
     paths.append(dir.filePath("missing.png"));
-    std::atomic<bool> stop{false};
+    // Workers go on until the GUI thread has checked for changes a few times, and the GUI thread
+    // goes on until the workers end, so the two really overlap.
+    std::atomic<int> activations{0};
     std::atomic<int> wrongSizes{0};
     QThreadPool pool;
     pool.setMaxThreadCount(8);
     QList<QFuture<void>> workers;
     for (int w = 0; w < 8; ++w) {
         workers.append(QtConcurrent::run(&pool, [&, w] {
-            for (int round = 0; round < 300 && !stop; ++round) {
+            for (int round = 0; round < 300 || activations < 10; ++round) {
                 const int i = (round * 7 + w) % paths.size();
                 const QImage image = ImageCache::image(paths[i]);
                 if (i < 12 && !image.isNull() && image.width() != 8 + i)
@@ -168,14 +207,16 @@ TEST_F(ImageCacheTest, staysConsistentUnderConcurrentUse)
             }
         }));
     }
-    for (int round = 0; round < 40; ++round) {
+    const auto working = [&workers] {
+        return std::any_of(workers.begin(), workers.end(), [](const QFuture<void>& w) { return !w.isFinished(); });
+    };
+    for (int round = 0; working(); ++round) {
         touch(paths[round % 12], round + 1);
         activate();
+        ++activations;
         QCoreApplication::processEvents();
     }
-    for (QFuture<void>& worker : workers)
-        worker.waitForFinished();
-    stop = true;
+    EXPECT_GE(activations, 10);
     EXPECT_EQ(wrongSizes, 0);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(ImageCache::imageSize(paths[i]), QSize(8 + i, 8));

@@ -2,6 +2,7 @@
 #include "PNGLoaderPlugin.h"
 #include "PngEncoder.h"
 #include "TestImages.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -175,7 +176,7 @@ TEST(PngEncoder, everyLevelDecodes)
 
 TEST(PngEncoder, shortWriteRaisesTheDeviceError)
 {
-    QFile readOnly(QStringLiteral(ORV_SOURCE_DIR "/orv_tools/lib_imageio/tests/PngEncoderTest.cpp"));
+    QFile readOnly(TestPaths::sourceDir() + QStringLiteral("/orv_tools/lib_imageio/tests/PngEncoderTest.cpp"));
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     try {
         PngEncoder::encode(PngEncoderOptions{}, TestImages::pattern(4, 4, QImage::Format_ARGB32), &readOnly);

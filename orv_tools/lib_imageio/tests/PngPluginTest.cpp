@@ -1,9 +1,13 @@
+#include "AbortException.h"
 #include "Error.h"
+#include "IAbortCheck.h"
 #include "ImageLoader.h"
 #include "PNGLoaderPlugin.h"
 #include "TestImages.h"
 
 #include <QColorSpace>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -115,6 +119,37 @@ TEST(PngPlugin, failedWriteLeavesTheOldFileAndNamesThePath)
         EXPECT_TRUE(e.message().startsWith("Failed to write file: ")) << e.message().toStdString();
         EXPECT_EQ(e.file(), dir.path());
     }
+}
+
+TEST(PngPlugin, optimiserLevelsKeepThePixelsInFewerBytes)
+{
+    QTemporaryDir dir;
+    const QImage image = TestImages::pattern(40, 30, QImage::Format_ARGB32, 4);
+    writeLevel(dir.filePath("plain.png"), image, 1);
+    const qint64 plainSize = QFileInfo(dir.filePath("plain.png")).size();
+    for (int level : {2, 3, 4}) {
+        SCOPED_TRACE(level);
+        const QString path = dir.filePath(QStringLiteral("l%1.png").arg(level));
+        writeLevel(path, image, level);
+        EXPECT_EQ(TestImages::argb(TestImages::magickPixels(path)), image);
+        EXPECT_EQ(TestImages::run("pngcheck", {"-q", path}), 0);
+        EXPECT_LE(QFileInfo(path).size(), plainSize);
+    }
+}
+
+TEST(PngPlugin, abortedOptimisationWritesNothing)
+{
+    struct Aborted : IAbortCheck
+    {
+        int isAborted() const override { return 1; }
+    } aborted;
+    QTemporaryDir dir;
+    WriteOptions options;
+    options.pngOptimizationLevel = 4;
+    options.abortCheck = &aborted;
+    EXPECT_THROW(imageLoader()->write(dir.filePath("a.png"), "png", TestImages::pattern(20, 20, QImage::Format_ARGB32), options),
+                 AbortException);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(PngPlugin, readsNothingAndWritesBytesToMemory)

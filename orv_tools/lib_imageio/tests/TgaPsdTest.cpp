@@ -4,7 +4,10 @@
 #include "TestImages.h"
 
 #include <QFile>
+#include <QImageIOHandler>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,82 @@ TEST(TgaFiles, refusesBrokenAndAbsurdFilesBeforeAllocating)
     writeBytes(dir.filePath("ok.tga"), rle + QByteArray::fromHex("83ff000080"));
     const QImage image = loadImage(dir.filePath("ok.tga"), {});
     EXPECT_EQ(image.pixel(1, 1), qRgba(0, 0, 255, 128));
+}
+
+// A grey run-length TGA of one colour in full 128-pixel runs; width * height must be a multiple of 128.
+QByteArray tgaRunsOfGrey(int width, int height)
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 11;
+    qToLittleEndian<quint16>(quint16(width), bytes.data() + 12);
+    qToLittleEndian<quint16>(quint16(height), bytes.data() + 14);
+    bytes[16] = 8;
+    bytes[17] = 0x20;
+    return bytes + QByteArray::fromHex("ff80").repeated(qint64(width) * height / 128);
+}
+
+// A grey PackBits-compressed PSD of one colour.
+QByteArray psdRunsOfGrey(int width, int height)
+{
+    QByteArray row;
+    for (int left = width; left > 0; left -= 128)
+        row += left == 1 ? QByteArray::fromHex("0080") : QByteArray(1, char(257 - qMin(left, 128))) + char(0x80);
+    QByteArray bytes = QByteArray("8BPS") + QByteArray::fromHex("0001" "000000000000" "0001");
+    bytes.resize(26);
+    qToBigEndian<quint32>(quint32(height), bytes.data() + 14);
+    qToBigEndian<quint32>(quint32(width), bytes.data() + 18);
+    qToBigEndian<quint16>(8, bytes.data() + 22);
+    qToBigEndian<quint16>(1, bytes.data() + 24);
+    bytes += QByteArray(12, '\0') + QByteArray::fromHex("0001");
+    QByteArray count(2, '\0');
+    qToBigEndian<quint16>(quint16(row.size()), count.data());
+    return bytes + count.repeated(height) + row.repeated(height);
+}
+
+class AllocationLimit
+{
+public:
+    explicit AllocationLimit(int mb) : m_old(QImageReader::allocationLimit()) { QImageReader::setAllocationLimit(mb); }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_old); }
+
+private:
+    int m_old;
+};
+
+// Qt's own allocation is the reference: our decoders refuse exactly the sizes that Qt's readers refuse.
+TEST(TgaPsdFiles, decodedSizeObeysTheReadersAllocationLimit)
+{
+    imageLoader();
+    QTemporaryDir dir;
+    const struct
+    {
+        int limitMb;
+        QSize size;
+    } cases[] = {
+        {2, {1024, 512}},  // exactly the limit
+        {2, {1024, 513}},  // one row beyond
+        {2, {1024, 768}},
+        {2, {4096, 4096}},
+        {ImageLoader::AllocationLimitMB, {32768, 16384}},  // 2 GiB from a few MB of runs
+        {ImageLoader::AllocationLimitMB, {30000, 30000}},  // the largest PSD
+    };
+    for (const auto& c : cases) {
+        const AllocationLimit limit(c.limitMb);
+        QImage probe;
+        const bool allowed = QImageIOHandler::allocateImage(c.size, QImage::Format_ARGB32, &probe);
+        probe = QImage();
+        QList<QPair<QString, QByteArray>> files{{dir.filePath("big.tga"), tgaRunsOfGrey(c.size.width(), c.size.height())}};
+        if (c.size.width() <= 30000)
+            files.append({dir.filePath("big.psd"), psdRunsOfGrey(c.size.width(), c.size.height())});
+        for (const auto& [path, bytes] : files) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(path).arg(c.size.width()).arg(c.size.height()).toStdString());
+            writeBytes(path, bytes);
+            if (allowed)
+                EXPECT_EQ(imageLoader()->read(path, {}).size(), c.size);
+            else
+                EXPECT_EQ(errorOf(path), "Failed to load image: " + path);
+        }
+    }
 }
 
 TEST(TgaFiles, failedWriteKeepsTheOldFile)

@@ -26,6 +26,7 @@
 #include "RecordingObserver.h"
 #include "TestDocument.h"
 #include "XmlDocumentText.h"
+#include "TestPaths.h"
 
 #include <Error.h>
 
@@ -111,7 +112,7 @@ void readText(GProject* document, PropertyFactory* factory, const QByteArray& te
 
 QString goldenPath()
 {
-    return QStringLiteral(ORV_TEST_DATA_DIR "/property_document.xml");
+    return TestPaths::dataDir() + QStringLiteral("/property_document.xml");
 }
 
 class PropertyXmlTest : public ::testing::Test
@@ -208,6 +209,7 @@ TEST_F(PropertyXmlTest, malformedInputsGiveExactErrors)
         {"<preset_collections><brush_list/></preset_collections><values><shared_brush type=\"brush\" name=\"Soft\"/></values>",
          "property preset 'Soft' not found in 'brush'"},
         {"<blob>not compressed</blob>", "Binary data is corrupted: it does not decompress"},
+        {"<blob>/////3icy0jNyckHAAYsAhU=</blob>", "Binary data is corrupted: it does not decompress"},  // 4 GB claimed
     };
     for (const Case& c : cases) {
         TestDocument document;

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QUndoStack>
+#include <QtEndian>
 
 #include <functional>
 #include <limits>
@@ -143,6 +144,39 @@ TEST(ValueTypes, corruptDeltaThrowsAndChangesNothing)
     EXPECT_EQ(observer.changes, 0);
     bytes.applyDelta(qCompress(QByteArray()));
     EXPECT_TRUE(bytes.value().isEmpty());
+}
+
+// qUncompress's size header with a zlib stream: what a project file stores for a blob.
+QByteArray withSizeHeader(quint32 announced, const QByteArray& data)
+{
+    QByteArray header(4, '\0');
+    qToBigEndian(announced, header.data());
+    return header + qCompress(data).mid(4);
+}
+
+TEST(ValueTypes, sizeHeaderIsBoundedBeforeInflating)
+{
+    const QByteArray zeros(4 << 20, '\0');
+    const qint64 helloStream = qCompress(QByteArray("hello")).size() - 4;
+    const struct
+    {
+        qint64 announced;
+        QByteArray data;
+        bool accepted;
+    } cases[] = {
+        {5, "hello", true},
+        {0xffffffff, "hello", false},                    // 4 GB claimed by a few bytes
+        {(helloStream + 4 + 64) * 1032 + 1, "hello", false},  // beyond deflate's expansion
+        {zeros.size(), zeros, true},                     // a genuine stream near the largest ratio
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.announced);
+        const QByteArray stored = withSizeHeader(quint32(c.announced), c.data);
+        if (c.accepted)
+            EXPECT_EQ(PropertyByteArray::uncompress(stored), c.data);
+        else
+            EXPECT_THROW(PropertyByteArray::uncompress(stored), Error);
+    }
 }
 
 TEST(ValueTypes, listCounts)

@@ -1,6 +1,9 @@
 #include "XmlDocumentText.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,43 @@ TEST(XmlDocumentText, commentsAndCdataSurvive)
     const QByteArray text = domToXml(document, {}, {}, 4);
     EXPECT_TRUE(text.contains("<!--note-->")) << text.constData();
     EXPECT_TRUE(text.contains("<![CDATA[<x>]]>")) << text.constData();
+}
+
+// Qt's stream reader checks the text: every element comes back, nested as deep as written.
+TEST(XmlDocumentText, deeplyNestedDocumentsAreWrittenWhole)
+{
+    const int depth = 10000;
+    QDomDocument document;
+    QDomNode parent = document.appendChild(document.createElement("b"));
+    for (int i = 1; i < depth; ++i)
+        parent = parent.appendChild(document.createElement(i % 2 ? "a" : "b"));
+    parent.appendChild(document.createTextNode("leaf"));
+    const QByteArray text = domToXml(document, {}, {"a"}, 0);
+    QXmlStreamReader reader(text);
+    int elements = 0, deepest = 0, open = 0;
+    QString leaf;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement())
+            deepest = std::max(deepest, ++open), ++elements;
+        else if (reader.isEndElement())
+            --open;
+        else if (reader.isCharacters() && !reader.isWhitespace())
+            leaf += reader.text();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(elements, depth);
+    EXPECT_EQ(deepest, depth);
+    EXPECT_EQ(leaf, "leaf");
+}
+
+TEST(XmlDocumentText, aSubtreeIsWrittenWithoutDeclaration)
+{
+    const QDomDocument document = parse("<r><a k=\"v\"><b/>x</a><c/></r>");
+    const QByteArray text = domToXml(document.documentElement().firstChild(), {}, {}, 2);
+    EXPECT_TRUE(text.trimmed().startsWith("<a k=\"v\">")) << text.constData();
+    EXPECT_TRUE(text.trimmed().endsWith("<b/>x</a>")) << text.constData();
+    EXPECT_FALSE(text.contains("<c")) << text.constData();
 }
 
 } // namespace

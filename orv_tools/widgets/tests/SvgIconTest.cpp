@@ -1,5 +1,6 @@
 #include "GSvgIconEngine.h"
 #include "GSvgPixmap.h"
+#include "TestPaths.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@ namespace {
 
 using SvgIcons = WidgetTest;
 
-const QString iconFolder = QStringLiteral(ORV_SOURCE_DIR "/resources/orv_icons");
 
 // What a label showing the icon at 48 x 48 displays at a point of the 24-unit drawing.
 QColor shownColor(const QIcon& icon, QPoint drawingPoint, int size = 48)
@@ -163,10 +163,15 @@ TEST_F(SvgIcons, pixmapUsesTheScreenRatio)
     EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
 }
 
+QString iconFolder()
+{
+    return TestPaths::sourceDir() + QStringLiteral("/resources/orv_icons");
+}
+
 QStringList iconFiles()
 {
     QStringList files;
-    QDirIterator it(iconFolder, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(iconFolder(), {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     files.sort();
@@ -182,7 +187,7 @@ TEST_F(SvgIcons, everyIconIsWellFormedAndValid)
         xmllint.start("xmllint", {"--noout", file});
         ASSERT_TRUE(xmllint.waitForFinished());
         EXPECT_EQ(xmllint.exitCode(), 0) << file.toStdString() << xmllint.readAllStandardError().toStdString();
-        const QString resource = ":/orv_icons" + file.mid(iconFolder.size());
+        const QString resource = ":/orv_icons" + file.mid(iconFolder().size());
         EXPECT_TRUE(QSvgRenderer(resource).isValid()) << resource.toStdString();
     }
 }

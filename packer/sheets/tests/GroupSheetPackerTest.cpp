@@ -1,3 +1,5 @@
+#include "GeneratedShapes.h"
+#include "PlacementCheck.h"
 #include "SheetScene.h"
 
 #include <Error.h>
@@ -11,6 +13,9 @@
 
 #include <climits>
 #include <functional>
+#include <numeric>
+#include <random>
+#include <string>
 
 using namespace SheetTesting;
 
@@ -66,6 +71,95 @@ bool acceptAll(const QList<int>&)
     return true;
 }
 
+// Real packing, counting the packings it really runs.
+class CountingGroupPacker : public GroupSheetPacker
+{
+public:
+    explicit CountingGroupPacker(int padding) : GroupSheetPacker(padding, false, nullptr, {}) {}
+
+    int packings = 0;
+
+protected:
+    std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    {
+        ++packings;
+        return GroupSheetPacker::packSprites(sprites, maxSize);
+    }
+};
+
+// The choice of sets with neither the attempt cache nor the cannot-fit skip: every attempt is a
+// real packing by a fresh sheet packer with the production options.
+struct PlainChoice
+{
+    std::optional<GroupPackResult> result;
+    int packings = 0;
+};
+
+PlainChoice chooseWithoutShortcuts(const QList<GroupSprites>& groups, int requiredCount, QSize maxSize, int padding)
+{
+    PlainChoice choice;
+    const auto attempt = [&](const QList<int>& indices) -> std::optional<GroupPackResult> {
+        ++choice.packings;
+        QList<const PolySprite*> sprites;
+        for (int index : indices)
+            for (const auto& sprite : groups[index].sprites)
+                sprites.append(sprite.get());
+        Polyvane::BasicSheetSizeConstraints constraints(false, false, QSize(), 1);
+        GroupSheetPacker::NeverAbort neverAbort;
+        Polyvane::SheetPacker packer(GroupSheetPacker::makePackOptions(padding), &constraints, &neverAbort, nullptr, 0);
+        packer.pack(sprites, maxSize);
+        if (!packer.unplacedSprites().isEmpty())
+            return std::nullopt;
+        return GroupPackResult{indices, packer.placements(), packer.sheetSize()};
+    };
+    const qint64 maxArea = qint64(maxSize.width()) * maxSize.height();
+    QList<qint64> areas;
+    QList<int> all;
+    for (int i = 0; i < groups.size(); ++i) {
+        areas.append(GroupSheetPacker::groupArea(groups[i]));
+        all.append(i);
+    }
+    if (std::accumulate(areas.begin(), areas.end(), qint64(0)) <= maxArea) {
+        choice.result = attempt(all);
+        if (choice.result)
+            return choice;
+    }
+    QList<int> chosen = all.mid(0, std::min(requiredCount, int(groups.size())));
+    qint64 accepted = 0;
+    for (int index : chosen)
+        accepted += areas[index];
+    if (accepted > maxArea)
+        return choice;
+    choice.result = attempt(chosen);
+    if (!choice.result)
+        return choice;
+    for (int i = int(chosen.size()); i < groups.size(); ++i) {
+        if (accepted + areas[i] > maxArea)
+            continue;
+        if (auto result = attempt(chosen + QList<int>{i})) {
+            chosen.append(i);
+            accepted += areas[i];
+            choice.result = result;
+        }
+    }
+    return choice;
+}
+
+void expectSameResult(const std::optional<GroupPackResult>& actual, const std::optional<GroupPackResult>& expected)
+{
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (!actual)
+        return;
+    EXPECT_EQ(actual->groupIndices, expected->groupIndices);
+    EXPECT_EQ(actual->sheetSize, expected->sheetSize);
+    ASSERT_EQ(actual->placements.size(), expected->placements.size());
+    for (qsizetype i = 0; i < actual->placements.size(); ++i) {
+        EXPECT_EQ(actual->placements[i].sprite, expected->placements[i].sprite) << i;
+        EXPECT_EQ(actual->placements[i].position, expected->placements[i].position) << i;
+        EXPECT_EQ(actual->placements[i].rotation, expected->placements[i].rotation) << i;
+    }
+}
+
 // Groups of one rectangle each on a 100 x 100 texture: area 100 x width x height in pixels.
 class GroupSheetPackerTest : public testing::Test
 {
@@ -83,6 +177,33 @@ protected:
     QList<GroupSprites> workedExampleGroups()
     {
         return {rectangleGroup(0.8), rectangleGroup(1.0), rectangleGroup(0.6), rectangleGroup(0.4)};
+    }
+
+    // Reproducible sets of one to three rectangles on 64 x 64 textures, and a 55 x 6 bar that
+    // fits a 56 x 56 sheet by area but not inside a border.
+    QList<GroupSprites> generatedGroups(unsigned seed, int count)
+    {
+        std::mt19937 random(seed);
+        const auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+        QList<GroupSprites> groups;
+        for (int g = 0; g < count; ++g) {
+            QList<QPolygonF> rects;
+            const int pieces = std::uniform_int_distribution<int>(1, 3)(random);
+            for (int k = 0; k < pieces; ++k)
+                rects.append(uvRect(k / 3.0, uniform(0.0, 0.4), uniform(0.05, 0.3), uniform(0.05, 0.55)));
+            groups.append(setGroup(rects, QSize(64, 64)));
+        }
+        groups.insert(count / 2, setGroup({uvRect(0, 0, 55.0 / 64, 6.0 / 64)}, QSize(64, 64)));
+        return groups;
+    }
+
+    GroupSprites setGroup(const QList<QPolygonF>& rects, QSize texture)
+    {
+        const auto set = scene.set(QStringLiteral("g%1.png").arg(++m_count), texture, rects);
+        GroupSprites group{set, {}};
+        for (int i = 0; i < set->groups().first()->shapes().size(); ++i)
+            group.sprites.append(QSharedPointer<PackerInputShape>::create(set->groups().first(), i, texture));
+        return group;
     }
 
     SheetScene scene;
@@ -112,19 +233,30 @@ TEST(GroupSheetPackerRules, BudgetIsAQuarterOfTheMemoryAtMostTwoGiB)
         EXPECT_EQ(GroupSheetPacker::trialMemoryBudget(megabytes), expected) << megabytes;
 }
 
-TEST(GroupSheetPackerRules, PackOptionsKeepTheShapePaddingAtTheBorderTooAndTurnEveryWay)
+TEST_F(GroupSheetPackerTest, TheShapePaddingKeepsTheBorderFreeToo)
 {
-    const Polyvane::PackOptions options = GroupSheetPacker::makePackOptions(3);
-    EXPECT_EQ(options.shapePadding, 3);
-    EXPECT_EQ(options.borderPadding, 3);
-    EXPECT_EQ(options.placementGrid, 1);
-    EXPECT_TRUE(options.allowRotation);
-    EXPECT_EQ(options.quarterTurnDirection, 0);
-    EXPECT_TRUE(options.allRotations);
-    EXPECT_TRUE(options.requireAllPlaced);
-    EXPECT_FALSE(options.fixedSize.isValid());
-    EXPECT_GE(options.memoryBudget, 0);
-    EXPECT_LE(options.memoryBudget, 2147483648);
+    // A 10 x 10 square with padding 3 lies 3 pixels inside the sheet on every side.
+    const QList<GroupSprites> groups{rectangleGroup(0.1, 0.1)};
+    GroupSheetPacker packer(3, false, nullptr, {});
+    const auto result = packer.pack(groups, 1, QSize(100, 100));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->placements.size(), 1);
+    const SpritePlacement& placement = result->placements.first();
+    const QPolygon outline = groups.first().sprites.first()->shapes().first().outline();
+    const QRect placed = PlacementTesting::placedPolygon(outline, placement.rotation, placement.translation()).boundingRect();
+    EXPECT_EQ(placed, QRect(3, 3, 11, 11)) << "corner points from 3 to 13";
+    EXPECT_EQ(result->sheetSize, QSize(16, 16));
+}
+
+TEST_F(GroupSheetPackerTest, ABarFitsASheetThatHoldsItOnlyTurned)
+{
+    // 40 x 10 pixels with padding 1: a 12 x 42 sheet has room inside its border only for 10 x 40.
+    const QList<GroupSprites> groups{rectangleGroup(0.4, 0.1)};
+    GroupSheetPacker packer(1, false, nullptr, {});
+    const auto result = packer.pack(groups, 1, QSize(12, 42));
+    ASSERT_TRUE(result);
+    const int rotation = result->placements.first().rotation;
+    EXPECT_TRUE(rotation == 90 || rotation == 270) << rotation;
 }
 
 TEST_F(GroupSheetPackerTest, GroupAreaCountsHolesAgainstTheOutline)
@@ -285,49 +417,67 @@ TEST_F(GroupSheetPackerTest, BordersThatLeaveNoRoomReachTheSheetPackersError)
     }
 }
 
-// Skipped and repeated attempts change nothing: fresh packers agree with each other and with
-// the trial packer run on the chosen sprites alone.
-TEST_F(GroupSheetPackerTest, RealPackingIsDeterministicAndMatchesTheTrialPacker)
+// The attempt cache and the cannot-fit skip save packings but change no result: the packer
+// chooses what a run without them chooses, also when a call follows an earlier one.
+TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
 {
-    QList<GroupSprites> groups;
-    const QList<std::pair<double, double>> sizes{{0.5, 0.3}, {0.4, 0.4}, {0.9, 0.2}, {0.3, 0.6}, {0.2, 0.2}};
-    for (const auto& [w, h] : sizes)
-        groups.append(rectangleGroup(w, h));
-    const QSize maximum(64, 64);
-
-    std::optional<GroupPackResult> first;
-    for (int run = 0; run < 2; ++run) {
-        GroupSheetPacker packer(1, false, nullptr, {});
-        const auto result = packer.pack(groups, 1, maximum);
-        ASSERT_TRUE(result);
-        if (!first) {
-            first = result;
-            continue;
-        }
-        EXPECT_EQ(result->groupIndices, first->groupIndices);
-        EXPECT_EQ(result->sheetSize, first->sheetSize);
-        ASSERT_EQ(result->placements.size(), first->placements.size());
-        for (int i = 0; i < result->placements.size(); ++i) {
-            EXPECT_EQ(result->placements[i].sprite, first->placements[i].sprite);
-            EXPECT_EQ(result->placements[i].position, first->placements[i].position);
-            EXPECT_EQ(result->placements[i].rotation, first->placements[i].rotation);
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        for (const int padding : {1, 3}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding));
+            const QList<GroupSprites> groups = generatedGroups(seed, 6);
+            const QSize maximum(56, 56);
+            const PlainChoice plain = chooseWithoutShortcuts(groups, 1, maximum, padding);
+            ASSERT_TRUE(plain.result);
+            EXPECT_LT(plain.result->groupIndices.size(), groups.size()) << "some sets must be left out";
+            CountingGroupPacker packer(padding);
+            expectSameResult(packer.pack(groups.mid(0, 1), 1, maximum),
+                             chooseWithoutShortcuts(groups.mid(0, 1), 1, maximum, padding).result);
+            const int afterLead = packer.packings;
+            expectSameResult(packer.pack(groups, 1, maximum), plain.result);
+            // The lead alone comes from the cache and the bar is skipped.
+            EXPECT_LE(packer.packings - afterLead, plain.packings - 2);
+            const int afterAll = packer.packings;
+            expectSameResult(packer.pack(groups, 1, maximum), plain.result);
+            EXPECT_EQ(packer.packings, afterAll) << "a repeated call is answered from the cache";
         }
     }
-    EXPECT_LT(first->groupIndices.size(), groups.size());
+}
 
-    QList<const PolySprite*> chosen;
-    for (int index : first->groupIndices)
-        chosen.append(groups[index].sprites.first().get());
-    Polyvane::BasicSheetSizeConstraints constraints(false, false, QSize(), 1);
-    GroupSheetPacker::NeverAbort neverAbort;
-    Polyvane::SheetPacker direct(GroupSheetPacker::makePackOptions(1), &constraints, &neverAbort, nullptr, 0);
-    direct.pack(chosen, maximum);
-    EXPECT_TRUE(direct.unplacedSprites().isEmpty());
-    EXPECT_EQ(direct.sheetSize(), first->sheetSize);
-    ASSERT_EQ(direct.placements().size(), first->placements.size());
-    for (int i = 0; i < direct.placements().size(); ++i) {
-        EXPECT_EQ(direct.placements()[i].position, first->placements[i].position);
-        EXPECT_EQ(direct.placements()[i].rotation, first->placements[i].rotation);
+// The sheet the group packer asks for does not depend on how many threads run the trials, nor
+// on trials being cut off early.
+TEST(GroupSheetPackerOptions, ProductionOptionsGiveTheSameSheetWithOneOrManyThreads)
+{
+    using namespace PlacementTesting;
+    for (const ShapeSetKind kind : {ShapeSetKind::ConcaveShapes, ShapeSetKind::PowerLaw}) {
+        for (const QSize maximum : {QSize(128, 128), QSize(1024, 1024)}) {
+            SCOPED_TRACE(std::string(shapeSetName(kind)) + " on " + std::to_string(maximum.width()));
+            const SpriteList sprites = generateShapes(kind, 16, 5);
+            QList<const PolySprite*> list;
+            for (const auto& sprite : sprites)
+                list.append(sprite.get());
+            const Polyvane::PackOptions production = GroupSheetPacker::makePackOptions(1);
+            Polyvane::PackOptions oneThread = production;
+            oneThread.memoryBudget = 0;
+            Polyvane::BasicSheetSizeConstraints constraints(false, false, QSize(), 1);
+            GroupSheetPacker::NeverAbort neverAbort;
+            Polyvane::SheetPacker reference(oneThread, &constraints, &neverAbort, nullptr, 0);
+            Polyvane::SheetPacker many(production, &constraints, &neverAbort, nullptr, 0);
+            Polyvane::SheetPacker uncut(production, &constraints, &neverAbort, nullptr, 1);
+            reference.pack(list, maximum);
+            EXPECT_EQ(reference.runner().maxThreadCount(), 1);
+            for (Polyvane::SheetPacker* other : {&many, &uncut}) {
+                other->pack(list, maximum);
+                EXPECT_GT(other->runner().maxThreadCount(), 1);
+                EXPECT_EQ(other->sheetSize(), reference.sheetSize());
+                EXPECT_EQ(other->unplacedSprites(), reference.unplacedSprites());
+                ASSERT_EQ(other->placements().size(), reference.placements().size());
+                for (qsizetype i = 0; i < reference.placements().size(); ++i) {
+                    EXPECT_EQ(other->placements()[i].sprite, reference.placements()[i].sprite) << i;
+                    EXPECT_EQ(other->placements()[i].position, reference.placements()[i].position) << i;
+                    EXPECT_EQ(other->placements()[i].rotation, reference.placements()[i].rotation) << i;
+                }
+            }
+        }
     }
 }
 

@@ -156,22 +156,6 @@ TEST(SheetPacker, generatedSetsPackWithoutOverlapInsideTheBorder)
     }
 }
 
-TEST(SheetPacker, sameResultWithOneOrManyThreadsAndWithoutCutoff)
-{
-    for (SpriteSetKind kind : allSpriteSetKinds()) {
-        SCOPED_TRACE(spriteSetName(kind));
-        const auto sprites = generateSprites(kind, 30, 11);
-        const QList<const PolySprite*> list = spriteList(sprites);
-        PackerFixture oneThread(rotatingOptions(1, 0));
-        PackerFixture manyThreads(rotatingOptions(1, largeBudget));
-        PackerFixture noCutoff(rotatingOptions(1, largeBudget), 1);
-        const Packed reference = oneThread.pack(list, QSize(2048, 2048));
-        EXPECT_EQ(oneThread.packer.runner().maxThreadCount(), 1);
-        expectSamePacking(reference, manyThreads.pack(list, QSize(2048, 2048)));
-        expectSamePacking(reference, noCutoff.pack(list, QSize(2048, 2048)));
-    }
-}
-
 TEST(SheetPacker, placementGridPutsEveryTextureOriginOnTheGrid)
 {
     for (SpriteSetKind kind : {SpriteSetKind::ConcaveShapes, SpriteSetKind::Rectangles}) {

@@ -1,6 +1,7 @@
 #include "FbxBinaryWriter.h"
 #include "FbxDocument.h"
 #include "FbxTestFiles.h"
+#include "TestPaths.h"
 
 #include <QtEndian>
 #include <assimp/Importer.hpp>
@@ -192,7 +193,7 @@ TEST(FbxDocumentTest, OffsetsBeyondTheNarrowWidthGiveNoOutput)
 {
     for (const char* name : {"quad-7400.fbx", "quad-7500.fbx"}) {
         FbxDocument document;
-        ASSERT_TRUE(document.read(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/fuzz-corpus/") + name)))
+        ASSERT_TRUE(document.read(FbxTestFiles::read(TestPaths::dataDir() + QStringLiteral("/fuzz-corpus/") + name)))
             << document.errorText().toStdString();
         const QByteArray whole = FbxBinaryWriter(&document).write();
         EXPECT_EQ(whole, document.write()) << name;

@@ -1,6 +1,7 @@
 #include "FbxDocument.h"
 #include "FbxFuzzEntry.h"
 #include "FbxTestFiles.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 // the fuzz entry point; the sanitizers of the test build catch what it would have caught.
 TEST(FbxFuzzCorpusTest, CorpusReplaysCleanly)
 {
-    const QDir corpus(QStringLiteral(ORV_TEST_DATA_DIR "/fuzz-corpus"));
+    const QDir corpus(TestPaths::dataDir() + QStringLiteral("/fuzz-corpus"));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_GE(files.size(), 4);
     int readable = 0;

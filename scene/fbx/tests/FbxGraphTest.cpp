@@ -3,6 +3,7 @@
 #include "FbxShaderBinding.h"
 #include "FbxTestFiles.h"
 #include "FbxTextureFile.h"
+#include "TestPaths.h"
 
 #include <QSet>
 #include <assimp/Importer.hpp>
@@ -218,7 +219,7 @@ TEST(FbxGraphTest, RepointingFillsFileNameRecordsWithoutValues)
 
 TEST(FbxGraphTest, ShaderImplementationExposesItsBindingTable)
 {
-    Loaded loaded(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx")));
+    Loaded loaded(FbxTestFiles::read(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx")));
     FbxGraph& graph = *loaded.graph;
     const QList<FbxGraphObject*> materials = graph.objectsOf({FbxGraphObject::Material});
     ASSERT_EQ(materials.size(), 1);
@@ -251,7 +252,7 @@ TEST(FbxGraphTest, ShaderImplementationExposesItsBindingTable)
 
 TEST(FbxGraphTest, TemplatesSupplyDefaultsAndCyclesAreIgnored)
 {
-    Loaded loaded(FbxTestFiles::read(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx")));
+    Loaded loaded(FbxTestFiles::read(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx")));
     FbxGraph& graph = *loaded.graph;
     // Depth first: Root -> (A -> (C), B); the cycle D <-> E is not reachable from the root.
     QStringList names;

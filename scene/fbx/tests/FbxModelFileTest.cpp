@@ -2,11 +2,15 @@
 #include "FbxModelFile.h"
 #include "FbxTestFiles.h"
 #include "FbxTextureFile.h"
+#include "GLogServer.h"
+#include "TestPaths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -21,6 +25,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A small real image file in the format ("png", "jpg").
+QByteArray imageBytes(const char* format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 10));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QStringList assimpNodeNames(const aiNode* node)
@@ -235,7 +251,8 @@ TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
     const QString input = dir.filePath(QStringLiteral("spider.fbx"));
     ASSERT_TRUE(QFile::copy(FbxTestFiles::sample(QStringLiteral("spider.fbx")), input));
     // Only SpiderTex.jpg exists, found by its base name next to the model.
-    writeFile(dir.filePath(QStringLiteral("SpiderTex.jpg")), QByteArray("\xff\xd8\xff\xe0 not really a jpeg"));
+    const QByteArray jpeg = imageBytes("jpg");
+    writeFile(dir.filePath(QStringLiteral("SpiderTex.jpg")), jpeg);
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     const QString embedded = dir.filePath(QStringLiteral("out/embedded.fbx"));
@@ -245,7 +262,7 @@ TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     ASSERT_EQ(scene->mNumTextures, 1u);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(scene->mTextures[0]->pcData), int(scene->mTextures[0]->mWidth)),
-              QByteArray("\xff\xd8\xff\xe0 not really a jpeg"));
+              jpeg);
     // The model itself is unchanged: saving without embedding gives back the input.
     const QString plain = dir.filePath(QStringLiteral("out/plain.fbx"));
     ASSERT_TRUE(model.save(plain, false));
@@ -278,12 +295,90 @@ TEST(FbxModelFileTest, EmbeddingOnSaveTakesTheModelsExistingTextureFiles)
     }
 }
 
+// An ASCII scene with one file texture per (FileName, RelativeFilename) pair, named t0, t1, ...
+QByteArray texturesScene(const QList<QPair<QString, QString>>& names)
+{
+    QByteArray text = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n";
+    for (int i = 0; i < names.size(); ++i)
+        text += "\tTexture: " + QByteArray::number(200 + i) + ", \"Texture::t" + QByteArray::number(i) + "\", \"\" {\n\t\tFileName: \""
+            + names[i].first.toUtf8() + "\"\n\t\tRelativeFilename: \"" + names[i].second.toUtf8() + "\"\n\t}\n";
+    return text + "}\nConnections:  {\n}\n";
+}
+
+// Collects the log lines written while it lives.
+class LogFile
+{
+public:
+    LogFile() { GLogServer::instance()->setLogFile(m_dir.filePath(QStringLiteral("log.txt"))); }
+    ~LogFile() { GLogServer::instance()->setLogFile(QString()); }
+    QString text() const { return QString::fromUtf8(FbxTestFiles::read(m_dir.filePath(QStringLiteral("log.txt")))); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(FbxModelFileTest, EmbeddingTakesOnlyImagesWhateverFilesTheModelNames)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("private"));
+    QDir(dir.path()).mkpath(QStringLiteral("model"));
+    const QByteArray secret = "-----BEGIN OPENSSH PRIVATE KEY----- secret";
+    writeFile(dir.filePath(QStringLiteral("private/id_rsa")), secret);
+    writeFile(dir.filePath(QStringLiteral("private/hostname.png")), secret);  // an image only by name
+    writeFile(dir.filePath(QStringLiteral("model/albedo.png")), imageBytes("png"));
+    const QString input = dir.filePath(QStringLiteral("model/scene.fbx"));
+    writeFile(input, texturesScene({{dir.filePath(QStringLiteral("private/id_rsa")), QStringLiteral("id_rsa")},
+                                    {QStringLiteral("C:/gone/hostname.png"), QStringLiteral("../private/hostname.png")},
+                                    {QStringLiteral("C:/art/albedo.png"), QStringLiteral("albedo.png")}}));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input)) << model.errorText().toStdString();
+    const QString output = dir.filePath(QStringLiteral("out/embedded.fbx"));
+    const LogFile log;
+    ASSERT_TRUE(model.save(output, true)) << model.errorText().toStdString();
+
+    const QByteArray written = FbxTestFiles::read(output);
+    EXPECT_FALSE(written.contains(secret.toBase64().left(24)));
+    EXPECT_FALSE(written.contains(secret));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(output.toStdString(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumTextures, 1u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(scene->mTextures[0]->pcData), int(scene->mTextures[0]->mWidth)),
+              imageBytes("png"));
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"t0\" is not embedded: ") + dir.filePath(QStringLiteral("private/id_rsa"))))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"t1\" is not embedded: ") + dir.filePath(QStringLiteral("private/hostname.png"))))
+        << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("\"t2\""))) << lines.toStdString();
+}
+
+TEST(FbxModelFileTest, OnlyAnImportWithMediaMakesAnExtractionFolder)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.fbx"));
+    writeFile(bad, "Kaydara FBX Binary  \0\x1a\0garbage");
+    const QString plain = dir.filePath(QStringLiteral("plain.fbx"));
+    writeFile(plain, texturesScene({{QStringLiteral("a.png"), QStringLiteral("a.png")}}));
+    const QDir area(FbxMediaFolder::area());
+    const QStringList before = area.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& path : {bad, dir.filePath(QStringLiteral("missing.fbx")), plain}) {
+        FbxModelFile model;
+        model.load(path);
+    }
+    EXPECT_EQ(area.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    FbxModelFile withMedia;
+    ASSERT_TRUE(withMedia.load(FbxTestFiles::sample(QStringLiteral("embedded_ascii/box.FBX"))));
+    EXPECT_TRUE(QFileInfo(withMedia.mediaFolder()).isDir());
+    EXPECT_EQ(area.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), before.size() + 1);
+}
+
 TEST(FbxModelFileTest, EmbeddingInAsciiAddsVideoObjectsAndConnections)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("scene.fbx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
-    writeFile(dir.filePath(QStringLiteral("bottom.png")), "bottom bytes");
+    ASSERT_TRUE(QFile::copy(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx"), input));
+    writeFile(dir.filePath(QStringLiteral("bottom.png")), imageBytes("png"));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
@@ -297,7 +392,7 @@ TEST(FbxModelFileTest, EmbeddingInAsciiAddsVideoObjectsAndConnections)
     EXPECT_EQ(textures.first()->name(), QStringLiteral("bottom"));
     const QString extracted = FbxTextureFile(reread.graph(), textures.first()).fileName();
     EXPECT_TRUE(extracted.startsWith(reread.mediaFolder()));
-    EXPECT_EQ(FbxTestFiles::read(extracted), QByteArray("bottom bytes"));
+    EXPECT_EQ(FbxTestFiles::read(extracted), imageBytes("png"));
     // The source text around the insertions is untouched and the model itself still refers to files.
     EXPECT_TRUE(FbxTestFiles::read(output).startsWith(FbxTestFiles::read(input).left(2000)));
     ASSERT_TRUE(model.save(output, false));
@@ -311,7 +406,7 @@ TEST(FbxModelFileTest, EmbeddingFindsAFreeIdWhenTheFileUsesTheLargest)
     writeFile(input, "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n"
                      "\tTexture: 9223372036854775807, \"Texture::t\", \"\" {\n\t\tFileName: \"t.png\"\n\t}\n"
                      "\tMaterial: 1, \"Material::m\", \"\" {\n\t}\n}\nConnections:  {\n}\n");
-    writeFile(dir.filePath(QStringLiteral("t.png")), "texture bytes");
+    writeFile(dir.filePath(QStringLiteral("t.png")), imageBytes("png"));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input)) << model.errorText().toStdString();
     const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
@@ -325,7 +420,7 @@ TEST(FbxModelFileTest, EmbeddingFindsAFreeIdWhenTheFileUsesTheLargest)
     ASSERT_EQ(textures.size(), 1);
     EXPECT_EQ(textures.first()->id(), std::numeric_limits<qint64>::max());
     EXPECT_EQ(FbxTestFiles::read(FbxTextureFile(reread.graph(), textures.first()).fileName()),
-              QByteArray("texture bytes"));
+              imageBytes("png"));
 }
 
 TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
@@ -335,7 +430,7 @@ TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
     ASSERT_TRUE(QFile::copy(FbxTestFiles::sample(QStringLiteral("maxPbrMaterial_metalRough.fbx")), input));
     // The model names Textures\albedo.png; found relative to the model.
     QDir(dir.path()).mkdir(QStringLiteral("Textures"));
-    writeFile(dir.filePath(QStringLiteral("Textures/albedo.png")), "albedo bytes");
+    writeFile(dir.filePath(QStringLiteral("Textures/albedo.png")), imageBytes("png"));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     const QString output = dir.filePath(QStringLiteral("embedded.fbx"));
@@ -345,14 +440,14 @@ TEST(FbxModelFileTest, AssimpReadsMediaEmbeddedInAscii)
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     ASSERT_EQ(scene->mNumTextures, 1u);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(scene->mTextures[0]->pcData), int(scene->mTextures[0]->mWidth)),
-              QByteArray("albedo bytes"));
+              imageBytes("png"));
 }
 
 TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("scene.fbx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/shader_binding.fbx"), input));
+    ASSERT_TRUE(QFile::copy(TestPaths::dataDir() + QStringLiteral("/shader_binding.fbx"), input));
     FbxModelFile model;
     ASSERT_TRUE(model.load(input));
     FbxGraphObject* texture = model.graph()->objectsOf({FbxGraphObject::FileTexture}).first();
@@ -369,18 +464,35 @@ TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
 TEST(FbxModelFileTest, FailuresKeepThePreviousModel)
 {
     QTemporaryDir dir;
-    const QString bad = dir.filePath(QStringLiteral("bad.fbx"));
-    writeFile(bad, "Kaydara FBX Binary  \0\x1a\0garbage");
+    const QString box = FbxTestFiles::sample(QStringLiteral("box.fbx"));
+    // A sound header with version 7400, so that reading fails in the records behind it.
+    const QByteArray header = QByteArray("Kaydara FBX Binary  \0\x1a\0", 23) + QByteArray("\xe8\x1c\0\0", 4);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"garbage behind the header", header + "garbage", ": truncated record header"},
+        {"truncated sample", FbxTestFiles::read(box).left(600), "Malformed binary FBX data at byte"},
+        {"missing file", QByteArray(), "cannot open the file for reading"},
+    };
     FbxModelFile model;
     EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("nothing.fbx")), false));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nothing.fbx"))));
-    ASSERT_TRUE(model.load(FbxTestFiles::sample(QStringLiteral("box.fbx"))));
+    ASSERT_TRUE(model.load(box));
     const FbxDocument* document = model.document();
-    EXPECT_FALSE(model.load(bad));
-    EXPECT_FALSE(model.errorText().isEmpty());
-    EXPECT_FALSE(model.load(dir.filePath(QStringLiteral("missing.fbx"))));
-    EXPECT_EQ(model.document(), document);
-    EXPECT_EQ(model.path(), FbxTestFiles::sample(QStringLiteral("box.fbx")));
+    const FbxGraph* graph = model.graph();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QString::fromUtf8(c.label) + QStringLiteral(".fbx"));
+        if (!c.bytes.isEmpty())
+            writeFile(path, c.bytes);
+        EXPECT_FALSE(model.load(path));
+        EXPECT_TRUE(model.errorText().contains(c.error)) << model.errorText().toStdString();
+        EXPECT_EQ(model.document(), document);
+        EXPECT_EQ(model.graph(), graph);
+        EXPECT_EQ(model.path(), box);
+    }
     // A folder in the way of the output file makes saving fail without throwing.
     QDir(dir.path()).mkdir(QStringLiteral("taken.fbx"));
     EXPECT_FALSE(model.save(dir.filePath(QStringLiteral("taken.fbx")), false));

@@ -4,8 +4,6 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,192 @@
+// Painting and saving a run of packed sheets: the saver with one thread against eight in the
+// same run, and the process's peak memory growth against the saver's byte bound.
+//   bench_export [sheets] [side]   (defaults: 20 sheets of 4096 x 4096, three texture types)
+#include <ConcurrentImageSaver.h>
+#include <PackedSheet.h>
+#include <PackedTextureImage.h>
+#include <PackerInputShape.h>
+#include <PolygonList.h>
+#include <SpritePlacement.h>
+#include <TextureSetGroup.h>
+
+#include <Mesh.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class BenchMesh : public Mesh
+{
+public:
+    BenchMesh() : Mesh(static_cast<SceneNode*>(nullptr)) {}
+    QString logPrefix() const override { return QStringLiteral("bench"); }
+    QString name() const override { return QStringLiteral("bench"); }
+    QList<Material*> materials() const override { return {}; }
+    QList<PolygonList*> polygonLists() const override { return {}; }
+    QList<QString> uvSets() const override { return {}; }
+};
+
+class BenchPolygons : public PolygonList
+{
+public:
+    BenchPolygons(Mesh* mesh, const QList<QPolygonF>& polygons) : PolygonList(mesh), m_polygons(polygons) {}
+    QString logPrefix() const override { return QStringLiteral("bench"); }
+    QList<QPolygonF> uvPolygons() const override { return m_polygons; }
+    Material* material() const override { return nullptr; }
+    QString uvSetName() const override { return QStringLiteral("uv"); }
+    void applyUVTransform(int, const UVTransform&) override {}
+
+private:
+    QList<QPolygonF> m_polygons;
+};
+
+// Resident memory of the process, sampled every 5 ms while a phase runs.
+class PeakMemory
+{
+public:
+    PeakMemory() : m_thread([this]() {
+        while (!m_stop) {
+            m_peak = std::max(m_peak.load(), resident());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }) {}
+    ~PeakMemory()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qint64 peak() const { return m_peak; }
+
+    static qint64 resident()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_peak = 0;
+    std::thread m_thread;
+};
+
+QImage sourceTexture(int side, int seed)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double u = x * 0.01 + seed, v = y * 0.013;
+            row[x] = qRgb(int(127 + 120 * std::sin(u + v)), int(127 + 120 * std::cos(u * 2 - v)),
+                          int(127 + 120 * std::sin(v * 3 + seed)));
+        }
+    }
+    return image;
+}
+
+struct Result
+{
+    double seconds = 0;
+    qint64 peakGrowth = 0;
+};
+
+Result run(const PackedSheet& sheet, int sheets, int threads, qint64 budget, const QString& folder)
+{
+    const ExportSettings settings{folder, QStringLiteral("png"), 100, 8, false};
+    const qint64 before = PeakMemory::resident();
+    Result result;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        PeakMemory memory;
+        ConcurrentImageSaver saver(threads, budget);
+        for (int i = 0; i < sheets; ++i) {
+            for (const OutputTextureSlot& slot : sheet.textures()) {
+                PackedTextureImage image(slot);
+                image.paint(sheet);
+                saver.save(image, QStringLiteral("%1/%2-%3.png").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(slot.textureType()),
+                           &settings);
+            }
+        }
+        saver.waitForDone();
+        if (saver.hasErrors())
+            std::fprintf(stderr, "%s\n", qPrintable(saver.errorText()));
+        result.peakGrowth = memory.peak() - before;
+    }
+    result.seconds = timer.elapsed() / 1000.0;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int sheets = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int side = argc > 2 ? std::atoi(argv[2]) : 4096;
+    QTemporaryDir folder;
+
+    TextureSet textures;
+    const QStringList types{QStringLiteral("Albedo"), QStringLiteral("NormalMap"), QStringLiteral("Roughness")};
+    for (int i = 0; i < types.size(); ++i) {
+        const QString path = folder.filePath(types[i] + QStringLiteral(".png"));
+        sourceTexture(side, i).save(path);
+        textures.append(TextureSetEntry(types[i], path, QSize(side, side)));
+    }
+    // Islands of a 6 x 6 grid, half of them turned a quarter, packed where they came from.
+    QList<QPolygonF> islands;
+    for (int gy = 0; gy < 6; ++gy)
+        for (int gx = 0; gx < 6; ++gx)
+            islands.append(QPolygonF({{gx / 6.0 + 0.02, gy / 6.0 + 0.02}, {gx / 6.0 + 0.15, gy / 6.0 + 0.03},
+                                      {gx / 6.0 + 0.14, gy / 6.0 + 0.15}, {gx / 6.0 + 0.03, gy / 6.0 + 0.12}}));
+    BenchMesh mesh;
+    BenchPolygons polygons(&mesh, islands);
+    auto group = QSharedPointer<TextureSetGroup>::create(textures);
+    group->addPolygonList(&polygons);
+    group->computeShapes();
+    QList<QSharedPointer<PackerInputShape>> shapes;
+    QList<SpritePlacement> placements;
+    for (int index = 0; index < group->shapes().size(); ++index) {
+        shapes.append(QSharedPointer<PackerInputShape>::create(group, index, QSize(side, side)));
+        placements.append(SpritePlacement::fromTranslation(shapes.last().get(), QPoint(0, 0), 0));
+    }
+    QList<OutputTextureSlot> sheetSlots;
+    for (const QString& type : types) {
+        OutputTextureSlot slot(type, QSize(side, side));
+        slot.setTargetSize(QSize(side, side));
+        sheetSlots.append(slot);
+    }
+    const PackedSheet sheet(placements, sheetSlots, QSize(side, side));
+
+    const qint64 budget = ConcurrentImageSaver::defaultByteBudget();
+    const qint64 oneImage = PackedTextureImage(sheetSlots.first()).finishingBytes();
+    std::printf("%d sheets of %d x %d, %d texture types; byte bound %.0f MiB (%.0f MiB per image)\n", sheets, side,
+                side, int(types.size()), budget / 1048576.0, oneImage / 1048576.0);
+    const Result baseline = run(sheet, sheets, 1, budget, folder.filePath(QStringLiteral("one")));
+    std::printf("  1 thread:  %7.2f s, peak memory growth %6.0f MiB\n", baseline.seconds,
+                baseline.peakGrowth / 1048576.0);
+    const Result parallel = run(sheet, sheets, 8, budget, folder.filePath(QStringLiteral("eight")));
+    std::printf("  8 threads: %7.2f s (x%.2f the 1-thread speed), peak memory growth %6.0f MiB (%.2f of the bound)\n",
+                parallel.seconds, baseline.seconds / parallel.seconds, parallel.peakGrowth / 1048576.0,
+                double(parallel.peakGrowth) / budget);
+    const qint64 half = budget / 2;
+    const Result bounded = run(sheet, sheets, 8, half, folder.filePath(QStringLiteral("half")));
+    std::printf("  8 threads, bound %.0f MiB: %7.2f s, peak memory growth %6.0f MiB (%.2f of that bound)\n",
+                half / 1048576.0, bounded.seconds, bounded.peakGrowth / 1048576.0, double(bounded.peakGrowth) / half);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "AstcFileReader.h"
+
+#include "Error.h"
+#include "KtxTextureWrapper.h"
+#include "TextureFormatCodes.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+int le24(const char* p)
+{
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return u[0] | u[1] << 8 | u[2] << 16;
+}
+
+} // namespace
+
+QImage AstcFileReader::decode(const QByteArray& bytes, const QString& path)
+{
+    if (bytes.size() < 16)
+        throw Error(QStringLiteral("%1: File too small to be a valid ASTC file").arg(path));
+    const char* h = bytes.constData();
+    if (qFromLittleEndian<quint32>(h) != 0x5CA1AB13u)
+        throw Error(QStringLiteral("%1: Invalid ASTC magic number").arg(path));
+    const int blockWidth = uchar(h[4]), blockHeight = uchar(h[5]);
+    const int width = le24(h + 7), height = le24(h + 10);
+    const int vkFormat = astcVkFormatForBlock(blockWidth, blockHeight);
+    KtxTextureWrapper texture;
+    texture.fromCompressedData(bytes.mid(16), width, height, quint32(vkFormat));
+    return texture.ktxToImage();
+}
+
+QImage AstcFileReader::read(const QString& path, const QString&, ReadInfo* info)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: Failed to open ASTC file").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() >= 16 && qFromLittleEndian<quint32>(bytes.constData()) == 0x5CA1AB13u && info)
+        info->format = QStringLiteral("astc");
+    return decode(bytes, path);
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,379 @@
+#include "KtxContainer.h"
+
+#include "Error.h"
+
+#include <QtEndian>
+
+#include <zstd.h>
+
+#include <algorithm>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+const QByteArray ktx1Identifier("\xABKTX 11\xBB\r\n\x1A\n", 12);
+const QByteArray ktx2Identifier("\xABKTX 20\xBB\r\n\x1A\n", 12);
+
+constexpr int ZstdLevel = 18;
+constexpr int astcBlocks[14][2] = {{4, 4}, {5, 4}, {5, 5}, {6, 5}, {6, 6}, {8, 5}, {8, 6},
+                                   {8, 8}, {10, 5}, {10, 6}, {10, 8}, {10, 10}, {12, 10}, {12, 12}};
+
+// Bounds-checked little- or big-endian reads of an untrusted buffer.
+class Reader
+{
+public:
+    Reader(const QByteArray& bytes, bool bigEndian = false) : m_bytes(bytes), m_bigEndian(bigEndian) {}
+
+    quint32 u32(qint64 offset) const
+    {
+        require(offset, 4);
+        const char* p = m_bytes.constData() + offset;
+        return m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+    }
+    quint64 u64(qint64 offset) const
+    {
+        require(offset, 8);
+        return qFromLittleEndian<quint64>(m_bytes.constData() + offset);
+    }
+    QByteArray bytes(quint64 offset, quint64 length) const
+    {
+        if (offset > quint64(m_bytes.size()) || length > quint64(m_bytes.size()) - offset)
+            throw Error(QStringLiteral("truncated file"));
+        return m_bytes.mid(qsizetype(offset), qsizetype(length));
+    }
+
+private:
+    void require(qint64 offset, qint64 length) const
+    {
+        if (offset < 0 || offset + length > m_bytes.size())
+            throw Error(QStringLiteral("truncated file"));
+    }
+
+    const QByteArray& m_bytes;
+    bool m_bigEndian;
+};
+
+QMap<QByteArray, QByteArray> parseKeyValues(const QByteArray& data, bool bigEndian)
+{
+    QMap<QByteArray, QByteArray> result;
+    const Reader reader(data, bigEndian);
+    qint64 offset = 0;
+    while (offset + 4 <= data.size()) {
+        const quint32 length = reader.u32(offset);
+        const QByteArray entry = reader.bytes(quint64(offset) + 4, length);
+        const qsizetype zero = entry.indexOf('\0');
+        if (zero <= 0)
+            throw Error(QStringLiteral("invalid key/value data"));
+        result.insert(entry.left(zero), entry.mid(zero + 1));
+        offset += 4 + ((qint64(length) + 3) & ~qint64(3));
+    }
+    return result;
+}
+
+void appendLe32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendLe64(QByteArray& out, quint64 v)
+{
+    char b[8];
+    qToLittleEndian(v, b);
+    out.append(b, 8);
+}
+
+void padTo(QByteArray& out, qint64 alignment)
+{
+    while (out.size() % alignment)
+        out.append('\0');
+}
+
+QByteArray serializeKeyValues(const QMap<QByteArray, QByteArray>& keyValues)
+{
+    QByteArray out;
+    for (auto it = keyValues.cbegin(); it != keyValues.cend(); ++it) {
+        const QByteArray entry = it.key() + '\0' + it.value();
+        appendLe32(out, quint32(entry.size()));
+        out += entry;
+        padTo(out, 4);
+    }
+    return out;
+}
+
+// The basic block of a Khronos data format descriptor for the layouts this code writes.
+QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFormat, bool premultiplied)
+{
+    struct Sample
+    {
+        int bitOffset, bitLength, channel;
+        quint32 upper;
+    };
+    QList<Sample> samples;
+    int model = 1;  // RGBSDA
+    const bool integer = vkFormat == 41;
+    switch (layout.kind) {
+    case KtxContainer::Kind::Rgba8:
+        samples = {{0, 8, 0, integer ? 1u : 255u}, {8, 8, 1, integer ? 1u : 255u}, {16, 8, 2, integer ? 1u : 255u},
+                   {24, 8, 15, integer ? 1u : 255u}};
+        break;
+    case KtxContainer::Kind::Rgb8:
+        samples = {{0, 8, 0, 255u}, {8, 8, 1, 255u}, {16, 8, 2, 255u}};
+        break;
+    case KtxContainer::Kind::Etc2Rgb:
+        model = 161;
+        samples = {{0, 64, 2, 0xFFFFFFFFu}};
+        break;
+    case KtxContainer::Kind::Etc2Rgba:
+        model = 161;
+        samples = {{0, 64, 15, 0xFFFFFFFFu}, {64, 64, 2, 0xFFFFFFFFu}};
+        break;
+    case KtxContainer::Kind::Astc:
+        model = KtxContainer::AstcColourModel;
+        samples = {{0, 128, 0, 0xFFFFFFFFu}};
+        break;
+    default:
+        throw Error(QStringLiteral("no data format descriptor for Vulkan format %1").arg(vkFormat));
+    }
+    QByteArray block;
+    const quint32 blockSize = 24 + 16 * quint32(samples.size());
+    appendLe32(block, 0);  // Khronos vendor, basic descriptor type
+    appendLe32(block, 2 | blockSize << 16);
+    const quint32 transfer = layout.srgb ? 2 : 1;
+    appendLe32(block, quint32(model) | 1u << 8 | transfer << 16 | quint32(premultiplied ? 1 : 0) << 24);
+    appendLe32(block, quint32(layout.blockWidth - 1) | quint32(layout.blockHeight - 1) << 8);
+    appendLe32(block, quint32(layout.blockBytes));
+    appendLe32(block, 0);
+    for (const Sample& s : samples) {
+        // Alpha of an sRGB format stays linear.
+        const quint32 linear = layout.srgb && s.channel == 15 && model == 1 ? 0x10 : 0;
+        appendLe32(block, quint32(s.bitOffset) | quint32(s.bitLength - 1) << 16 |
+                              (quint32(s.channel) | linear) << 24);
+        appendLe32(block, 0);
+        appendLe32(block, 0);
+        appendLe32(block, s.upper);
+    }
+    QByteArray out;
+    appendLe32(out, quint32(block.size() + 4));
+    return out + block;
+}
+
+KtxContainer parseKtx1(const QByteArray& bytes)
+{
+    const quint32 endianness = qFromLittleEndian<quint32>(bytes.constData() + 12);
+    if (endianness != 0x04030201u && endianness != 0x01020304u)
+        throw Error(QStringLiteral("invalid endianness"));
+    const Reader r(bytes, endianness != 0x04030201u);
+    KtxContainer k;
+    k.version = 1;
+    k.glType = r.u32(16);
+    k.glTypeSize = r.u32(20);
+    k.glFormat = r.u32(24);
+    k.glInternalFormat = r.u32(28);
+    k.glBaseInternalFormat = r.u32(32);
+    const quint32 width = r.u32(36), height = r.u32(40), depth = r.u32(44);
+    const quint32 arrays = r.u32(48), faces = r.u32(52);
+    const quint32 kvLength = r.u32(60);
+    if (depth > 1 || arrays > 1 || faces != 1)
+        throw Error(QStringLiteral("only 2D textures are supported"));
+    if (width == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        throw Error(QStringLiteral("invalid dimensions"));
+    k.width = int(width);
+    k.height = int(std::max<quint32>(height, 1));
+    k.keyValues = parseKeyValues(r.bytes(64, kvLength), endianness != 0x04030201u);
+    const quint64 levelOffset = 64 + quint64(kvLength);
+    if (levelOffset + 4 > quint64(bytes.size()))
+        throw Error(QStringLiteral("truncated file"));
+    const quint32 imageSize = r.u32(qint64(levelOffset));
+    k.level0 = r.bytes(levelOffset + 4, imageSize);
+    return k;
+}
+
+KtxContainer parseKtx2(const QByteArray& bytes)
+{
+    const Reader r(bytes);
+    KtxContainer k;
+    k.version = 2;
+    k.vkFormat = r.u32(12);
+    const quint32 width = r.u32(20), height = r.u32(24), depth = r.u32(28);
+    const quint32 layers = r.u32(32), faces = r.u32(36);
+    k.supercompression = r.u32(44);
+    if (depth > 1 || layers > 1 || faces != 1)
+        throw Error(QStringLiteral("only 2D textures are supported"));
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        throw Error(QStringLiteral("invalid dimensions"));
+    k.width = int(width);
+    k.height = int(height);
+    const QByteArray dfd = r.bytes(r.u32(48), r.u32(52));
+    if (dfd.size() >= 16) {
+        const quint32 word = qFromLittleEndian<quint32>(dfd.constData() + 12);
+        k.colourModel = word & 0xFF;
+        k.premultiplied = (word >> 24) & 1;
+    }
+    k.keyValues = parseKeyValues(r.bytes(r.u32(56), r.u32(60)), false);
+    const quint64 offset = r.u64(80), length = r.u64(88), inflated = r.u64(96);
+    const QByteArray stored = r.bytes(offset, length);
+    if (k.supercompression == KtxContainer::ZstdScheme) {
+        const qint64 expected = k.expectedLevelSize();
+        if (expected < 0 || inflated != quint64(expected))
+            throw Error(QStringLiteral("invalid supercompressed level"));
+        k.level0 = QByteArray(qsizetype(expected), Qt::Uninitialized);
+        const size_t result = ZSTD_decompress(k.level0.data(), size_t(expected), stored.constData(), size_t(stored.size()));
+        if (ZSTD_isError(result) || result != size_t(expected))
+            throw Error(QStringLiteral("zstd decompression failed"));
+        k.supercompression = KtxContainer::NoSupercompression;
+    } else if (k.supercompression == KtxContainer::NoSupercompression || k.supercompression == KtxContainer::BasisLzScheme) {
+        k.level0 = stored;
+    } else {
+        throw Error(QStringLiteral("unsupported supercompression scheme %1").arg(k.supercompression));
+    }
+    return k;
+}
+
+} // namespace
+
+KtxContainer::Layout KtxContainer::layout() const
+{
+    const auto astc = [](int index, bool srgb) {
+        return Layout{Kind::Astc, astcBlocks[index][0], astcBlocks[index][1], 16, srgb};
+    };
+    if (version == 1) {
+        const quint32 f = glInternalFormat;
+        switch (f) {
+        case 0x1908: case 0x8058: case 0x8D7C: return {Kind::Rgba8, 1, 1, 4, false};
+        case 0x8C43: return {Kind::Rgba8, 1, 1, 4, true};
+        case 0x1907: case 0x8051: return {Kind::Rgb8, 1, 1, 3, false};
+        case 0x8C41: return {Kind::Rgb8, 1, 1, 3, true};
+        case 0x8D64: return {Kind::Etc1, 4, 4, 8, false};
+        case 0x9274: return {Kind::Etc2Rgb, 4, 4, 8, false};
+        case 0x9275: return {Kind::Etc2Rgb, 4, 4, 8, true};
+        case 0x9278: return {Kind::Etc2Rgba, 4, 4, 16, false};
+        case 0x9279: return {Kind::Etc2Rgba, 4, 4, 16, true};
+        default:
+            if (f >= 0x93B0 && f <= 0x93BD)
+                return astc(int(f - 0x93B0), false);
+            if (f >= 0x93D0 && f <= 0x93DD)
+                return astc(int(f - 0x93D0), true);
+            return {};
+        }
+    }
+    switch (vkFormat) {
+    case 37: case 41: return {Kind::Rgba8, 1, 1, 4, false};
+    case 43: return {Kind::Rgba8, 1, 1, 4, true};
+    case 23: return {Kind::Rgb8, 1, 1, 3, false};
+    case 29: return {Kind::Rgb8, 1, 1, 3, true};
+    case 147: return {Kind::Etc2Rgb, 4, 4, 8, false};
+    case 148: return {Kind::Etc2Rgb, 4, 4, 8, true};
+    case 151: return {Kind::Etc2Rgba, 4, 4, 16, false};
+    case 152: return {Kind::Etc2Rgba, 4, 4, 16, true};
+    case 0:
+        if (supercompression == BasisLzScheme || colourModel == Etc1sColourModel || colourModel == UastcColourModel)
+            return {Kind::Basis, 4, 4, 0, false};
+        return {};
+    default:
+        if (vkFormat >= 157 && vkFormat <= 184)
+            return astc(int(vkFormat - 157) / 2, (vkFormat - 157) % 2 == 1);
+        return {};
+    }
+}
+
+qint64 KtxContainer::expectedLevelSize() const
+{
+    const Layout l = layout();
+    if (l.kind == Kind::Unknown || l.kind == Kind::Basis)
+        return -1;
+    const qint64 across = (qint64(width) + l.blockWidth - 1) / l.blockWidth;
+    const qint64 down = (qint64(height) + l.blockHeight - 1) / l.blockHeight;
+    if (l.kind == Kind::Rgb8 && version == 1)
+        return ((across * 3 + 3) & ~qint64(3)) * down;  // KTX1 rows are 4-byte aligned
+    return across * down * l.blockBytes;
+}
+
+KtxContainer KtxContainer::parse(const QByteArray& bytes)
+{
+    if (bytes.size() < 64)
+        throw Error(QStringLiteral("not a KTX file"));
+    KtxContainer k;
+    if (bytes.startsWith(ktx1Identifier))
+        k = parseKtx1(bytes);
+    else if (bytes.startsWith(ktx2Identifier) && bytes.size() >= 104)
+        k = parseKtx2(bytes);
+    else
+        throw Error(QStringLiteral("not a KTX file"));
+    if (qint64(k.width) * k.height > MaxPixels)
+        throw Error(QStringLiteral("Out of memory"));
+    const qint64 expected = k.expectedLevelSize();
+    if (expected >= 0 && k.level0.size() != expected)
+        throw Error(QStringLiteral("level size %1 does not match the dimensions (%2 expected)")
+                        .arg(k.level0.size())
+                        .arg(expected));
+    return k;
+}
+
+QByteArray KtxContainer::serialize() const
+{
+    const QByteArray kv = serializeKeyValues(keyValues);
+    QByteArray out;
+    if (version == 1) {
+        out = ktx1Identifier;
+        for (quint32 v : {0x04030201u, glType, glTypeSize, glFormat, glInternalFormat, glBaseInternalFormat,
+                          quint32(width), quint32(height), 0u, 0u, 1u, 1u, quint32(kv.size())})
+            appendLe32(out, v);
+        out += kv;
+        appendLe32(out, quint32(level0.size()));
+        out += level0;
+        padTo(out, 4);
+        return out;
+    }
+    const Layout l = layout();
+    const QByteArray dfd = dataFormatDescriptor(l, vkFormat, premultiplied);
+    QByteArray level = level0;
+    const bool zstd = supercompression == ZstdScheme;
+    if (zstd) {
+        level.resize(qsizetype(ZSTD_compressBound(size_t(level0.size()))));
+        const size_t size = ZSTD_compress(level.data(), size_t(level.size()), level0.constData(), size_t(level0.size()),
+                                          ZstdLevel);
+        if (ZSTD_isError(size))
+            throw Error(QString::fromUtf8(ZSTD_getErrorName(size)));
+        level.resize(qsizetype(size));
+    }
+    const quint32 dfdOffset = 80 + 24;
+    const quint32 kvOffset = dfdOffset + quint32(dfd.size());
+    qint64 levelOffset = kvOffset + kv.size();
+    const qint64 alignment = zstd ? 1 : std::max(4, l.blockBytes % 4 == 0 ? l.blockBytes : 4 * l.blockBytes);
+    levelOffset = (levelOffset + alignment - 1) / alignment * alignment;
+    out = ktx2Identifier;
+    for (quint32 v : {vkFormat, 1u, quint32(width), quint32(height), 0u, 0u, 1u, 1u, zstd ? quint32(ZstdScheme) : 0u,
+                      dfdOffset, quint32(dfd.size()), kvOffset, quint32(kv.size())})
+        appendLe32(out, v);
+    appendLe64(out, 0);
+    appendLe64(out, 0);
+    appendLe64(out, quint64(levelOffset));
+    appendLe64(out, quint64(level.size()));
+    appendLe64(out, quint64(level0.size()));
+    out += dfd;
+    out += kv;
+    out.append(QByteArray(levelOffset - out.size(), '\0'));
+    out += level;
+    return out;
+}
+
+QByteArray KtxContainer::text(const QByteArray& key) const
+{
+    const auto it = keyValues.find(key);
+    if (it == keyValues.end())
+        return {};
+    QByteArray value = *it;
+    if (value.endsWith('\0'))
+        value.chop(1);
+    return value;
+}
+
+void KtxContainer::setText(const QByteArray& key, const QByteArray& value)
+{
+    keyValues.insert(key, value + '\0');
+}
+
+} // namespace QtUniversalImageLoader

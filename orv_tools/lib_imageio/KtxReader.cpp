@@ -1,0 +1,66 @@
+#include "KtxReader.h"
+
+#include "Error.h"
+#include "GpuTextureErrors.h"
+#include "GzipFile.h"
+#include "KtxContainer.h"
+#include "KtxTextureWrapper.h"
+#include "TextureLevelDecoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace QtUniversalImageLoader {
+
+QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
+{
+    try {
+        KtxTextureWrapper wrapper;
+        wrapper.fromMemory(bytes);
+        if (wrapper.isDecodable())
+            return wrapper.ktxToImage();
+    } catch (const Error&) {
+        // What the wrapper cannot decode, the level decoder may.
+    }
+    KtxContainer texture;
+    try {
+        texture = KtxContainer::parse(bytes);
+    } catch (const Error& e) {
+        if (e.message() == QLatin1String("Out of memory"))
+            throw Error(QStringLiteral("%1: Out of memory.").arg(path));
+        throw GpuTextureErrors::decodeFailed(path);
+    }
+    if (texture.layout().kind == KtxContainer::Kind::Basis)
+        throw Error(QStringLiteral("%1: Basis Universal textures cannot be decoded: no transcoder is available").arg(path));
+    try {
+        return TextureLevelDecoder::decode(texture);
+    } catch (const Error& e) {
+        // The processor check explains itself.
+        if (e.message().contains(QLatin1String("AVX2")))
+            throw;
+        throw GpuTextureErrors::decodeFailed(path);
+    }
+}
+
+QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("ktx") || suffix == QLatin1String("ktx2")) {
+        if (info)
+            info->format = suffix;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Couldn't load texture: %1").arg(path));
+        return decode(file.readAll(), path);
+    }
+    if (suffix == QLatin1String("zktx")) {
+        if (info)
+            info->format = suffix;
+        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load file"),
+                                                  QStringLiteral("%1: Failed to decompress gzip stream"));
+        return decode(content.mid(4), path);
+    }
+    throw Error(QStringLiteral("KtxReader: Unknown file format: ") + suffix);
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// Helpers of the GPU texture tests.
+namespace TextureTestSupport {
+
+// A photographic texture shipped with the Assimp test models; null when not installed.
+QImage photo();
+// Peak signal-to-noise ratio of the colour channels (alpha too when withAlpha), in dB.
+double psnr(const QImage& a, const QImage& b, bool withAlpha = false);
+QString errorOf(const std::function<void()>& call);
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
+} // namespace TextureTestSupport

@@ -1,0 +1,108 @@
+#include "ConcurrentImageSaver.h"
+
+#include <GroupSheetPacker.h>
+#include <SystemInquiry.h>
+
+#include <QMutexLocker>
+
+#include <memory>
+#include <optional>
+
+ConcurrentImageSaver::ConcurrentImageSaver(int threadCount, qint64 byteBudget, SaveFunction saveFunction)
+    : m_threadCount(qMax(0, threadCount))
+    , m_byteBudget(byteBudget)
+    , m_saveFunction(saveFunction ? std::move(saveFunction)
+                                  : [](PackedTextureImage& image, const QString& path, const ExportSettings& settings) {
+                                        return image.save(path, settings);
+                                    })
+{
+    m_pool.setMaxThreadCount(qMax(1, m_threadCount));
+}
+
+ConcurrentImageSaver::~ConcurrentImageSaver()
+{
+    for (std::future<void>& future : m_futures)
+        future.wait();
+    m_pool.waitForDone();
+}
+
+void ConcurrentImageSaver::save(PackedTextureImage image, const QString& path, const ExportSettings* settings)
+{
+    if (m_threadCount == 0) {
+        runSave(image, path, *settings);
+        return;
+    }
+    const qint64 bytes = image.finishingBytes();
+    acquire(bytes);
+    // The task's state outlives the save inside its future, so the image is dropped by hand,
+    // and the bound given back, however the save ends.
+    struct PendingSave
+    {
+        ConcurrentImageSaver* saver;
+        qint64 bytes;
+        std::optional<PackedTextureImage>& image;
+        ~PendingSave()
+        {
+            image.reset();
+            saver->release(bytes);
+        }
+    };
+    auto task = std::make_shared<std::packaged_task<void()>>(
+        [this, held = std::optional<PackedTextureImage>(std::move(image)), path, settings, bytes]() mutable {
+            const PendingSave pending{this, bytes, held};
+            runSave(*held, path, *settings);
+        });
+    m_futures.push_back(task->get_future());
+    m_pool.start([task]() { (*task)(); });
+}
+
+void ConcurrentImageSaver::waitForDone()
+{
+    while (!m_futures.empty()) {
+        std::future<void> future = std::move(m_futures.front());
+        m_futures.pop_front();
+        future.get();
+    }
+}
+
+bool ConcurrentImageSaver::hasErrors() const
+{
+    const QMutexLocker locker(&m_errorMutex);
+    return !m_errors.isEmpty();
+}
+
+QString ConcurrentImageSaver::errorText() const
+{
+    const QMutexLocker locker(&m_errorMutex);
+    return m_errors.join(QLatin1Char('\n'));
+}
+
+qint64 ConcurrentImageSaver::defaultByteBudget()
+{
+    return GroupSheetPacker::trialMemoryBudget(SystemInquiry::instance()->physicalMemory());
+}
+
+void ConcurrentImageSaver::runSave(PackedTextureImage& image, const QString& path, const ExportSettings& settings)
+{
+    if (m_saveFunction(image, path, settings))
+        return;
+    const QMutexLocker locker(&m_errorMutex);
+    m_errors.append(QStringLiteral("Failed to save texture file ") + path);
+}
+
+void ConcurrentImageSaver::acquire(qint64 bytes)
+{
+    QMutexLocker locker(&m_boundMutex);
+    while (m_pendingCount >= m_threadCount || (m_pendingCount > 0 && m_pendingBytes + bytes > m_byteBudget))
+        m_released.wait(&m_boundMutex);
+    ++m_pendingCount;
+    m_pendingBytes += bytes;
+}
+
+void ConcurrentImageSaver::release(qint64 bytes)
+{
+    const QMutexLocker locker(&m_boundMutex);
+    --m_pendingCount;
+    m_pendingBytes -= bytes;
+    m_released.wakeAll();
+}

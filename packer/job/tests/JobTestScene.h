@@ -1,0 +1,98 @@
+#pragma once
+
+#include <Mesh.h>
+#include <OutputTextureSlot.h>
+#include <PackedSheet.h>
+#include <PolygonList.h>
+#include <TextureSet.h>
+#include <TextureSetGroup.h>
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPolygonF>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace JobTesting {
+
+class NamedMesh : public Mesh
+{
+public:
+    explicit NamedMesh(const QString& name) : Mesh(static_cast<SceneNode*>(nullptr)), m_name(name) {}
+
+    QString logPrefix() const override { return m_name; }
+    QString name() const override { return m_name; }
+    QList<Material*> materials() const override { return {}; }
+    QList<PolygonList*> polygonLists() const override { return {}; }
+    QList<QString> uvSets() const override { return {}; }
+
+private:
+    QString m_name;
+};
+
+// UV polygons in image orientation, without a material.
+class FixedPolygonList : public PolygonList
+{
+public:
+    FixedPolygonList(NamedMesh* mesh, const QList<QPolygonF>& uvPolygons) : PolygonList(mesh), m_polygons(uvPolygons) {}
+
+    QString logPrefix() const override { return QStringLiteral("polygons"); }
+    QList<QPolygonF> uvPolygons() const override { return m_polygons; }
+    Material* material() const override { return nullptr; }
+    QString uvSetName() const override { return QStringLiteral("uv"); }
+    void applyUVTransform(int, const UVTransform&) override {}
+
+private:
+    QList<QPolygonF> m_polygons;
+};
+
+// One shape of a group put on a sheet by hand.
+struct HandPlacement
+{
+    QSharedPointer<TextureSetGroup> group;
+    int shapeIndex = 0;
+    // The texture size the shape is packed at.
+    QSize frame;
+    QPoint translation;
+    int rotation = 0;
+};
+
+// Texture files in a temporary folder and groups over them; owns the scene nodes.
+class PaintScene
+{
+public:
+    PaintScene();
+
+    QString folder() const { return m_folder.path(); }
+    // Writes the image as a PNG file of that name and returns its path.
+    QString writeTexture(const QString& name, const QImage& image);
+    // A group with computed shapes: one polygon list of a new mesh.
+    QSharedPointer<TextureSetGroup> group(const TextureSet& textures, const QList<QPolygonF>& uvPolygons);
+
+private:
+    QTemporaryDir m_folder;
+    std::vector<std::unique_ptr<SceneNode>> m_nodes;
+};
+
+// A sheet of sheetSize whose output textures are the textureSlots, each at sheetSize times its scale.
+PackedSheet handPackedSheet(const QList<HandPlacement>& placements, const QList<OutputTextureSlot>& textureSlots,
+                            QSize sheetSize);
+// A slot of the type whose image has the original size, on a sheet of sheetSize.
+OutputTextureSlot sheetSlot(const QString& type, QSize originalSize, QSize sheetSize);
+QPolygonF uvRect(double x, double y, double width, double height);
+// Opaque noise with a fixed seed.
+QImage noiseImage(QSize size, quint32 seed);
+QImage filledImage(QSize size, QRgb value);
+
+// The exit code of the program (-1 when it did not run), its standard output in output.
+int runProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
+// The file's pixels as ImageMagick decodes them; null when it cannot.
+QImage magickPixels(const QString& path);
+
+} // namespace JobTesting
