@@ -1,0 +1,84 @@
+#include "JobTestScene.h"
+
+#include <ExportSettings.h>
+#include <OutputFileNames.h>
+#include <RunManifest.h>
+#include <TextureExportPlan.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+TEST(OutputFileNames, NumbersTypesAndSuffixes)
+{
+    const QList<std::tuple<int, QString, bool, QString, QString>> cases{
+        {5, "Albedo", false, "png", "005-Albedo.png"},
+        {0, "NormalMap", false, "png", "000-NormalMap.png"},
+        {1000, "Albedo", false, "png", "1000-Albedo.png"},
+        {0, "Albedo", true, "TGA", "u000-Albedo.TGA"},
+        {2, "Albedo", true, "tga", "u002-Albedo.tga"},
+        {1, "../x", false, "png", "001-.._x.png"},
+        {1, "a/b", false, "png", "001-a_b.png"},
+        {1, "", false, "png", "001-texture.png"},
+        {1, "..", false, "png", "001-texture.png"},
+        {1, "Rauheit Ä", false, "png", "001-Rauheit__.png"},
+        {1, "Albedo", true, "p/ng", "u001-Albedo.p_ng"},
+    };
+    for (const auto& [index, type, copied, extension, expected] : cases)
+        EXPECT_EQ(OutputFileNames::textureFileName(index, type, copied, extension), expected) << expected.toStdString();
+}
+
+TEST(OutputFileNames, SuffixIsTheTextAfterTheLastDotOfTheFileName)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"/a/b.c.PNG", "PNG"}, {"/a/noext", ""}, {"/a.b/c", ""}, {"/a/b.", ""}, {"/a/.hidden", "hidden"}};
+    for (const auto& [path, suffix] : cases)
+        EXPECT_EQ(OutputFileNames::suffixOf(path), suffix) << path.toStdString();
+}
+
+TEST(TextureExportPlanNames, EmptyExtensionIsTheImageFormatAndEveryNameStaysInTheTexturesFolder)
+{
+    QTemporaryDir folder;
+    const TextureExportPlan plan(ExportSettings{folder.path(), "tga", 100, 0, false}, {});
+    EXPECT_EQ(plan.outputFileName(7, "Albedo", false, QString()), folder.path() + "/textures/007-Albedo.tga");
+    EXPECT_EQ(plan.outputFileName(3, "../../evil", true, "png"), folder.path() + "/textures/u003-.._.._evil.png");
+}
+
+TEST(RunManifest, OnlyListedRegularFilesGoAndNothingIsFollowed)
+{
+    QTemporaryDir folder;
+    const QString textures = folder.filePath("textures");
+    const QString outside = folder.filePath("outside.txt");
+    touch(outside);
+    for (const QString name : {"000-Albedo.png", "u001-Albedo.jpeg", "001-photo.jpg", "002-own.png"})
+        touch(textures + "/" + name);
+    // A listed name that has become a link to a file elsewhere.
+    ASSERT_TRUE(QFile::link(outside, textures + "/003-Albedo.png"));
+    const RunManifest manifest(textures);
+    manifest.write({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "../outside.txt", "missing.png"});
+    EXPECT_EQ(manifest.read(), QStringList({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "missing.png"}));
+
+    manifest.removeListedFiles();
+    QStringList left = QDir(textures).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"001-photo.jpg", "002-own.png", "003-Albedo.png"}));
+    EXPECT_TRUE(QFileInfo(textures + "/003-Albedo.png").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+} // namespace
