@@ -31,6 +31,7 @@
 namespace {
 
 const QString stagingFolderName = QStringLiteral(".orvanta-staging");
+const QString backupFolderName = QStringLiteral(".orvanta-previous");
 const QString listSeparator = QStringLiteral("\n  - ");
 
 // Where the path really lies, for paths that exist; the cleaned absolute path otherwise.
@@ -203,35 +204,78 @@ QList<QStringList> TextureExportPlan::exportCopied(const PackerInput& input)
 
 void TextureExportPlan::saveModels()
 {
-    for (OutputModelWriter& writer : m_writers) {
-        throwIfAborted();
-        const QString finalPath = modelOutputPath(writer.model());
-        const QString staged = stagedModelPath(finalPath);
-        m_stagedModels.append(staged);
-        try {
-            writer.save(staged, m_settings.embedMedia);
-        } catch (const Error&) {
-            throw Error(QStringLiteral("Failed to save model file"), finalPath);
+    // The new textures take their final names first: a model embeds its media from there.
+    // Until every model is saved, the previous run's files wait in a backup folder and come
+    // back when anything fails or the run is aborted.
+    QDir().mkpath(m_texturesDirectory);
+    swapInNewTextures();
+    try {
+        for (OutputModelWriter& writer : m_writers) {
+            throwIfAborted();
+            const QString finalPath = modelOutputPath(writer.model());
+            const QString staged = stagedModelPath(finalPath);
+            m_stagedModels.append(staged);
+            try {
+                writer.save(staged, m_settings.embedMedia);
+            } catch (const Error&) {
+                throw Error(QStringLiteral("Failed to save model file"), finalPath);
+            }
         }
+        RunManifest(m_texturesDirectory).write(m_newFiles);
+    } catch (...) {
+        swapBackPreviousTextures();
+        throw;
     }
 
-    // From here on nothing is aborted: the old set goes and the new one takes its place.
-    const RunManifest manifest(m_texturesDirectory);
-    QDir().mkpath(m_texturesDirectory);
-    manifest.removeListedFiles();
-    for (const QString& name : std::as_const(m_newFiles))
-        moveIntoPlace(QDir(m_texturesDirectory).filePath(stagingFolderName + QLatin1Char('/') + name),
-                      QDir(m_texturesDirectory).filePath(name));
-    manifest.write(m_newFiles);
     for (OutputModelWriter& writer : m_writers) {
         const QString finalPath = modelOutputPath(writer.model());
         moveIntoPlace(stagedModelPath(finalPath), finalPath);
     }
     m_stagedModels.clear();
+    m_previousFiles.clear();
+    m_placedFiles.clear();
+    FileTools::removeDirectoryRecursively(QDir(m_texturesDirectory).filePath(backupFolderName));
     discardStaging();
 
     if (m_settings.embedMedia)
         removeMediaEmbeddedInModels();
+}
+
+void TextureExportPlan::swapInNewTextures()
+{
+    const QDir textures(m_texturesDirectory);
+    const QString backup = textures.filePath(backupFolderName);
+    FileTools::removeDirectoryRecursively(backup);
+    if (!QDir().mkpath(backup))
+        throw Error(QStringLiteral("Failed to create the folder"), backup);
+    try {
+        for (const QString& name : RunManifest(m_texturesDirectory).read()) {
+            const QFileInfo info(textures.filePath(name));
+            if (info.isSymLink() || !info.isFile())
+                continue;
+            moveIntoPlace(info.filePath(), backup + QLatin1Char('/') + name);
+            m_previousFiles.append(name);
+        }
+        for (const QString& name : std::as_const(m_newFiles)) {
+            moveIntoPlace(textures.filePath(stagingFolderName + QLatin1Char('/') + name), textures.filePath(name));
+            m_placedFiles.append(name);
+        }
+    } catch (...) {
+        swapBackPreviousTextures();
+        throw;
+    }
+}
+
+void TextureExportPlan::swapBackPreviousTextures()
+{
+    const QDir textures(m_texturesDirectory);
+    for (const QString& name : std::as_const(m_placedFiles))
+        QFile::rename(textures.filePath(name), textures.filePath(stagingFolderName + QLatin1Char('/') + name));
+    m_placedFiles.clear();
+    for (const QString& name : std::as_const(m_previousFiles))
+        QFile::rename(textures.filePath(backupFolderName + QLatin1Char('/') + name), textures.filePath(name));
+    m_previousFiles.clear();
+    FileTools::removeDirectoryRecursively(textures.filePath(backupFolderName));
 }
 
 void TextureExportPlan::removeMediaEmbeddedInModels()

@@ -72,6 +72,8 @@ private:
     QString stagedModelPath(const QString& finalPath) const;
     QString modelOutputPath(const GraphicsModelFileFbx* model) const;
     void throwIfAborted() const;
+    void swapInNewTextures();
+    void swapBackPreviousTextures();
     void removeMediaEmbeddedInModels();
     void discardStaging();
 
@@ -83,6 +85,9 @@ private:
     // File names in the textures folder, in writing order.
     QStringList m_newFiles;
     QStringList m_stagedModels;
+    // While the models are saved: the previous run's files moved aside, the new ones placed.
+    QStringList m_previousFiles;
+    QStringList m_placedFiles;
     bool m_staging = false;
     int m_packedTextureCount = 0;
     int m_copiedTextureCount = 0;

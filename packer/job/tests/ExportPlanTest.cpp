@@ -1,7 +1,9 @@
 #include "ExportFixture.h"
 #include "JobTestScene.h"
 
+#include <AbortException.h>
 #include <Error.h>
+#include <IAbortCheck.h>
 #include <ImageCache.h>
 #include <Material.h>
 #include <Mesh.h>
@@ -265,6 +267,97 @@ TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunRep
     actual.sort();
     EXPECT_EQ(actual, expected);
     EXPECT_FALSE(QFileInfo::exists(output + "/textures/.orvanta-staging"));
+}
+
+} // namespace
+
+namespace {
+
+// Aborts from the given poll on.
+class AbortAfter : public IAbortCheck
+{
+public:
+    explicit AbortAfter(int polls) : m_polls(polls) {}
+    int isAborted() const override { return --m_polls < 0 ? 1 : 0; }
+    int remaining() const { return m_polls; }
+
+private:
+    mutable int m_polls;
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ExportPlanTest, AnAbortedRunLeavesThePreviousOutputsAsTheyWere)
+{
+    ASSERT_TRUE(loadTwoSamples());
+    const QString output = folder.filePath("out");
+    exportRun(models(), output);
+    const QStringList before = filesBelow(output);
+    QList<QByteArray> contents;
+    for (const QString& file : before)
+        contents.append(contentOf(output + "/" + file));
+
+    // A run into another folder counts the polls; the last ones come while models are saved,
+    // after the new textures have taken their final names.
+    int pollCount = 0;
+    {
+        SampleModel first;
+        SampleModel second;
+        ASSERT_TRUE(first.load("spider.fbx", folder.filePath("count/a"), 7));
+        ASSERT_TRUE(second.load("box_orphant_embedded_texture.fbx", folder.filePath("count/b"), 8));
+        const PackedRun run({first.model(), second.model()});
+        const AbortAfter counter(100000);
+        TextureExportPlan plan(ExportSettings{folder.filePath("count/out"), "png", 100, 2, false},
+                               {first.model(), second.model()}, &counter);
+        plan.exportPacked(run.sheets);
+        plan.exportCopied(run.input);
+        plan.saveModels();
+        pollCount = 100000 - counter.remaining();
+    }
+    ASSERT_GE(pollCount, 3);
+    for (const int polls : {0, 1, pollCount - 1, 1000}) {
+        SCOPED_TRACE(polls);
+        SampleModel first;
+        SampleModel second;
+        ASSERT_TRUE(first.load("spider.fbx", folder.filePath("again%1a").arg(polls), 7));
+        ASSERT_TRUE(second.load("box_orphant_embedded_texture.fbx", folder.filePath("again%1b").arg(polls), 8));
+        const PackedRun run({first.model(), second.model()});
+        const AbortAfter abort(polls);
+        try {
+            TextureExportPlan plan(ExportSettings{output, "png", 100, 2, false}, {first.model(), second.model()}, &abort);
+            plan.exportPacked(run.sheets);
+            plan.exportCopied(run.input);
+            plan.saveModels();
+            ASSERT_EQ(polls, 1000) << "not aborted";
+            continue;
+        } catch (const AbortException&) {
+        }
+        ASSERT_EQ(filesBelow(output), before);
+        for (int i = 0; i < before.size(); ++i)
+            EXPECT_EQ(contentOf(output + "/" + before[i]), contents[i]) << before[i].toStdString();
+    }
+}
+
+TEST_F(ExportPlanTest, EmbeddedMediaRemovesTheTextureFilesOnceTheModelsCarryThem)
+{
+    ASSERT_TRUE(loadTwoSamples());
+    const QString output = folder.filePath("out");
+    const PackedRun run(models());
+    TextureExportPlan plan(ExportSettings{output, "png", 100, 2, true}, models());
+    plan.exportPacked(run.sheets);
+    plan.exportCopied(run.input);
+    plan.saveModels();
+    EXPECT_TRUE(plan.warnings().isEmpty()) << plan.warnings().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output + "/textures"));
+    // The first sample has packed textures; the second's texture is not used by its material.
+    QByteArray info;
+    const QString saved = output + "/" + QFileInfo(samples[0]->model()->path()).fileName();
+    ASSERT_EQ(runProgram("assimp", {"info", saved}, &info), 0);
+    EXPECT_FALSE(info.contains("Textures (embed.):  0")) << info.toStdString();
 }
 
 } // namespace
