@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,44 @@ TEST_F(ExportPlanTest, EmbeddedMediaRemovesTheTextureFilesOnceTheModelsCarryThem
     const QString saved = output + "/" + QFileInfo(samples[0]->model()->path()).fileName();
     ASSERT_EQ(runProgram("assimp", {"info", saved}, &info), 0);
     EXPECT_FALSE(info.contains("Textures (embed.):  0")) << info.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Blender as a second, independent reader of the exported model; skipped where it is not installed.
+TEST_F(ExportPlanTest, BlenderFindsEveryTextureOfTheExportedModel)
+{
+    const QString blender = QStandardPaths::findExecutable(QStringLiteral("blender"));
+    if (blender.isEmpty())
+        GTEST_SKIP() << "blender is not installed";
+    ASSERT_TRUE(loadTwoSamples());
+    const QString output = folder.filePath("out");
+    exportRun(models(), output);
+    const QString saved = output + "/" + QFileInfo(samples[0]->model()->path()).fileName();
+    const QString script = QStringLiteral("import bpy, os\n"
+                                          "bpy.ops.import_scene.fbx(filepath='%1')\n"
+                                          "for i in bpy.data.images:\n"
+                                          "    if i.filepath:\n"
+                                          "        print('IMAGE|' + os.path.realpath(bpy.path.abspath(i.filepath)))\n")
+                               .arg(saved);
+    QByteArray printed;
+    ASSERT_EQ(runProgram(blender, {"-b", "--factory-startup", "--python-exit-code", "3", "--python-expr", script}, &printed),
+              0);
+    const QStringList written = RunManifest(output + "/textures").read();
+    int images = 0;
+    for (const QString& line : QString::fromUtf8(printed).split('\n')) {
+        if (!line.startsWith("IMAGE|"))
+            continue;
+        const QString path = line.section('|', 1);
+        if (QFileInfo(path).fileName() == "unused")
+            continue;
+        ++images;
+        EXPECT_TRUE(written.contains(QFileInfo(path).fileName())) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+    EXPECT_GT(images, 0);
 }
 
 } // namespace
