@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 const QString RunManifest::fileName = QStringLiteral(".orvanta-run");
 
@@ -34,11 +35,19 @@ QStringList RunManifest::read() const
     const QFileInfo info(file.fileName());
     if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly))
         return {};
+    return parse(file.readAll());
+}
+
+QStringList RunManifest::parse(const QByteArray& text)
+{
     QStringList names;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    QSet<QString> seen;
+    for (const QByteArray& line : text.split('\n')) {
         const QString name = QString::fromUtf8(line).trimmed();
-        if (isPlainFileName(name) && !names.contains(name))
+        if (isPlainFileName(name) && !seen.contains(name)) {
+            seen.insert(name);
             names.append(name);
+        }
     }
     return names;
 }

@@ -24,6 +24,9 @@ public:
 
     QString path() const;
 
+    // The names of a manifest's text, one a line, kept as read() keeps them.
+    static QStringList parse(const QByteArray& text);
+
     static const QString fileName;
 
 private:
