@@ -400,3 +400,40 @@ TEST_F(ExportPlanTest, BlenderFindsEveryTextureOfTheExportedModel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportPlanTest, AQuarterTurnMovesUvsAsTheExamplePlacementSays)
+{
+    ASSERT_TRUE(loadTwoSamples());
+    PolygonList* list = polygonListsOf(samples[0]->model()).first();
+    const QList<QPolygonF> before = list->uvPolygons();
+    auto group = QSharedPointer<TextureSetGroup>::create(TextureSet{TextureSetEntry("Albedo", "a.png", QSize(128, 64))});
+    group->addPolygonList(list);
+    group->computeShapes();
+    ASSERT_FALSE(group->shapes().isEmpty());
+    // Offset (0.5, 0) and scale (0.25, 0.5) at 90 degrees on a 256 x 256 sheet.
+    QList<HandPlacement> placements;
+    for (int k = 0; k < group->shapes().size(); ++k)
+        placements.append({group, k, QSize(128, 64), QPoint(128, 0), 90});
+    const PackedSheet sheet = handPackedSheet(placements, {sheetSlot("Albedo", QSize(256, 256), QSize(256, 256))},
+                                              QSize(256, 256));
+    const ShapePlacement placement = sheet.placementsOf(group).first();
+    EXPECT_DOUBLE_EQ(placement.offsetU(), 0.5);
+    EXPECT_DOUBLE_EQ(placement.offsetV(), 0.0);
+    EXPECT_DOUBLE_EQ(placement.scaleU(), 0.25);
+    EXPECT_DOUBLE_EQ(placement.scaleV(), 0.5);
+
+    OutputModelWriter(samples[0]->model()).applySheetUvs(sheet);
+    const QList<QPolygonF> after = list->uvPolygons();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        for (int c = 0; c < before[i].size(); ++c) {
+            // (0.2, 0.4) becomes (0.5 - 0.25 * 0.4, 0.5 * 0.2) = (0.4, 0.1).
+            EXPECT_NEAR(after[i][c].x(), 0.5 - 0.25 * before[i][c].y(), 1e-5);
+            EXPECT_NEAR(after[i][c].y(), 0.5 * before[i][c].x(), 1e-5);
+        }
+    }
+}
+
+} // namespace
