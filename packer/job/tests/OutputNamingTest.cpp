@@ -1,6 +1,8 @@
 #include "JobTestScene.h"
 
+#include <Error.h>
 #include <ExportSettings.h>
+#include <MaterialTextureSet.h>
 #include <OutputFileNames.h>
 #include <RunManifest.h>
 #include <TextureExportPlan.h>
@@ -79,6 +81,51 @@ TEST(RunManifest, OnlyListedRegularFilesGoAndNothingIsFollowed)
     EXPECT_EQ(left, QStringList({"001-photo.jpg", "002-own.png", "003-Albedo.png"}));
     EXPECT_TRUE(QFileInfo(textures + "/003-Albedo.png").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+} // namespace
+
+namespace {
+
+using namespace JobTesting;
+
+// A set whose UVs reach far outside the texture: its textures are copied, not packed.
+PackerInput unpackableInput(PaintScene& scene, const TextureSet& textures)
+{
+    const auto group = scene.group(textures, {uvRect(0.5, 0.5, 1.5, 1.5)});
+    const auto set = QSharedPointer<MaterialTextureSet>::create(QList{group});
+    EXPECT_FALSE(set->isPackable());
+    return {{set}};
+}
+
+TEST(TextureExportPlanCopies, ACopyWithoutSuffixTakesItsDetectedFormatAndFailuresCountNothing)
+{
+    PaintScene scene;
+    const QString plain = scene.writeTexture("noSuffix", noiseImage(QSize(8, 8), 5));
+    const QString jpeg = scene.folder() + "/photo.JPG";
+    ASSERT_TRUE(noiseImage(QSize(8, 8), 6).save(jpeg, "JPEG"));
+    const PackerInput input = unpackableInput(
+        scene, {TextureSetEntry("Albedo", plain, QSize(8, 8)), TextureSetEntry("Gloss", jpeg, QSize(8, 8))});
+    const QString output = scene.folder() + "/out";
+
+    TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
+    const QList<QStringList> files = plan.exportCopied(input);
+    EXPECT_EQ(files, QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
+    EXPECT_EQ(plan.copiedTextureCount(), 2);
+    EXPECT_EQ(plan.outputPixelCount(), 128);
+    EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
+    plan.saveModels();
+    QFile copy(files[0][0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    QFile source(plain);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+
+    const PackerInput missing = unpackableInput(scene, {TextureSetEntry("Albedo", scene.folder() + "/gone.png", QSize(8, 8))});
+    TextureExportPlan failing(ExportSettings{output, "png", 100, 0, false}, {});
+    EXPECT_THROW(failing.exportCopied(missing), Error);
+    EXPECT_EQ(failing.copiedTextureCount(), 0);
+    EXPECT_EQ(failing.outputByteCount(), 0);
 }
 
 } // namespace
