@@ -386,11 +386,17 @@ void TextureExportPlan::checkSourcesOutsideTexturesFolder() const
     }
 }
 
-// A new name may only replace a file that the previous run wrote.
+// A new name must be unique and may only replace a file that the previous run wrote.
 void TextureExportPlan::checkNewNames(const QStringList& fileNames) const
 {
     const QStringList previous = RunManifest(m_texturesDirectory).read();
+    QSet<QString> taken(m_newFiles.cbegin(), m_newFiles.cend());
     for (const QString& name : fileNames) {
+        // Type names that differ only in characters the sanitising replaces.
+        if (taken.contains(name))
+            throw Error(QStringLiteral("Two output textures would get the same file name"),
+                        QDir(m_texturesDirectory).filePath(name));
+        taken.insert(name);
         const QFileInfo info(QDir(m_texturesDirectory).filePath(name));
         if ((info.exists() || info.isSymLink()) && !previous.contains(name))
             throw Error(QStringLiteral("The file is in the way of an output texture and was not written by an "

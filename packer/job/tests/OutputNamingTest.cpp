@@ -129,3 +129,19 @@ TEST(TextureExportPlanCopies, ACopyWithoutSuffixTakesItsDetectedFormatAndFailure
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextureExportPlanCopies, TypesThatSanitiseToOneNameAreRefused)
+{
+    PaintScene scene;
+    const QString a = scene.writeTexture("a.png", noiseImage(QSize(8, 8), 5));
+    const QString b = scene.writeTexture("b.png", noiseImage(QSize(8, 8), 6));
+    const PackerInput input =
+        unpackableInput(scene, {TextureSetEntry("a/b", a, QSize(8, 8)), TextureSetEntry("a_b", b, QSize(8, 8))});
+    TextureExportPlan plan(ExportSettings{scene.folder() + "/out", "png", 100, 0, false}, {});
+    EXPECT_THROW(plan.exportCopied(input), Error);
+    EXPECT_FALSE(QFileInfo::exists(scene.folder() + "/out"));
+}
+
+} // namespace
