@@ -283,6 +283,9 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
     qToLittleEndian<quint64>(quint64(1) << 40, hugeLevel.data() + 88);
     QByteArray hugeSize = good;
     qToLittleEndian<quint32>(0x7FFFFFFFu, hugeSize.data() + 20);
+    QByteArray hugeZstd = hugeSize;
+    qToLittleEndian<quint32>(0x7FFFFFFFu, hugeZstd.data() + 24);
+    qToLittleEndian<quint32>(2, hugeZstd.data() + 44);
     QByteArray wrongSize = good;
     qToLittleEndian<quint32>(12, wrongSize.data() + 20);
     const QString bad = dir.filePath("bad.ktx2");
@@ -294,6 +297,7 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
         {good.left(90), bad + ": Failed to decode texture."},
         {hugeLevel, bad + ": Failed to decode texture."},
         {hugeSize, bad + ": Out of memory."},
+        {hugeZstd, bad + ": Out of memory."},
         {wrongSize, bad + ": Failed to decode texture."},
         {QByteArray(64, 0), bad + ": Failed to decode texture."},
     };
