@@ -259,7 +259,7 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx2", false, true)->write(dir.filePath("b.ktx2"), image, "ktx2", codeOptions(26)); }),
               "Failed to compress Basis Universal: no Basis Universal encoder is available");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(3)); }),
-              "Failed to transcode PVR data");
+              p + ": Failed to write KTX file via PvrTexLib");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("x.dds"), {}, nullptr); }), "KtxReader: Unknown file format: dds");
 
     const QString readOnly = dir.filePath("ro");
