@@ -224,7 +224,9 @@ KtxContainer parseKtx2(const QByteArray& bytes)
     k.keyValues = parseKeyValues(r.bytes(r.u32(56), r.u32(60)), false);
     const quint64 offset = r.u64(80), length = r.u64(88), inflated = r.u64(96);
     const QByteArray stored = r.bytes(offset, length);
-    if (k.supercompression == KtxContainer::ZstdScheme) {
+    if (k.supercompression == KtxContainer::ZstdScheme && k.layout().kind == KtxContainer::Kind::Basis) {
+        k.level0 = stored;  // left to the Basis transcoder
+    } else if (k.supercompression == KtxContainer::ZstdScheme) {
         const qint64 expected = k.expectedLevelSize();
         if (expected < 0 || inflated != quint64(expected))
             throw Error(QStringLiteral("invalid supercompressed level"));

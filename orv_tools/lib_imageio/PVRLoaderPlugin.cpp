@@ -2,7 +2,8 @@
 
 #include "AstcFileReader.h"
 #include "AstcFileWriter.h"
-#include "GpuTextureErrors.h"
+#include "BasisFileReader.h"
+#include "BasisFileWriter.h"
 #include "PvrTexLibReader.h"
 #include "PvrTexLibWriter.h"
 
@@ -23,7 +24,7 @@ void PVRLoaderPlugin::write(const QString& path, const QImage& image, const QStr
     if (format == QLatin1String("astc"))
         return AstcFileWriter::write(path, image, format, options);
     if (format == QLatin1String("basis"))
-        throw GpuTextureErrors::transcodeFailed();
+        return BasisFileWriter::write(path, image, format, options);
     PvrTexLibWriter::write(path, image, format, options);
 }
 
@@ -31,10 +32,8 @@ QImage PVRLoaderPlugin::read(const QString& path, const QString& key, ReadInfo* 
 {
     if (path.endsWith(QLatin1String(".astc")))
         return AstcFileReader::read(path, key, info);
-    if (path.endsWith(QLatin1String(".basis"))) {
-        info->format = QStringLiteral("basis");
-        throw GpuTextureErrors::decodeFailed(path);
-    }
+    if (path.endsWith(QLatin1String(".basis")))
+        return BasisFileReader::read(path, key, info);
     return PvrTexLibReader::read(path, key, info);
 }
 

@@ -256,8 +256,6 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
               "ETC1 compression is not supported in KTX2 format");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(25)); }),
               "Basis Universal compression requires KTX2 format");
-    EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx2", false, true)->write(dir.filePath("b.ktx2"), image, "ktx2", codeOptions(26)); }),
-              "Failed to compress Basis Universal: no Basis Universal encoder is available");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(3)); }),
               p + ": Failed to write KTX file via PvrTexLib");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("x.dds"), {}, nullptr); }), "KtxReader: Unknown file format: dds");
