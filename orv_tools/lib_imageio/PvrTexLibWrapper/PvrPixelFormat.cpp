@@ -5,6 +5,7 @@
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
 #include "GpuTextureErrors.h"
+#include "PvrtcDecoder.h"
 
 #include <squish.h>
 
@@ -155,6 +156,7 @@ QImage PvrPixelFormat::decode(quint64 format, const QByteArray& level, int width
     case Etc1: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc1);
     case Etc2Rgb: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc2Rgb);
     case Etc2Rgba: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc2Rgba);
+    case Pvrtc1_4bppRgb: case Pvrtc1_4bppRgba: return PvrtcDecoder::decode4bpp(level, width, height);
     case Dxt1: case Dxt3: case Dxt5: {
         QImage image = newImage(width, height);
         squish::DecompressImage(image.bits(), width, height, int(image.bytesPerLine()), level.constData(),

@@ -218,6 +218,41 @@ TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
     }
 }
 
+// 8x8 PVRTC1 4 bpp textures of four equal blocks, made by hand from the published format
+// description: flat colours leave the bilinear upscaling nothing to blend.
+TEST(PvrFiles, decodesHandMadePvrtc1Blocks)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        quint32 modulation, colours;
+        QRgb expected;
+    } cases[] = {
+        {0xFFFFFFFFu, 0xFFFF8000u, qRgba(255, 255, 255, 255)},  // opaque black A, white B, all B
+        {0x00000000u, 0xFFFF8000u, qRgba(0, 0, 0, 255)},        // all A
+        {0x55555555u, 0xFFFF8000u, qRgba(95, 95, 95, 255)},     // 3/8 of the way to B
+        {0xAAAAAAAAu, 0xFFFF8001u, qRgba(127, 127, 127, 0)},    // punch-through: half way, transparent
+        {0xFFFFFFFFu, 0x7F008000u, qRgba(255, 0, 0, 238)},      // translucent B: alpha 7 of 3 bits, red 15 of 4
+    };
+    for (const Case& c : cases) {
+        PvrTextureData texture;
+        texture.pixelFormat = PvrPixelFormat::Pvrtc1_4bppRgba;
+        texture.width = texture.height = 8;
+        for (int block = 0; block < 4; ++block) {
+            char words[8];
+            qToLittleEndian(c.modulation, words);
+            qToLittleEndian(c.colours, words + 4);
+            texture.data.append(words, 8);
+        }
+        const QString path = dir.filePath("t.pvr");
+        writeBytes(path, PvrV3File::serialize(texture));
+        const QImage image = imageLoader()->read(path, {});
+        ASSERT_EQ(image.size(), QSize(8, 8));
+        for (const QPoint& at : {QPoint(0, 0), QPoint(3, 5), QPoint(7, 7)})
+            EXPECT_EQ(QColor::fromRgba(image.pixel(at)), QColor::fromRgba(c.expected)) << std::hex << c.colours;
+    }
+}
+
 TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
 {
     QTemporaryDir dir;
