@@ -55,7 +55,7 @@ PvrTextureData DdsFile::parse(const QByteArray& bytes)
     const quint32 masks[4] = {u32(92), u32(96), u32(100), u32(104)};
     if (width == 0 || height == 0 || depth > 1 || (u32(112) & 0x200))  // no volumes, no cube maps
         throw Error(QStringLiteral("only 2D textures are supported"));
-    if (qint64(width) * height > PvrTextureData::MaxPixels)
+    if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
         throw Error(QStringLiteral("Out of memory."));
     PvrTextureData t;
     t.width = int(width);

@@ -42,7 +42,7 @@ PvrTextureData PvrV3File::parse(const QByteArray& bytes)
         throw Error(QStringLiteral("only 2D textures are supported"));
     if (width == 0 || height == 0 || mips == 0 || mips > 32)
         throw Error(QStringLiteral("invalid dimensions"));
-    if (qint64(width) * height > PvrTextureData::MaxPixels)
+    if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
         throw Error(QStringLiteral("Out of memory."));
     t.width = int(width);
     t.height = int(height);

@@ -281,6 +281,11 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
     QByteArray hugePvr = pvr;
     qToLittleEndian<quint32>(0x7FFFFFFFu, hugePvr.data() + 24);
     qToLittleEndian<quint32>(0x7FFFFFFFu, hugePvr.data() + 28);
+    QByteArray widestPvr = pvr, widestDds = dds;
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestPvr.data() + 24);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestPvr.data() + 28);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestDds.data() + 12);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestDds.data() + 16);
     struct Case
     {
         QString name;
@@ -290,6 +295,8 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
         {"a.pvr", pvr.left(pvr.size() - 1), "Couldn't load texture: %1"},
         {"b.pvr", pvr.left(40), "Couldn't load texture: %1"},
         {"c.pvr", hugePvr, "%1: Out of memory."},
+        {"c2.pvr", widestPvr, "%1: Out of memory."},
+        {"c3.dds", widestDds, "%1: Out of memory."},
         {"d.dds", dds.left(dds.size() - 1), "Couldn't load texture: %1"},
         {"e.dds", dds.left(100), "Couldn't load texture: %1"},
         {"f.pvr.gz", pvr, "%1: Failed to decompress gzip stream"},
