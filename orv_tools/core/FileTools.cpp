@@ -104,7 +104,9 @@ void writeFileAtomic(const QString& path, const QByteArray& data)
 {
     ensureParentDirectory(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: commit() does not notice a failing flush of buffered bytes, and would then
+    // replace the target with a short file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwFileError("Failed to write %1: %2", path, file.errorString());
     // Leaving without commit discards the temporary file and keeps the target as it was.
     if (!writeAll(file, data) || !file.commit())

@@ -112,6 +112,12 @@ TEST_F(FileToolsTest, writeFileAtomicKeepsTheOldContentOnFailure)
     EXPECT_EQ(error, "Failed to write " + path("new/f.txt") + ": File too large");
     EXPECT_EQ(FileTools::readFile(path("new/f.txt")), "second");
     EXPECT_EQ(QDir(path("new")).entryList(QDir::Files | QDir::Hidden), QStringList({"f.txt"}));
+    {
+        FileSizeLimit limit;
+        error = errorOf([&] { FileTools::writeFileAtomic(path("new/f.txt"), QByteArray(100, 'x')); });
+    }
+    EXPECT_EQ(error, "Failed to write " + path("new/f.txt") + ": File too large") << "a short write of a small file too";
+    EXPECT_EQ(FileTools::readFile(path("new/f.txt")), "second");
 }
 
 TEST_F(FileToolsTest, writeFileReportsAShortWrite)
