@@ -17,6 +17,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -40,6 +41,25 @@ void checkProgramVersion(const QDomElement& root, const QString& path)
                         .arg(path, text, ProjectFileFormat::programVersion.toString()));
 }
 
+// The DOM parser takes time quadratic in the nesting depth, so a small hostile file could hold
+// the program for minutes; a project file nests four levels deep. Other faults are left to the
+// DOM parser, which reports them.
+void checkNesting(const QByteArray& bytes)
+{
+    constexpr int maxDepth = 32;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            throw Error(tr("XML parser error: %1 (line %2)")
+                            .arg(tr("elements nested more than %1 levels deep").arg(maxDepth))
+                            .arg(reader.lineNumber()));
+    }
+}
+
 } // namespace
 
 DataModelReader::DataModelReader() = default;
@@ -51,10 +71,12 @@ ProjectPtr DataModelReader::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(tr("Failed to open file '%1'").arg(path));
+    const QByteArray bytes = file.readAll();
+    checkNesting(bytes);
     QDomDocument document;
     QString message;
     int line = 0;
-    if (!document.setContent(&file, &message, &line))
+    if (!document.setContent(bytes, &message, &line))
         throw Error(tr("XML parser error: %1 (line %2)").arg(message).arg(line));
     if (document.documentElement().tagName() != ProjectFileFormat::rootTag)
         throw Error(tr("'%1' is not a Orvanta project file").arg(path));

@@ -4,6 +4,7 @@
 #include "PropertyFilename.h"
 
 #include <Error.h>
+#include <GLogServer.h>
 
 #include <QFile>
 #include <QCoreApplication>
@@ -24,6 +25,8 @@ QString inputPath()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication application(*argc, *argv);
+    // Skipped elements are logged; at thousands of inputs a second that is only noise.
+    GLogServer::setLevelMask(0);
     return 0;
 }
 

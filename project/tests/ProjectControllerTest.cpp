@@ -222,6 +222,7 @@ TEST(ProjectControllerTest, RemovingSelectedModelsIsOneUndoStep)
     ASSERT_EQ(added.size(), 3);
     QUndoStack* stack = f.project->undoStack();
     const int steps = stack->count();
+    EXPECT_EQ(stack->text(steps - 1), QStringLiteral("add model file")) << "each entry its own step, after its mappings";
     f.controller.selectionModel()->setSelection({added[0], added[2]});
     f.controller.removeSelectedModelFiles();
     EXPECT_EQ(fileNames(f.project->modelFiles(true)), QStringList({"b.fbx"}));

@@ -225,14 +225,17 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         {"unreadable program version", projectText("", "ovx_version=\"1.4.0-beta\""),
          "'%1' has an unknown project file version '1.4.0-beta'"},
         {"empty program version", projectText("", "ovx_version=\"\""), "'%1' has an unknown project file version ''"},
+        {"nested deeper than any project", projectText("<model_files>\n" + QByteArray("<a>").repeated(40)),
+         "XML parser error: elements nested more than 32 levels deep (line 4)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileTools::writeFile(file, c.text);
         EXPECT_EQ(errorOf([&] { DataModelReader().load(file); }).toStdString(), QString(c.error).replace("%1", file).toStdString());
     }
-    EXPECT_EQ(errorOf([&] { DataModelReader().load(dir.filePath("missing.ovx")); }),
-              QStringLiteral("Failed to open file '%1'").arg(dir.filePath("missing.ovx")));
+    for (const QString& unreadable : {dir.filePath("missing.ovx"), dir.path()})
+        EXPECT_EQ(errorOf([&] { DataModelReader().load(unreadable); }),
+                  QStringLiteral("Failed to open file '%1'").arg(unreadable));
     for (const QByteArray& text : {QByteArray(), QByteArray("<orvanta_project>\n<model_files>\n")}) {
         FileTools::writeFile(file, text);
         const QString error = errorOf([&] { DataModelReader().load(file); });
