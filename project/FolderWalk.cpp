@@ -21,15 +21,16 @@ QString FolderWalk::next()
     return QString();
 }
 
-void FolderWalk::enqueueSubfolders(const QString& folder)
+void FolderWalk::enqueueSubfolders(const QString& folder, bool includeHidden)
 {
-    m_queue.append(subfolders(folder));
+    m_queue.append(subfolders(folder, {}, includeHidden));
 }
 
-QStringList FolderWalk::subfolders(const QString& folder, const QStringList& patterns)
+QStringList FolderWalk::subfolders(const QString& folder, const QStringList& patterns, bool includeHidden)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList(patterns, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | (includeHidden ? QDir::Hidden : QDir::Filters());
+    const QStringList names = dir.entryList(patterns, filters, QDir::Unsorted);
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)

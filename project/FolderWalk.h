@@ -13,12 +13,11 @@ public:
 
     // The next folder not yet visited, or a null string at the end.
     QString next();
-    // Queues the sub-folders of a folder (hidden ones left out, links included), unsorted.
-    void enqueueSubfolders(const QString& folder);
-    void enqueue(const QString& folder) { m_queue.append(folder); }
+    // Queues the sub-folders of a folder (links included), unsorted.
+    void enqueueSubfolders(const QString& folder, bool includeHidden = false);
 
     // The sub-folders of a folder whose names match one of the patterns, ignoring case.
-    static QStringList subfolders(const QString& folder, const QStringList& patterns = {});
+    static QStringList subfolders(const QString& folder, const QStringList& patterns = {}, bool includeHidden = false);
 
 private:
     QStringList m_queue;

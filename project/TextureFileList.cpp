@@ -38,13 +38,27 @@ TextureFileList::~TextureFileList() = default;
 void TextureFileList::linkModelTextures(GraphicsModelFile* modelFile)
 {
     QHash<QString, TextureFileMapping*> byKey = mappingsByKey(*this);
-    for (Texture* texture : modelFile->scene()->textures()) {
+    const QList<Texture*> textures = modelFile->scene()->textures();
+    // One walk finds every missing file: a large tree is read once, not once per texture.
+    QStringList missing;
+    QSet<QString> newKeys;
+    for (const Texture* texture : textures) {
+        const QString key = texture->mappingKey();
+        if (byKey.contains(key) || newKeys.contains(key))
+            continue;
+        newKeys.insert(key);
+        const QString stored = texture->originalFileName();
+        if (!QFileInfo::exists(stored))
+            missing.append(QFileInfo(stored).fileName());
+    }
+    const QHash<QString, QString> found = searchTextureFiles(modelFile, missing);
+    for (Texture* texture : textures) {
         const QString key = texture->mappingKey();
         if (!byKey.contains(key)) {
             auto mapping = QSharedPointer<TextureFileMapping>::create(m_project, key);
             const QString stored = texture->originalFileName();
             if (!QFileInfo::exists(stored))
-                mapping->setMappedFileName(searchTextureFile(modelFile, QFileInfo(stored).fileName()));
+                mapping->setMappedFileName(found.value(QFileInfo(stored).fileName()));
             appendShared(mapping, QStringLiteral("add texture file"));
             byKey.insert(key, mapping.data());
         }
@@ -54,21 +68,39 @@ void TextureFileList::linkModelTextures(GraphicsModelFile* modelFile)
 
 QString TextureFileList::searchTextureFile(const GraphicsModelFile* modelFile, const QString& fileName)
 {
+    return searchTextureFiles(modelFile, {fileName}).value(fileName);
+}
+
+QHash<QString, QString> TextureFileList::searchTextureFiles(const GraphicsModelFile* modelFile,
+                                                           const QStringList& fileNames)
+{
+    QSet<QString> wanted;
     // "." and ".." would name a folder, never a texture.
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return QString();
+    for (const QString& name : fileNames)
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
+            wanted.insert(name);
+    QHash<QString, QString> found;
+    if (wanted.isEmpty())
+        return found;
     const QString modelFolder = QFileInfo(modelFile->fileName(false)).absolutePath();
     QStringList start{modelFolder};
     start += FolderWalk::subfolders(modelFolder + QStringLiteral("/.."),
                                     {QStringLiteral("*tex*"), QStringLiteral("*Tex*"), QStringLiteral("*material*")});
     FolderWalk walk(start);
-    for (QString folder = walk.next(); !folder.isNull(); folder = walk.next()) {
-        const QString candidate = folder + QLatin1Char('/') + fileName;
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+    for (QString folder = walk.next(); !folder.isNull() && !wanted.isEmpty(); folder = walk.next()) {
+        const QStringList entries = QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+        for (const QString& entry : entries) {
+            const QString candidate = folder + QLatin1Char('/') + entry;
+            // A dangling link is listed but is no file.
+            if (wanted.contains(entry) && QFileInfo::exists(candidate)) {
+                found.insert(entry, QDir::cleanPath(QFileInfo(candidate).absoluteFilePath()));
+                wanted.remove(entry);
+            }
+        }
         walk.enqueueSubfolders(folder);
     }
-    return QString();
+    return found;
 }
 
 QMultiHash<TextureFileMapping*, GraphicsModelFile*> TextureFileList::usedMappings(Project* project) const
@@ -113,7 +145,7 @@ void TextureFileList::relinkMissingTextures(Project* project, const QString& fol
         const QDir dir(current);
         for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Unsorted))
             files.insert(file.fileName(), file.absoluteFilePath());
-        walk.enqueueSubfolders(current);
+        walk.enqueueSubfolders(current, true);
     }
     for (GraphicsModelFile* modelFile : project->modelFiles(false)) {
         for (const Texture* texture : modelFile->scene()->textures()) {

@@ -3,6 +3,7 @@
 #include "PropertyListT.h"
 #include "TextureFileMapping.h"
 
+#include <QHash>
 #include <QMultiHash>
 
 class GraphicsModelFile;
@@ -23,6 +24,9 @@ public:
     // whose names contain "tex" or "material" (any case), then their sub-folders level by level.
     // Each real folder is looked at once, so folder links that lead back end the walk.
     static QString searchTextureFile(const GraphicsModelFile* modelFile, const QString& fileName);
+    // The same for several names in one walk, which ends when every name is found; name -> path
+    // of the names found.
+    static QHash<QString, QString> searchTextureFiles(const GraphicsModelFile* modelFile, const QStringList& fileNames);
     // Every mapping a texture of a loaded model uses, with the models using it.
     QMultiHash<TextureFileMapping*, GraphicsModelFile*> usedMappings(Project* project) const;
     // Removes mappings without key and mappings no loaded model uses, but keeps those of a model

@@ -104,8 +104,8 @@ void writeFileAtomic(const QString& path, const QByteArray& data)
 {
     ensureParentDirectory(path);
     QSaveFile file(path);
-    // Unbuffered: commit() does not notice a failing flush of buffered bytes, and would then
-    // replace the target with a short file.
+    // Unbuffered: commit() flushes a buffer without noticing that the flush failed, and would
+    // put a truncated file in place as a success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwFileError("Failed to write %1: %2", path, file.errorString());
     // Leaving without commit discards the temporary file and keeps the target as it was.

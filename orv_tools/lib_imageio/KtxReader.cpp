@@ -50,7 +50,7 @@ QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
             info->format = suffix;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Couldn't load texture: %1").arg(path));
+            throw GpuTextureErrors::decodeFailed(path);
         return decode(file.readAll(), path);
     }
     if (suffix == QLatin1String("zktx")) {

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace QtUniversalImageLoader;
@@ -245,7 +247,7 @@ TEST(KtxFiles, zktxIsGzipWithALengthPrefixThatIsNotTrusted)
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("notgz.zktx"), {}, nullptr); }),
               dir.filePath("notgz.zktx") + ": Failed to decompress gzip stream");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("none.zktx"), {}, nullptr); }),
-              dir.filePath("none.zktx") + ": Failed to load file");
+              dir.filePath("none.zktx") + ": Failed to load file (" + QString::fromLocal8Bit(strerror(ENOENT)) + ")");
 }
 
 TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
