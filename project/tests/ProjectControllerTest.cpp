@@ -7,6 +7,7 @@
 #include "PropertyFilename.h"
 #include "PropertyListT.h"
 #include "TextureFileList.h"
+#include "ThrownMessage.h"
 
 #include <Error.h>
 #include <FileTools.h>
@@ -26,20 +27,9 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <functional>
 #include <optional>
 
 namespace {
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.toString();
-    }
-    return QStringLiteral("no error");
-}
 
 // A model with one material whose diffuse texture refers to each of the given files.
 FbxFixture modelWithTextures(const QList<QByteArray>& files)
@@ -93,15 +83,15 @@ TEST(ProjectControllerTest, AddingModelFilesReportsWhatCouldNotBeAdded)
         const char* name;
         QStringList paths; // relative to the folder
         QStringList added;
-        QString error; // %1 is the folder
+        QString error; // %1 is the folder; empty for none
     } cases[] = {
-        {"folder and sub-folders; images skipped", {"art"}, {"chair.fbx", "TABLE.FBX"}, "no error"},
+        {"folder and sub-folders; images skipped", {"art"}, {"chair.fbx", "TABLE.FBX"}, ""},
         {"FBX and a model of another format", {"chair.fbx", "table.obj"}, {"chair.fbx"},
          failed + "%1/table.obj" + onlyFbx},
         {"missing FBX", {"missing.fbx", "chair.fbx"}, {"chair.fbx"}, failed + "%1/missing.fbx"},
-        {"not a model at all", {"notes.txt", "image.png"}, {}, "no error"},
-        {"one file twice", {"chair.fbx", "chair.fbx"}, {"chair.fbx", "chair.fbx"}, "no error"},
-        {"suffix in capitals", {"art/sub/TABLE.FBX"}, {"TABLE.FBX"}, "no error"},
+        {"not a model at all", {"notes.txt", "image.png"}, {}, ""},
+        {"one file twice", {"chair.fbx", "chair.fbx"}, {"chair.fbx", "chair.fbx"}, ""},
+        {"suffix in capitals", {"art/sub/TABLE.FBX"}, {"TABLE.FBX"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,13 +106,13 @@ TEST(ProjectControllerTest, AddingModelFilesReportsWhatCouldNotBeAdded)
         QStringList paths;
         for (const QString& relative : c.paths)
             paths.append(f.path(relative));
-        QList<GraphicsModelFile*> added;
-        EXPECT_EQ(errorOf([&] { added = f.controller.addModelFiles(paths); }), c.error.arg(f.dir.path()));
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(fileNames(f.controller.addModelFiles(paths)), c.added);
+        } else {
+            EXPECT_EQ(thrownMessage([&] { f.controller.addModelFiles(paths); }), c.error.arg(f.dir.path()));
+        }
         EXPECT_EQ(fileNames(f.project->modelFiles(true)), c.added);
         EXPECT_EQ(f.project->undoStack()->count() == 0, c.added.isEmpty());
-        if (c.error == "no error") {
-            EXPECT_EQ(fileNames(added), c.added);
-        }
     }
 }
 
@@ -150,7 +140,7 @@ TEST(ProjectControllerTest, EveryOtherModelSuffixIsNamedInTheError)
     f.touch("m.png");
     f.touch("m.fbx.bak");
     EventSink sink;
-    const QString error = errorOf([&] { f.controller.addModelFiles({f.dir.path()}); });
+    const QString error = thrownMessage([&] { f.controller.addModelFiles({f.dir.path()}); });
     const QString head = QStringLiteral("Failed to add following files:\n\n");
     const QString tail = QStringLiteral("\n\n(Only FBX model files supported)");
     ASSERT_TRUE(error.startsWith(head) && error.endsWith(tail)) << error.toStdString();
@@ -172,7 +162,7 @@ TEST(ProjectControllerTest, UsageEventsDescribeEachFile)
     f.touch("broken.fbx");
     f.touch("chair.OBJ");
     EventSink sink;
-    errorOf([&] {
+    thrownMessage([&] {
         f.controller.addModelFiles({f.path("three.fbx"), f.path("none.fbx"), f.path("broken.fbx"), f.path("chair.OBJ")});
     });
     QStringList dropped;
@@ -261,7 +251,7 @@ TEST(ProjectControllerTest, OpenedProjectLoadsItsModelsAndIsNotModified)
     EXPECT_EQ(controller.selectionModel()->selectedModelFiles().size(), 1) << "the selection follows the opened project";
 
     FileTools::writeFile(f.path("broken.ovx"), "<orvanta_project>");
-    EXPECT_TRUE(errorOf([&] { controller.openProject(f.path("broken.ovx")); }).startsWith("XML parser error"));
+    EXPECT_TRUE(thrownMessage([&] { controller.openProject(f.path("broken.ovx")); }).startsWith("XML parser error"));
     EXPECT_EQ(controller.selectionModel()->selectedModelFiles().size(), 1) << "a failed open changes nothing";
     entries[0]->filenameProperty()->setValue(GFileName(f.path("other.fbx")), QStringLiteral("edit"));
     EXPECT_TRUE(controller.isModified()) << "still the same project";
@@ -355,7 +345,7 @@ TEST(ProjectControllerTest, FailedSaveKeepsTheOldFileAndName)
             std::optional<FileSizeLimit> limit;
             if (c.sizeLimit)
                 limit.emplace();
-            error = errorOf([&] { f.controller.saveProject(target); });
+            error = thrownMessage([&] { f.controller.saveProject(target); });
         }
         ASSERT_TRUE(QFile::setPermissions(f.path("locked"), writable));
         EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to write %1: ").arg(target))) << error.toStdString();

@@ -11,6 +11,7 @@
 #include "PropertyFilename.h"
 #include "Scene.h"
 #include "TestPaths.h"
+#include "ThrownMessage.h"
 #include "TextureFileList.h"
 #include "TextureTypeList.h"
 #include "TextureTypeMapping.h"
@@ -27,19 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.toString();
-    }
-    return QStringLiteral("no error");
-}
 
 // xmllint reads the file as the independent judge; its answer or its complaint.
 QString xmllint(const QStringList& arguments)
@@ -231,14 +221,14 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileTools::writeFile(file, c.text);
-        EXPECT_EQ(errorOf([&] { DataModelReader().load(file); }).toStdString(), QString(c.error).replace("%1", file).toStdString());
+        EXPECT_EQ(thrownMessage([&] { DataModelReader().load(file); }).toStdString(), QString(c.error).replace("%1", file).toStdString());
     }
     for (const QString& unreadable : {dir.filePath("missing.ovx"), dir.path()})
-        EXPECT_EQ(errorOf([&] { DataModelReader().load(unreadable); }),
+        EXPECT_EQ(thrownMessage([&] { DataModelReader().load(unreadable); }),
                   QStringLiteral("Failed to open file '%1'").arg(unreadable));
     for (const QByteArray& text : {QByteArray(), QByteArray("<orvanta_project>\n<model_files>\n")}) {
         FileTools::writeFile(file, text);
-        const QString error = errorOf([&] { DataModelReader().load(file); });
+        const QString error = thrownMessage([&] { DataModelReader().load(file); });
         EXPECT_TRUE(error.startsWith("XML parser error: ") && error.endsWith(QStringLiteral(" (line %1)").arg(text.count('\n') + 1)))
             << error.toStdString();
     }
@@ -318,7 +308,7 @@ TEST(ProjectFileTest, WriterFramesValuesAsDescribed)
 {
     QTemporaryDir dir;
     const ProjectPtr project = ProjectPtr::create();
-    EXPECT_EQ(errorOf([&] { DataModelWriter().serialize(project.data()); }), "No filename set on project");
+    EXPECT_EQ(thrownMessage([&] { DataModelWriter().serialize(project.data()); }), "No filename set on project");
     project->filenameProperty()->setValueNoUndo(GFileName(dir.filePath("p.ovx")));
     auto mapping = QSharedPointer<TextureFileMapping>::create(project.data(), dir.filePath("m.fbx") + QStringLiteral(":  "));
     project->textureFileList()->appendSharedNoUndo(mapping);
