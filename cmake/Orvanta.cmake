@@ -79,3 +79,16 @@ function(orv_add_layering_check)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM_LIST=${list} -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake)
   set_tests_properties(LayeringCheck.NoWidgetsBelowTheWidgetLayer PROPERTIES LABELS layering)
 endfunction()
+
+# orv_add_checkout_path_check(FOLDERS ...): one test that fails when a source of these folders
+# compiles the checkout's location into a program.
+function(orv_add_checkout_path_check)
+  if(NOT ORV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  string(REPLACE ";" "," folders "${ARG_FOLDERS};cmake/testmain;bench")
+  add_test(NAME BuildCheck.NoCheckoutPathCompiledIn
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DFOLDERS=${folders}"
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoCompiledPaths.cmake)
+endfunction()

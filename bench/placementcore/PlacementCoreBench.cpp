@@ -4,7 +4,7 @@
 // result by re-rasterisation. The table at the end gives the core's time and density as ratios
 // of the trial packer's, both measured in this run.
 #include "BasicSheetSizeConstraints.h"
-#include "GeneratedShapes.h"
+#include "GeneratedSprites.h"
 #include "ILogListener.h"
 #include "PlacementCheck.h"
 #include "PolyPacker.h"
@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace PlacementTesting;
+using namespace Polyvane::testing;
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr int spriteCount = 60;
 constexpr int padding = 2;
 constexpr int maxSheet = 2048;
 constexpr unsigned seed = 2024;
-const ShapeSetKind kinds[] = {ShapeSetKind::Rectangles, ShapeSetKind::ConcaveShapes, ShapeSetKind::Rings,
-                              ShapeSetKind::Slivers, ShapeSetKind::PowerLaw};
+const SpriteSetKind kinds[] = {SpriteSetKind::Rectangles, SpriteSetKind::ConcaveShapes, SpriteSetKind::Rings,
+                              SpriteSetKind::Slivers, SpriteSetKind::PowerLaw};
 
 class SilentListener : public ILogListener
 {
@@ -95,12 +95,12 @@ PackResult packWithTrials(const SpriteList& sprites)
 template<typename Pack>
 void runPack(benchmark::State& state, Pack pack)
 {
-    const ShapeSetKind kind = kinds[state.range(0)];
-    const SpriteList sprites = generateShapes(kind, spriteCount, seed);
+    const SpriteSetKind kind = kinds[state.range(0)];
+    const SpriteList sprites = generateSprites(kind, spriteCount, seed);
     PackResult result;
     for (auto _ : state)
         result = pack(sprites);
-    state.SetLabel(shapeSetName(kind));
+    state.SetLabel(spriteSetName(kind));
     state.counters["density"] = shapeArea(sprites) / (double(result.sheet.width()) * result.sheet.height());
     state.counters["unplaced"] = result.unplaced;
 }
@@ -137,7 +137,7 @@ void printComparison()
     std::printf("%-14s | %9s %8s %4s %4s | %9s %8s %3s | %8s %8s\n", "", "ms", "density", "left", "ovl", "ms",
                 "density", "left", "time", "density");
     for (size_t k = 0; k < std::size(kinds); ++k) {
-        const SpriteList sprites = generateShapes(kinds[k], spriteCount, seed);
+        const SpriteList sprites = generateSprites(kinds[k], spriteCount, seed);
         const double area = shapeArea(sprites);
         PackResult core;
         PackResult trials;
@@ -145,7 +145,7 @@ void printComparison()
         const double trialsMs = timedMedian(packWithTrials, sprites, trials);
         const double coreDensity = area / (double(core.sheet.width()) * core.sheet.height());
         const double trialsDensity = area / (double(trials.sheet.width()) * trials.sheet.height());
-        std::printf("%-14s | %9.1f %8.3f %4d %4d | %9.1f %8.3f %3d | %8.2f %8.2f\n", shapeSetName(kinds[k]), coreMs,
+        std::printf("%-14s | %9.1f %8.3f %4d %4d | %9.1f %8.3f %3d | %8.2f %8.2f\n", spriteSetName(kinds[k]), coreMs,
                     coreDensity, core.unplaced, core.overlaps + core.outside, trialsMs, trialsDensity,
                     trials.unplaced, coreMs / trialsMs, coreDensity / trialsDensity);
     }

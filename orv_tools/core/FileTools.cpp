@@ -104,7 +104,9 @@ void writeFileAtomic(const QString& path, const QByteArray& data)
 {
     ensureParentDirectory(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: commit() flushes a buffer without noticing that the flush failed, and would
+    // put a truncated file in place as a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwFileError("Failed to write %1: %2", path, file.errorString());
     // Leaving without commit discards the temporary file and keeps the target as it was.
     if (!writeAll(file, data) || !file.commit())

@@ -4,6 +4,9 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace QtUniversalImageLoader {
 
 namespace {
@@ -15,9 +18,15 @@ constexpr qint64 MaxContent = qint64(1) << 30;
 
 QByteArray GzipFile::read(const QString& path, const QString& openFailure, const QString& inflateFailure)
 {
+    errno = 0;
     gzFile file = gzopen(path.toUtf8().constData(), "rb");
-    if (!file)
-        throw Error(openFailure.arg(path));
+    if (!file) {
+        // gzopen leaves errno at 0 when it failed for want of memory rather than in the system.
+        const int reason = errno;
+        if (reason == 0)
+            throw Error(openFailure.arg(path));
+        throw Error(QStringLiteral("%1 (%2)").arg(openFailure.arg(path), QString::fromLocal8Bit(strerror(reason))));
+    }
     QByteArray content;
     bool failed = false;
     for (;;) {

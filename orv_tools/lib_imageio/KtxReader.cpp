@@ -31,7 +31,7 @@ QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
         throw GpuTextureErrors::decodeFailed(path);
     }
     if (texture.layout().kind == KtxContainer::Kind::Basis)
-        throw Error(QStringLiteral("%1: Basis Universal textures cannot be decoded: no transcoder is available").arg(path));
+        throw GpuTextureErrors::decodeFailed(path);
     try {
         return TextureLevelDecoder::decode(texture);
     } catch (const Error& e) {
@@ -50,7 +50,7 @@ QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
             info->format = suffix;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Couldn't load texture: %1").arg(path));
+            throw GpuTextureErrors::decodeFailed(path);
         return decode(file.readAll(), path);
     }
     if (suffix == QLatin1String("zktx")) {

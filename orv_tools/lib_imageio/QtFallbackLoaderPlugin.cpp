@@ -65,7 +65,9 @@ void QtFallbackLoaderPlugin::write(const QString& path, const QImage& image, con
                                    const WriteOptions& options)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: commit() flushes a buffer without noticing that the flush failed, and would
+    // put a truncated file in place as a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("%1: Failed to write file").arg(path));
     QImageWriter writer(&file, format.toUtf8());
     writer.setQuality(format == QLatin1String("webp") && unsigned(options.quality) > 100 ? 100 : options.quality);

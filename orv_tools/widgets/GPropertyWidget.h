@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QVariant>
 
-// Connects the property's notify signal to the receiver's slot (given as a normalised-able
-// signature such as "setValue(int)"), once. A property without a notify signal, a missing
+// Connects the property's notify signal to the receiver's slot (a signature such as
+// "setValue(int)"), once. A property without a notify signal, a missing
 // slot or unfitting arguments write one critical log line "connection to property <name>
 // failed."; nothing is connected then.
 void connectPropertyToSlot(QObject* object, const char* propertyName, QObject* receiver, const char* slotSignature);

@@ -49,7 +49,6 @@ void reapplyTheme();
 void setThemedStyleSheet(QWidget* widget, const std::function<QString()>& generator, bool always = false);
 bool clearThemedStyleSheet(QWidget* widget);
 
-// Tests only: the registry and the number of live entries, and a return to the state
-// before installTheme.
+// Tests only: the registry as it stands, and a return to the state before installTheme.
 const QHash<QWidget*, ThemedStyleSheetEntry>& themedStyleSheets();
 void resetThemeForTests();

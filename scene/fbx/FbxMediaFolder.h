@@ -14,8 +14,9 @@ public:
     // but made only when media are written into it; empty when there is no extraction area.
     static QString importFolder(const QString& modelPath);
     // Writes the bytes under a sanitised, unused name in folder ("name", then "1-name", "2-name"…),
-    // creating the folder first; the path, or empty on failure. namesWritten counts each base name written during one import,
-    // so a file repeating one name many times does not probe every earlier file again.
+    // creating the folder first; the path, or empty on failure. namesWritten counts each base name
+    // written during one import, so a file repeating one name many times does not probe every
+    // earlier file again.
     static QString writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes,
                               QHash<QString, int>* namesWritten);
     static QString sanitisedName(const QString& name);

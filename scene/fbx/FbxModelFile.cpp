@@ -102,7 +102,8 @@ QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)
     return bytes.size() == info.size() ? bytes : QByteArray();
 }
 
-void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
+void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos,
+                                    QList<FbxRecord*>* addedContents,
                                     QList<QPair<FbxRecord*, FbxValue>>* filledContents)
 {
     const FbxValue::Encoding encoding = m_document->encoding();
@@ -184,9 +185,18 @@ bool FbxModelFile::save(const QString& path, bool embedMedia)
     if (data.isEmpty())
         return fail(QStringLiteral("the model is too large for FBX version %1").arg(m_document->version()));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: commit() flushes a buffer without noticing that the flush failed, and would
+    // put a truncated file in place as a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot open the file for writing: %1").arg(file.errorString()));
-    if (file.write(data) != data.size() || !file.commit())
+    // A short write reports no reason; the next attempt, which writes nothing, does.
+    for (qsizetype written = 0; written < data.size();) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()));
+        written += count;
+    }
+    if (!file.commit())
         return fail(QStringLiteral("cannot write the file: %1").arg(file.errorString()));
     m_errorText.clear();
     return true;

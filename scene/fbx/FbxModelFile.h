@@ -39,8 +39,8 @@ private:
     // The file's bytes when it is an image our loader decodes, else empty.
     static QByteArray embeddableImage(const QFileInfo& info);
     // Embeds the texture files that are images; logs a warning naming each texture whose file is not.
-    void addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos, QList<FbxRecord*>* addedContents,
-                          QList<QPair<FbxRecord*, FbxValue>>* filledContents);
+    void addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos,
+                          QList<FbxRecord*>* addedContents, QList<QPair<FbxRecord*, FbxValue>>* filledContents);
     bool fail(const QString& message);
 
     std::unique_ptr<FbxDocument> m_document;

@@ -7,6 +7,7 @@
 #include "PolyTable.h"
 #include "TestProject.h"
 #include "TestScene.h"
+#include "ThrownMessage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -259,7 +260,8 @@ TEST(PolyTableTest, DumpFailureThrowsAndLeavesTheTable)
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(table.dump(dir.filePath(QStringLiteral("file/inside.txt"))), Error);
+    const QString path = dir.filePath(QStringLiteral("file/inside.txt"));
+    EXPECT_TRUE(thrownMessage([&] { table.dump(path); }).startsWith(QStringLiteral("Failed to write %1: ").arg(path)));
     EXPECT_EQ(table.items().size(), 4);
 }
 

@@ -12,6 +12,7 @@
 #include "TestProject.h"
 #include "Texture.h"
 #include "TestPaths.h"
+#include "ThrownMessage.h"
 
 #include "ChangeManager.h"
 #include "GraphicsModelFileFbx.h"
@@ -490,7 +491,8 @@ TEST(SceneFbxTest, MaterialTypeMappingsAndCustomTextures)
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot remove texture DiffuseColor from material M"));
     }
-    EXPECT_THROW(m->removeTexture(QStringLiteral("Height")), Error);
+    EXPECT_EQ(thrownMessage([&] { m->removeTexture(QStringLiteral("Height")); }),
+              QStringLiteral("Cannot remove texture Height from material M"));
 
     auto* custom = new FakeTexture(loaded.scene, QStringLiteral("default"), QStringLiteral("/custom/ao.png"));
     const int mappingsBefore = loaded.project.mappingCount();
@@ -672,8 +674,9 @@ TEST(SceneFbxTest, EmbeddedMediaServeTheTextureAndEmbeddingCarriesTheImage)
         EXPECT_TRUE(QFileInfo(loaded->fileName(false)).isFile());
         EXPECT_EQ(loaded->fileName(true), QStringLiteral("albedo.png"));
         EXPECT_EQ(loaded->imageSize(), QSize(6, 3));
-        if (embeddedInInput)
+        if (embeddedInInput) {
             EXPECT_EQ(loaded->mappingKey(), file.fileName(false) + QStringLiteral(":albedo.png"));
+        }
 
         const QString output = dir.filePath(QStringLiteral("out/model.fbx"));
         ASSERT_TRUE(file.model()->save(output, true));

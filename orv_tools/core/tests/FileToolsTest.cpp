@@ -104,14 +104,17 @@ TEST_F(FileToolsTest, writeFileAtomicKeepsTheOldContentOnFailure)
     FileTools::writeFileAtomic(path("new/f.txt"), "first");
     FileTools::writeFileAtomic(path("new/f.txt"), "second");
     EXPECT_EQ(FileTools::readFile(path("new/f.txt")), "second");
-    QString error;
-    {
-        FileSizeLimit limit;
-        error = errorOf([&] { FileTools::writeFileAtomic(path("new/f.txt"), QByteArray(100000, 'x')); });
+    // Small enough to sit in a write buffer until commit, and large enough to be written at once.
+    for (const qsizetype size : {100, 100000}) {
+        QString error;
+        {
+            FileSizeLimit limit;
+            error = errorOf([&] { FileTools::writeFileAtomic(path("new/f.txt"), QByteArray(size, 'x')); });
+        }
+        EXPECT_EQ(error, "Failed to write " + path("new/f.txt") + ": File too large") << size;
+        EXPECT_EQ(FileTools::readFile(path("new/f.txt")), "second") << size;
+        EXPECT_EQ(QDir(path("new")).entryList(QDir::Files | QDir::Hidden), QStringList({"f.txt"}));
     }
-    EXPECT_EQ(error, "Failed to write " + path("new/f.txt") + ": File too large");
-    EXPECT_EQ(FileTools::readFile(path("new/f.txt")), "second");
-    EXPECT_EQ(QDir(path("new")).entryList(QDir::Files | QDir::Hidden), QStringList({"f.txt"}));
 }
 
 TEST_F(FileToolsTest, writeFileReportsAShortWrite)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         folder.filePath(QStringLiteral("input.") + QLatin1String(suffixes[data[0] % std::size(suffixes)]));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1)) != qint64(size - 1))
-            abort();
+        const qint64 length = qint64(size - 1);
+        if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(data + 1), length) != length)
+            std::abort();
     }
     try {
         const QImage image = QtUniversalImageLoader::imageLoader()->read(path, QString());

@@ -161,12 +161,16 @@ TEST(ImageWriters, aFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
     {
         const char* format;
         int limit;  // bytes
+        bool reason;
+        QImage image;
     } cases[] = {
-        {"png", 100},
-        {"png", 10000},  // fails after some chunks were written
-        {"tga", 100},
-        {"tga", 10000},
-        {"webp", 100},
+        {"png", 100, true, image},
+        {"png", 10000, true, image},  // fails after some chunks were written
+        {"tga", 100, true, image},
+        {"tga", 10000, true, image},
+        {"webp", 100, true, image},
+        // Qt's writer, whose failure has no reason; small enough to fail only when committed.
+        {"bmp", 100, false, image.copy(0, 0, 8, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.format).arg(c.limit).toStdString());
@@ -175,9 +179,9 @@ TEST(ImageWriters, aFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
         QString error;
         {
             const FileSizeLimit limit(c.limit);
-            error = errorOf([&] { imageLoader()->write(path, c.format, image, {}); });
+            error = errorOf([&] { imageLoader()->write(path, c.format, c.image, {}); });
         }
-        EXPECT_EQ(error, path + ": Failed to write file: " + tooLarge);
+        EXPECT_EQ(error, path + ": Failed to write file" + (c.reason ? ": " + tooLarge : QString()));
         EXPECT_EQ(fileBytes(path), "old");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.") + c.format});
         QFile::remove(path);
@@ -230,11 +234,14 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("x.dds"), {}); }), dir.filePath("x.dds") + ": File not found");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }), dir.filePath("d.ktx") + ": Failed to decode texture.");
     // A missing texture says why instead of blaming the decoder.
-    for (const char* missing : {"m.ktx", "m.ktx2", "m.zktx", "m.basis"})
+    const QString noSuchFile = QString::fromLocal8Bit(strerror(ENOENT));
+    for (const char* missing : {"m.ktx", "m.ktx2", "m.basis"})
         EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath(missing), {}); }),
-                  dir.filePath(missing) + ": Failed to decode texture. (" + QString::fromLocal8Bit(strerror(ENOENT)) + ")");
+                  dir.filePath(missing) + ": Failed to decode texture. (" + noSuchFile + ")");
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.zktx"), {}); }),
+              dir.filePath("m.zktx") + ": Failed to load file (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("e.pvr.ccz"), {}); }),
-              dir.filePath("e.pvr.ccz") + ": Failed to decode texture.");
+              "Failed to load image: " + dir.filePath("e.pvr.ccz") + " (Illegal file header)");
 
     const QImage image = TestImages::pattern(5, 3, QImage::Format_ARGB32);
     WriteOptions options;
@@ -247,6 +254,7 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     options.pixelFormat = 3;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.zktx"), "zktx", image, options); }),
               "Failed to transcode PVR data");
+    options.pixelFormat = 27;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
               "Failed to transcode PVR data");
     EXPECT_EQ(fileBytes(p), cases[6].bytes);

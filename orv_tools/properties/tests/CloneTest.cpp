@@ -11,6 +11,7 @@
 #include "PropertyReference.h"
 #include "PropertyString.h"
 #include "TestDocument.h"
+#include "ThrownMessage.h"
 
 #include <Error.h>
 #include <ErrorDoesNotExist.h>
@@ -137,7 +138,8 @@ TEST_F(CloneTest, refusalsLeaveEverythingUntouched)
         EXPECT_EQ(stack()->count(), 0) << c.name;
         EXPECT_EQ(PropertyInt(nullptr, 0).id(), before + 1) << c.name << ": the clone created properties";
     }
-    EXPECT_THROW(ClonePropertyVisitor::clone(&document), Error);
+    EXPECT_EQ(thrownMessage([this] { ClonePropertyVisitor::clone(&document); }),
+              "cloning complete Projects is not allowed");
 }
 
 TEST_F(CloneTest, namedPresetsAreSharedAndUnnamedOnesCopied)

@@ -11,6 +11,7 @@
 #include "PropertyString.h"
 #include "PropertyStructDynamic.h"
 #include "TestDocument.h"
+#include "ThrownMessage.h"
 
 #include <ErrorAlreadyExists.h>
 #include <ErrorDoesNotExist.h>
@@ -118,7 +119,8 @@ TEST_F(PropertyStructTest, failedConstructionReleasesMembersAlreadyMade)
     PropertyDescriptionString b("b", "B", "");
     PropertyDescriptionInt again("a", "A again", "");
     // ASan reports the members of the abandoned struct if they leak.
-    EXPECT_THROW(PropertyStructDynamic(nullptr, {&a, &b, &again}), ErrorAlreadyExists);
+    EXPECT_EQ(thrownMessage([&] { PropertyStructDynamic(nullptr, {&a, &b, &again}); }),
+              "property 'a' already exists in struct 'PropertyStructDynamic'");
 }
 
 TEST_F(PropertyStructTest, destructorDeletesMembersInKeyOrder)
@@ -183,7 +185,8 @@ TEST_F(PropertyStructTest, enumDescriptionElements)
     } catch (const ErrorDoesNotExist& error) {
         EXPECT_EQ(error.message(), "Enumeration type 'image_format' does not have 'PNG' element");
     }
-    EXPECT_THROW(imageFormatDescription()->setDefaultValue("bmp"), ErrorDoesNotExist);
+    EXPECT_EQ(thrownMessage([] { imageFormatDescription()->setDefaultValue("bmp"); }),
+              "Enumeration type 'image_format' does not have 'bmp' element");
     EXPECT_EQ(imageFormatDescription()->defaultValue(), PropertyEnumElement("PNG", "png"));
 
     empty.addElement("A", "a");

@@ -95,12 +95,17 @@ TEST(XmlDocumentText, commentsAndCdataSurvive)
 TEST(XmlDocumentText, deeplyNestedDocumentsAreWrittenWhole)
 {
     const int depth = 10000;
+    // Built from the inside out: appending under a deep node costs Qt a walk up to the document.
     QDomDocument document;
-    QDomNode parent = document.appendChild(document.createElement("b"));
-    for (int i = 1; i < depth; ++i)
-        parent = parent.appendChild(document.createElement(i % 2 ? "a" : "b"));
-    parent.appendChild(document.createTextNode("leaf"));
-    const QByteArray text = domToXml(document, {}, {"a"}, 0);
+    QDomNode inner = document.createTextNode("leaf");
+    for (int i = 0; i < depth; ++i) {
+        QDomElement element = document.createElement(i % 2 ? "a" : "b");
+        element.appendChild(inner);
+        inner = element;
+    }
+    document.appendChild(inner);
+    // Raw tags: Qt's auto-formatting costs time in the depth for every element.
+    const QByteArray text = domToXml(document, {}, {"a", "b"}, 0);
     QXmlStreamReader reader(text);
     int elements = 0, deepest = 0, open = 0;
     QString leaf;

@@ -138,4 +138,39 @@ TEST_F(FileDialogs, proxyWithoutAPreviousThemeAnswersAsTheBase)
     EXPECT_EQ(slot, nullptr);
 }
 
+// Answers each standard pixmap with a colour of its own, so the chosen kind can be read back.
+class ColourTheme : public QPlatformTheme
+{
+public:
+    QPixmap standardPixmap(StandardPixmap kind, const QSizeF& size) const override
+    {
+        QPixmap pixmap(size.toSize());
+        pixmap.fill(QColor(int(kind), 0, 0));
+        return pixmap;
+    }
+};
+
+TEST_F(FileDialogs, proxyFileIconsComeFromTheStandardPixmaps)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("file.txt")).open(QIODevice::WriteOnly);
+    QFile::link(dir.filePath("nowhere"), dir.filePath("dangling"));
+    ColourTheme previous;
+    QPlatformTheme* slot = &previous;
+    ProxyTheme proxy(&slot);
+    struct Case { QString path; QPlatformTheme::StandardPixmap kind; };
+    const Case cases[] = {
+        {QDir::rootPath(), QPlatformTheme::DriveHDIcon},
+        {dir.filePath("file.txt"), QPlatformTheme::FileIcon},
+        {dir.path(), QPlatformTheme::DirIcon},
+        {dir.filePath("dangling"), QPlatformTheme::FileLinkIcon},
+        {dir.filePath("missing"), QPlatformTheme::FileIcon},
+    };
+    for (const Case& c : cases) {
+        const QIcon icon = proxy.fileIcon(QFileInfo(c.path));
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(40, 40)}) << c.path.toStdString();
+        EXPECT_EQ(icon.pixmap(QSize(40, 40)).toImage().pixelColor(1, 1).red(), int(c.kind)) << c.path.toStdString();
+    }
+}
+
 } // namespace

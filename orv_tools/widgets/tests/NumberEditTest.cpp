@@ -167,3 +167,37 @@ TEST_F(NumberEdits, fieldLooksLikeALabelWithoutFocus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NumberEdits, returnCommitsByMovingTheFocusToTheSlider)
+{
+    Window w;
+    auto* edit = new GIntEdit(nullptr, false, false);
+    edit->setSliderMapping(GSliderMapping<int>::linear(0, 100));
+    edit->setValue(40);
+    w.show(edit);
+    QLineEdit* line = edit->findChild<QLineEdit*>();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "500");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(edit->findChild<QSlider*>()->hasFocus());
+    EXPECT_EQ(line->text(), "50");
+    EXPECT_EQ(edit->value(), 50);
+}
+
+TEST_F(NumberEdits, stepSliderMovesByHundredthsOfTheTravelWithoutASignal)
+{
+    GIntEdit edit(nullptr, false, false);
+    edit.setSliderMapping(GSliderMapping<int>::linear(0, 9999));
+    edit.setValue(100);
+    QSignalSpy spy(&edit, &GIntEdit::valueChanged);
+    edit.stepSlider(3);
+    EXPECT_EQ(edit.value(), 400);
+    edit.stepSlider(-1000);
+    EXPECT_EQ(edit.value(), 0);
+    EXPECT_EQ(spy.size(), 0);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +62,15 @@ TEST_F(Spinner, framesTurnAndTheTwentyFifthPaintRepeatsTheFirst)
         paintOnce(spinner);
     EXPECT_EQ(spinner.frameIndex(), 0);
     EXPECT_EQ(paintOnce(spinner), first);
+}
+
+TEST_F(Spinner, timerRepaintsAboutThirtyTimesASecond)
+{
+    GSpinner spinner(nullptr);
+    spinner.show();
+    spinner.start();
+    QTest::qWait(200);
+    EXPECT_GE(spinner.frameIndex(), 2);
 }
 
 } // namespace

@@ -73,6 +73,9 @@ TEST_F(StyleSheets, noGeneratorRaisesAParseWarningInEitherScheme)
 {
     installTheme(qApp, applicationBaseStyleSheet);
     const QtMessageHandler previous = qInstallMessageHandler(collectStyleWarnings);
+    styleWarnings.clear();
+    polishWindowWith("QLineEdit { color: red; ");   // the harness must notice a broken sheet
+    EXPECT_FALSE(styleWarnings.isEmpty());
     for (bool dark : {false, true}) {
         switchScheme(dark);
         for (const Generator& generator : generators) {

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +174,57 @@ TEST_F(WidgetHelpers, wrapInHBoxHoldsOnlyTheGivenWidgets)
     EXPECT_EQ(label->parentWidget(), container);
     EXPECT_EQ(container->layout()->count(), 1);
     EXPECT_EQ(container->layout()->contentsMargins(), QMargins(10, 10, 10, 10));
+}
+
+TEST_F(WidgetHelpers, labelColumnsOfSeveralFormsGetTheWidestLabel)
+{
+    QWidget first, second;
+    auto* grid = new QGridLayout(&first);
+    auto* shortLabel = new QLabel("A");
+    grid->addWidget(shortLabel, 0, 0);
+    grid->addWidget(new QLineEdit, 0, 1);
+    auto* form = new QFormLayout(&second);
+    auto* longLabel = new QLabel("A much longer label");
+    form->addRow(longLabel, new QLineEdit);
+    alignLabelColumns({grid, form});
+    EXPECT_EQ(grid->columnMinimumWidth(0), longLabel->sizeHint().width());
+    EXPECT_EQ(longLabel->minimumWidth(), longLabel->sizeHint().width());
+}
+
+TEST_F(WidgetHelpers, inputTabOrderFollowsTheListAndSkipsLabels)
+{
+    QWidget window;
+    auto* a = new QWidget(&window);
+    auto* b = new QWidget(&window);
+    auto* c = new QWidget(&window);
+    auto* x = new QLineEdit(a);
+    new QLabel("skipped", a);
+    auto* y = new QComboBox(b);
+    auto* z = new QLineEdit(c);
+    setInputTabOrder({a, c, b});
+    // What the Tab key reaches next: the next widget of the chain that takes tab focus. The
+    // creation order alone would give x, y, z.
+    const auto nextTabStop = [](QWidget* widget) {
+        QWidget* next = widget->nextInFocusChain();
+        while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextTabStop(x), z);
+    EXPECT_EQ(nextTabStop(z), y);
+    EXPECT_EQ(nextTabStop(y), x);
+}
+
+TEST_F(WidgetHelpers, buddiesTakeTheirLabelsToolTips)
+{
+    QWidget window;
+    auto* label = new QLabel("Name", &window);
+    auto* edit = new QLineEdit(&window);
+    edit->setToolTip("old");
+    label->setBuddy(edit);
+    label->setToolTip("The model's name");
+    copyLabelToolTipsToBuddies(&window);
+    EXPECT_EQ(edit->toolTip(), "The model's name");
 }
 
 } // namespace

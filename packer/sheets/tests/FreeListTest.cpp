@@ -1,5 +1,5 @@
 #include "FreeList.h"
-#include "ShapeSprite.h"
+#include "TestSprite.h"
 
 #include <ClipperGeometry.h>
 
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-using namespace PlacementTesting;
+using namespace Polyvane::testing;
 
 namespace {
 
@@ -15,7 +15,7 @@ struct RectItem
 {
     RectItem(int w, int h) : sprite({rectShape(0, 0, w, h)}), item(std::make_shared<const PolyPackerItem>(&sprite)) {}
 
-    ShapeSprite sprite;
+    TestSprite sprite;
     std::shared_ptr<const PolyPackerItem> item;
 };
 

@@ -1,7 +1,7 @@
-#include "GeneratedShapes.h"
+#include "GeneratedSprites.h"
 #include "PlacementCheck.h"
 #include "PolyPacker.h"
-#include "ShapeSprite.h"
+#include "TestSprite.h"
 
 #include <ClipperGeometry.h>
 #include <IAbortCheck.h>
@@ -13,7 +13,7 @@
 
 #include <limits>
 
-using namespace PlacementTesting;
+using namespace Polyvane::testing;
 
 namespace {
 
@@ -94,9 +94,9 @@ TEST(PolyPackerTest, PackWithoutItemsStartsAnEmptySheet)
 
 TEST(PolyPackerTest, SpriteTooLargeInBothOrientationsStaysUnplaced)
 {
-    const ShapeSprite huge({rectShape(0, 0, 60, 60)});
-    const ShapeSprite small({rectShape(3, 4, 10, 10)});
-    const ShapeSprite flat({rectShape(0, 0, 20, 5)});
+    const TestSprite huge({rectShape(0, 0, 60, 60)});
+    const TestSprite small({rectShape(3, 4, 10, 10)});
+    const TestSprite flat({rectShape(0, 0, 20, 5)});
     PolyPacker packer;
     packer.setAllowRotation(true);
     packer.addSprites({&small, &huge, &flat});
@@ -108,7 +108,7 @@ TEST(PolyPackerTest, SpriteTooLargeInBothOrientationsStaysUnplaced)
 
 TEST(PolyPackerTest, TurnsItemsOnlyWhenAllowed)
 {
-    const ShapeSprite tall({rectShape(5, 5, 10, 40)});
+    const TestSprite tall({rectShape(5, 5, 10, 40)});
     for (bool allow : {false, true}) {
         SCOPED_TRACE(allow);
         PolyPacker packer;
@@ -127,10 +127,10 @@ TEST(PolyPackerTest, TurnsItemsOnlyWhenAllowed)
 
 TEST(PolyPackerTest, PlacesLargestBoundsFirstAndEqualSumsInReverseAddingOrder)
 {
-    const ShapeSprite a({rectShape(0, 0, 10, 20)});
-    const ShapeSprite b({rectShape(0, 0, 20, 10)});
-    const ShapeSprite c({rectShape(0, 0, 5, 5)});
-    const ShapeSprite d({rectShape(0, 0, 40, 3)});
+    const TestSprite a({rectShape(0, 0, 10, 20)});
+    const TestSprite b({rectShape(0, 0, 20, 10)});
+    const TestSprite c({rectShape(0, 0, 5, 5)});
+    const TestSprite d({rectShape(0, 0, 40, 3)});
     RecordingListener listener;
     PolyPacker packer;
     packer.setProgressListener(&listener);
@@ -143,9 +143,9 @@ TEST(PolyPackerTest, PlacesLargestBoundsFirstAndEqualSumsInReverseAddingOrder)
 
 TEST(PolyPackerTest, AbortLeavesEveryPendingSpriteUnplacedInAscendingOrder)
 {
-    const ShapeSprite a({rectShape(0, 0, 10, 20)});
-    const ShapeSprite b({rectShape(0, 0, 5, 5)});
-    const ShapeSprite c({rectShape(0, 0, 40, 3)});
+    const TestSprite a({rectShape(0, 0, 10, 20)});
+    const TestSprite b({rectShape(0, 0, 5, 5)});
+    const TestSprite c({rectShape(0, 0, 40, 3)});
     struct Case
     {
         int abortAt;
@@ -217,7 +217,7 @@ TEST(PolyPackerTest, RoundsUsedSizesToMultiplesPowersOfTwoAndSquares)
 
 TEST(PolyPackerTest, PowerOfTwoSheetsGrowInPowerOfTwoSteps)
 {
-    const SpriteList sprites = generateShapes(ShapeSetKind::Rectangles, 12, 7);
+    const SpriteList sprites = generateSprites(SpriteSetKind::Rectangles, 12, 7);
     PolyPacker packer;
     packer.setSizeOptions(false, true, QSize(), 1);
     packer.setAllowRotation(true);
@@ -241,7 +241,7 @@ TEST(PolyPackerTest, BordersCloseWhenTheUsedSizeReachesTheSheet)
         {QSize(40, 100), QRect(40, -20, 20, 140)},
         {QSize(100, 10), QRect(0, 10, 100, 20)},
     };
-    const ShapeSprite item({rectShape(0, 0, 40, 10)});
+    const TestSprite item({rectShape(0, 0, 40, 10)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet.width());
         PolyPacker packer;
@@ -260,8 +260,8 @@ TEST(PolyPackerTest, BordersCloseWhenTheUsedSizeReachesTheSheet)
 
 TEST(PolyPackerTest, DegenerateSheetsAndEmptySpritesEndUnplaced)
 {
-    const ShapeSprite empty(QList<PolyShape>{});
-    const ShapeSprite small({rectShape(0, 0, 4, 4)});
+    const TestSprite empty(QList<PolyShape>{});
+    const TestSprite small({rectShape(0, 0, 4, 4)});
     struct Case
     {
         QSize sheet;
@@ -286,10 +286,10 @@ TEST(PolyPackerTest, DegenerateSheetsAndEmptySpritesEndUnplaced)
 
 TEST(PolyPackerTest, SecondPackGoesOnAroundThePlacedItems)
 {
-    const ShapeSprite a({rectShape(0, 0, 30, 30)});
-    const ShapeSprite b({rectShape(0, 0, 10, 10)});
-    const ShapeSprite c({rectShape(0, 0, 10, 10)});
-    const ShapeSprite d({rectShape(0, 0, 10, 10)});
+    const TestSprite a({rectShape(0, 0, 30, 30)});
+    const TestSprite b({rectShape(0, 0, 10, 10)});
+    const TestSprite c({rectShape(0, 0, 10, 10)});
+    const TestSprite d({rectShape(0, 0, 10, 10)});
     PolyPacker packer;
     packer.setPadding(2, 2);
     packer.addSprite(&a);
@@ -323,7 +323,7 @@ TEST(PolyPackerTest, SecondPackGoesOnAroundThePlacedItems)
 
 TEST(PolyPackerTest, PositionStepPutsEveryPlacementOnTheGrid)
 {
-    const SpriteList sprites = generateShapes(ShapeSetKind::ConcaveShapes, 10, 3);
+    const SpriteList sprites = generateSprites(SpriteSetKind::ConcaveShapes, 10, 3);
     PolyPacker packer;
     packer.setPositionStep(8);
     packer.setAllowRotation(true);
@@ -340,9 +340,9 @@ TEST(PolyPackerTest, PositionStepPutsEveryPlacementOnTheGrid)
 TEST(PolyPackerTest, SpritePaddingFillsTheTextureCornersTheShapeReaches)
 {
     const QSize texture(10, 10);
-    const ShapeSprite full({rectShape(0, 0, 10, 10, texture)}, 2);
-    const ShapeSprite oneCorner({rectShape(0, 0, 8, 8, texture)}, 2);
-    const ShapeSprite inner({rectShape(1, 1, 8, 8, texture)}, 2);
+    const TestSprite full({rectShape(0, 0, 10, 10, texture)}, QSize(), 2);
+    const TestSprite oneCorner({rectShape(0, 0, 8, 8, texture)}, QSize(), 2);
+    const TestSprite inner({rectShape(1, 1, 8, 8, texture)}, QSize(), 2);
     const PolyPackerItem fullItem(&full);
     const PolyPackerItem oneCornerItem(&oneCorner);
     const PolyPackerItem innerItem(&inner);
@@ -364,7 +364,7 @@ TEST(PolyPackerTest, SpritePaddingFillsTheTextureCornersTheShapeReaches)
 
 TEST(PolyPackerTest, ACopyIsAnIndependentRollbackPoint)
 {
-    const SpriteList sprites = generateShapes(ShapeSetKind::Rectangles, 6, 11);
+    const SpriteList sprites = generateSprites(SpriteSetKind::Rectangles, 6, 11);
     PolyPacker packer;
     packer.addSprites(pointers(sprites).mid(0, 3));
     packer.pack(128, 128, false);
@@ -386,10 +386,11 @@ TEST(PolyPackerTest, ACopyIsAnIndependentRollbackPoint)
 
 TEST(PolyPackerTest, SpritesThatCannotBeBuiltLeaveNothingPending)
 {
-    const ShapeSprite good({rectShape(0, 0, 10, 10)});
-    const ShapeSprite broken({rectShape(0, 0, 10, 10)}, 0, true);
+    const TestSprite good({rectShape(0, 0, 10, 10)});
+    TestSprite broken({rectShape(0, 0, 10, 10)});
+    broken.failure = TestSprite::Failure::Error;
     PolyPacker packer;
-    EXPECT_THROW(packer.addSprites({&good, &broken}), std::runtime_error);
+    EXPECT_THROW(packer.addSprites({&good, &broken}), Error);
     packer.pack(50, 50, false);
     EXPECT_TRUE(packer.placements().isEmpty());
     EXPECT_TRUE(packer.unplacedSprites().isEmpty());
@@ -407,7 +408,7 @@ TEST(PolyPackerTest, AnExceptionFromTheListenerLeavesAConsistentPacker)
         }
         int calls = 0;
     };
-    const SpriteList sprites = generateShapes(ShapeSetKind::Rectangles, 5, 5);
+    const SpriteList sprites = generateSprites(SpriteSetKind::Rectangles, 5, 5);
     ThrowingListener listener;
     PolyPacker packer;
     packer.setProgressListener(&listener);
@@ -439,7 +440,7 @@ TEST(PolyPackerTest, DebugOutputDescribesTheRegions)
 
 struct GeneratedCase
 {
-    ShapeSetKind kind;
+    SpriteSetKind kind;
     bool allowRotation;
     int borderPadding;
     int shapePadding;
@@ -448,7 +449,7 @@ struct GeneratedCase
 
 std::string caseName(const GeneratedCase& c)
 {
-    return std::string(shapeSetName(c.kind)) + (c.allowRotation ? "Turned" : "Upright") + "Border" +
+    return std::string(spriteSetName(c.kind)) + (c.allowRotation ? "Turned" : "Upright") + "Border" +
            std::to_string(c.borderPadding) + "Shape" + std::to_string(c.shapePadding) + "Sprite" +
            std::to_string(c.spritePadding);
 }
@@ -465,7 +466,7 @@ class GeneratedShapesTest : public testing::TestWithParam<GeneratedCase>
 TEST_P(GeneratedShapesTest, NeverOverlapsAndKeepsEveryShapeOnTheSheet)
 {
     const GeneratedCase c = GetParam();
-    const SpriteList sprites = generateShapes(c.kind, 16, 1234, c.spritePadding);
+    const SpriteList sprites = generateSprites(c.kind, 16, 1234, c.spritePadding);
     RecordingListener listener;
     PolyPacker packer;
     packer.setAllowRotation(c.allowRotation);
@@ -486,22 +487,22 @@ TEST_P(GeneratedShapesTest, NeverOverlapsAndKeepsEveryShapeOnTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GeneratedShapesTest,
-    testing::Values(GeneratedCase{ShapeSetKind::Rectangles, false, 0, 0, 0},
-                    GeneratedCase{ShapeSetKind::Rectangles, true, 3, 2, 0},
-                    GeneratedCase{ShapeSetKind::ConcaveShapes, true, 0, 0, 0},
-                    GeneratedCase{ShapeSetKind::ConcaveShapes, true, 2, 0, 2},
-                    GeneratedCase{ShapeSetKind::Rings, true, 0, 0, 0},
-                    GeneratedCase{ShapeSetKind::Rings, false, 1, 3, 0},
-                    GeneratedCase{ShapeSetKind::Slivers, true, 0, 0, 0},
-                    GeneratedCase{ShapeSetKind::Slivers, true, 2, 2, 0},
-                    GeneratedCase{ShapeSetKind::PowerLaw, true, 0, 0, 0},
-                    GeneratedCase{ShapeSetKind::PowerLaw, true, 2, 2, 1}),
+    testing::Values(GeneratedCase{SpriteSetKind::Rectangles, false, 0, 0, 0},
+                    GeneratedCase{SpriteSetKind::Rectangles, true, 3, 2, 0},
+                    GeneratedCase{SpriteSetKind::ConcaveShapes, true, 0, 0, 0},
+                    GeneratedCase{SpriteSetKind::ConcaveShapes, true, 2, 0, 2},
+                    GeneratedCase{SpriteSetKind::Rings, true, 0, 0, 0},
+                    GeneratedCase{SpriteSetKind::Rings, false, 1, 3, 0},
+                    GeneratedCase{SpriteSetKind::Slivers, true, 0, 0, 0},
+                    GeneratedCase{SpriteSetKind::Slivers, true, 2, 2, 0},
+                    GeneratedCase{SpriteSetKind::PowerLaw, true, 0, 0, 0},
+                    GeneratedCase{SpriteSetKind::PowerLaw, true, 2, 2, 1}),
     [](const testing::TestParamInfo<GeneratedCase>& info) { return caseName(info.param); });
 
 TEST(PlacementCheckTest, SeesOverlapsStraysAndCloseNeighbours)
 {
-    const ShapeSprite a({rectShape(0, 0, 10, 10)});
-    const ShapeSprite b({rectShape(0, 0, 10, 10)});
+    const TestSprite a({rectShape(0, 0, 10, 10)});
+    const TestSprite b({rectShape(0, 0, 10, 10)});
     const auto at = [](const PolySprite* sprite, int x, int y, int rotation = 0) {
         return SpritePlacement::fromTranslation(sprite, QPoint(x, y), rotation);
     };

@@ -116,8 +116,8 @@ void packSamplesTogether(int mode)
     for (const PackedSheet& sheet : sheets) {
         const SheetTesting::RebuiltSheet rebuilt = SheetTesting::rebuildSheet(sheet);
         EXPECT_FALSE(rebuilt.placements.isEmpty());
-        const PlacementTesting::CoverageReport coverage =
-            PlacementTesting::checkPlacements(rebuilt.placements, rebuilt.size, meshDistance, meshDistance);
+        const Polyvane::testing::CoverageReport coverage =
+            Polyvane::testing::checkPlacements(rebuilt.placements, rebuilt.size, meshDistance, meshDistance);
         EXPECT_EQ(coverage.overlaps, 0);
         EXPECT_EQ(coverage.outside, 0);
         EXPECT_EQ(coverage.tooClose, 0);

@@ -69,8 +69,8 @@ void expectSoundSheets(const QList<PackedSheet>& sheets, int meshDistance)
     for (int s = 0; s < sheets.size(); ++s) {
         SCOPED_TRACE(testing::Message() << "sheet " << s);
         const RebuiltSheet rebuilt = rebuildSheet(sheets[s]);
-        const PlacementTesting::CoverageReport coverage =
-            PlacementTesting::checkPlacements(rebuilt.placements, rebuilt.size, meshDistance, meshDistance);
+        const Polyvane::testing::CoverageReport coverage =
+            Polyvane::testing::checkPlacements(rebuilt.placements, rebuilt.size, meshDistance, meshDistance);
         EXPECT_EQ(coverage.overlaps, 0);
         EXPECT_EQ(coverage.outside, 0);
         EXPECT_EQ(coverage.tooClose, 0);

@@ -32,9 +32,9 @@ QImage reservedMask(const PackerInputShape& sprite, const ShapePlacement& placem
     for (const PolyShape& shape : sprite.shapes()) {
         QPainterPath path;
         path.addPolygon(QPolygonF(
-            PlacementTesting::placedPolygon(shape.outline(), placed.rotation, placed.translation())));
+            Polyvane::testing::placedPolygon(shape.outline(), placed.rotation, placed.translation())));
         for (const QPolygon& hole : shape.holes())
-            path.addPolygon(QPolygonF(PlacementTesting::placedPolygon(hole, placed.rotation, placed.translation())));
+            path.addPolygon(QPolygonF(Polyvane::testing::placedPolygon(hole, placed.rotation, placed.translation())));
         painter.drawPath(path);
     }
     return mask;

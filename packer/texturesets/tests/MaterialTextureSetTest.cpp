@@ -1,6 +1,7 @@
 #include "MaterialTextureSet.h"
 #include "TestScene.h"
 #include "TextureSetGroupTable.h"
+#include "ThrownMessage.h"
 
 #include <Error.h>
 
@@ -207,7 +208,7 @@ TEST(MaterialTextureSet, ErrorEndsTheWholeBuild)
     table.addPolygonList(scene.polygonList(textureSet({{"Albedo", "/t/a.png", 64, 64}, {"Mask", "/t/b.png", 32, 32}}),
                                            {uvRect(0, 0, 1, 1)}));
     table.addPolygonList(scene.polygonList(textureSet({{"Albedo", "/t/b.png", 32, 32}}), {uvRect(0, 0, 1, 1)}));
-    EXPECT_THROW(buildMaterialTextureSets(table), Error);
+    EXPECT_EQ(thrownMessage([&] { buildMaterialTextureSets(table); }).toStdString(), "Conflicting texture sizes (/t/a.png, /t/b.png)!");
 }
 
 TEST(MaterialTextureSet, GroupsByAreaLargestFirst)

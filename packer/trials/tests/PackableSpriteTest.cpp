@@ -50,7 +50,7 @@ TEST(PackableSprite, variantCountsByShapeAndOptions)
     const TestSprite square({rectShape(0, 0, 8, 8)});
     const TestSprite rect({rectShape(3, 4, 10, 4)});
     const TestSprite ell({lShape(0, 0, 10, 10)});
-    const TestSprite holed({rectShape(0, 0, 10, 6, {QPolygon({{2, 2}, {2, 4}, {4, 4}, {4, 2}})})});
+    const TestSprite holed({rectShape(0, 0, 10, 6, defaultTexture, {QPolygon({{2, 2}, {2, 4}, {4, 4}, {4, 2}})})});
     const TestSprite pair({rectShape(0, 0, 4, 2), rectShape(6, 0, 4, 2)});
     const TestSprite triangle({PolyShape(QPolygon({{0, 0}, {12, 0}, {0, 5}}), {}, QSize())});
     const struct

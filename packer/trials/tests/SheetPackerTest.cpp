@@ -4,6 +4,7 @@
 #include "DummyLogListener.h"
 #include "Error.h"
 #include "GeneratedSprites.h"
+#include "PlacementCheck.h"
 #include "SheetPacker.h"
 #include "SpritePlacement.h"
 
@@ -67,64 +68,13 @@ struct PackerFixture
     SheetPacker packer;
 };
 
-QPointF turned(QPointF p, int rotation)
-{
-    switch (rotation) {
-    case 90:
-        return QPointF(-p.y(), p.x());
-    case 180:
-        return QPointF(-p.x(), -p.y());
-    case 270:
-        return QPointF(p.y(), -p.x());
-    default:
-        return p;
-    }
-}
-
-QPolygonF placedPolygon(const QPolygon& polygon, const SpritePlacement& placement)
-{
-    QPolygonF result;
-    for (const QPoint& point : polygon)
-        result.append(turned(QPointF(point), placement.rotation) + QPointF(placement.translation()));
-    return result;
-}
-
-// Re-rasterises every placed sprite from its polygons alone (cell centres inside the outline and
-// outside the holes) and checks that sprites keep the shape padding apart and stay inside the border.
+// The shared placement check, which re-rasterises every placed sprite from its shapes alone.
 void expectDisjointInsideBorder(const Packed& packed, int padding, int border)
 {
-    const int width = packed.sheetSize.width();
-    const int height = packed.sheetSize.height();
-    std::vector<int> owner(std::size_t(width) * std::size_t(height), -1);
-    for (qsizetype i = 0; i < packed.placements.size(); ++i) {
-        const SpritePlacement& placement = packed.placements[i];
-        for (const PolyShape& shape : placement.sprite->shapes()) {
-            const QPolygonF outline = placedPolygon(shape.outline(), placement);
-            QList<QPolygonF> holes;
-            for (const QPolygon& hole : shape.holes())
-                holes.append(placedPolygon(hole, placement));
-            const QRect box = outline.boundingRect().toAlignedRect();
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    const QPointF centre(x + 0.5, y + 0.5);
-                    if (!outline.containsPoint(centre, Qt::OddEvenFill))
-                        continue;
-                    if (std::any_of(holes.begin(), holes.end(),
-                                    [&](const QPolygonF& hole) { return hole.containsPoint(centre, Qt::OddEvenFill); }))
-                        continue;
-                    ASSERT_TRUE(x >= border && y >= border && x < width - border && y < height - border)
-                        << "cell " << x << "," << y << " of sprite " << i << " outside the usable sheet";
-                    for (int v = std::max(0, y - padding); v <= std::min(height - 1, y + padding); ++v)
-                        for (int u = std::max(0, x - padding); u <= std::min(width - 1, x + padding); ++u) {
-                            const int other = owner[std::size_t(v) * std::size_t(width) + std::size_t(u)];
-                            ASSERT_TRUE(other == -1 || other == int(i))
-                                << "sprites " << other << " and " << i << " closer than " << padding;
-                        }
-                    owner[std::size_t(y) * std::size_t(width) + std::size_t(x)] = int(i);
-                }
-            }
-        }
-    }
+    const CoverageReport report = checkPlacements(packed.placements, packed.sheetSize, border, padding);
+    EXPECT_EQ(report.overlaps, 0);
+    EXPECT_EQ(report.outside, 0);
+    EXPECT_EQ(report.tooClose, 0);
 }
 
 void expectSamePacking(const Packed& a, const Packed& b)

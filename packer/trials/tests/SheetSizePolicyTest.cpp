@@ -1,6 +1,7 @@
 #include "BasicSheetSizeConstraints.h"
 #include "Error.h"
 #include "SheetSizePolicy.h"
+#include "ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ TEST(SheetSizePolicy, sizeBeyondTheMaximumCostsMostAndHasNoSheet)
     const SheetSizePolicy policy(&constraints, 3, QSize(100, 100));
     EXPECT_EQ(policy.cost(QSize(94, 94)), 100 * 100);
     EXPECT_EQ(policy.cost(QSize(95, 10)), std::numeric_limits<qint64>::max());
-    EXPECT_THROW(policy.sheetSize(QSize(95, 10)), Error);
+    EXPECT_EQ(thrownMessage([&] { policy.sheetSize(QSize(95, 10)); }),
+              "Maximum texture size is in conflict with other size constraints.");
 }
 
 TEST(SheetSizePolicy, costIsComputedIn64Bits)

@@ -16,7 +16,11 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -459,6 +463,49 @@ TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
     QDir(dir.path()).mkdir(QStringLiteral("art"));
     writeFile(dir.filePath(QStringLiteral("art/diffuse.png")), "x");
     EXPECT_EQ(file.fileName(), dir.filePath(QStringLiteral("art/diffuse.png")));
+}
+
+// Stands in for a full disk: writes beyond a few bytes fail with "File too large".
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(FbxModelFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("small.fbx"));
+    writeFile(input, texturesScene({{QStringLiteral("a.png"), QStringLiteral("a.png")}}));
+    FbxModelFile model;
+    ASSERT_TRUE(model.load(input));
+    const QString output = dir.filePath(QStringLiteral("out.fbx"));
+    writeFile(output, "old");
+    bool saved = true;
+    {
+        const FileSizeLimit limit;
+        saved = model.save(output, false);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(model.errorText(), QStringLiteral("cannot write the file: ") + QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_EQ(FbxTestFiles::read(output), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.fbx", "small.fbx"}));
 }
 
 TEST(FbxModelFileTest, FailuresKeepThePreviousModel)

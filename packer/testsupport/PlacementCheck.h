@@ -6,7 +6,7 @@
 #include <QPolygon>
 #include <QSize>
 
-namespace PlacementTesting {
+namespace Polyvane::testing {
 
 struct CoverageReport
 {
@@ -28,4 +28,4 @@ QPolygon placedPolygon(const QPolygon& polygon, int rotation, const QPoint& tran
 CoverageReport checkPlacements(const QList<SpritePlacement>& placements, const QSize& sheet, int borderPadding,
                                int shapePadding);
 
-} // namespace PlacementTesting
+} // namespace Polyvane::testing

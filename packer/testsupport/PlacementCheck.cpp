@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace PlacementTesting {
+namespace Polyvane::testing {
 
 namespace {
 
@@ -112,4 +112,4 @@ CoverageReport checkPlacements(const QList<SpritePlacement>& placements, const Q
     return report;
 }
 
-} // namespace PlacementTesting
+} // namespace Polyvane::testing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "TestShapes.h"
 #include "TestSprite.h"
 
 #include <QPolygon>
@@ -13,24 +13,25 @@
 
 namespace Polyvane::testing {
 
-// Reproducible sprite sets of the kinds that stress the trial packer differently.
+// Reproducible sprite sets of the kinds that stress the packers differently.
 enum class SpriteSetKind { Rectangles, ConcaveShapes, Rings, Slivers, PowerLaw, Identical };
 
+// A name fit for test names and benchmark labels.
 inline const char* spriteSetName(SpriteSetKind kind)
 {
     switch (kind) {
     case SpriteSetKind::Rectangles:
-        return "rectangles";
+        return "Rectangles";
     case SpriteSetKind::ConcaveShapes:
-        return "concave L/U shapes";
+        return "ConcaveShapes";
     case SpriteSetKind::Rings:
-        return "rings with holes";
+        return "Rings";
     case SpriteSetKind::Slivers:
-        return "slivers";
+        return "Slivers";
     case SpriteSetKind::PowerLaw:
-        return "power-law sizes";
+        return "PowerLaw";
     case SpriteSetKind::Identical:
-        return "identical sprites";
+        return "Identical";
     }
     return "";
 }
@@ -43,28 +44,14 @@ inline const std::vector<SpriteSetKind>& allSpriteSetKinds()
     return kinds;
 }
 
-// A U opening upwards in the box (x, y, w, h) with walls t thick.
-inline PolyShape uShape(int x, int y, int w, int h, int t)
-{
-    return PolyShape(QPolygon({{x, y}, {x + t, y}, {x + t, y + h - t}, {x + w - t, y + h - t}, {x + w - t, y},
-                               {x + w, y}, {x + w, y + h}, {x, y + h}}),
-                     {}, QSize(0, 0));
-}
+using SpriteList = std::vector<std::unique_ptr<TestSprite>>;
 
-// A square frame: the box (x, y, w, h) with a hole t inside its border.
-inline PolyShape ringShape(int x, int y, int w, int h, int t)
-{
-    const QPolygon hole({{x + t, y + t}, {x + t, y + h - t}, {x + w - t, y + h - t}, {x + w - t, y + t}});
-    return PolyShape(rectOutline(x, y, w, h), {hole}, QSize(0, 0));
-}
-
-// count sprites of one kind, each in a 512 x 512 texture at a random spot.
-inline std::vector<std::unique_ptr<TestSprite>> generateSprites(SpriteSetKind kind, int count, unsigned seed)
+// count sprites of one kind, each at a random spot of a 512 x 512 texture.
+inline SpriteList generateSprites(SpriteSetKind kind, int count, unsigned seed, int padding = 0)
 {
     std::mt19937 random(seed);
     auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    std::vector<std::unique_ptr<TestSprite>> sprites;
-    const QSize texture(512, 512);
+    SpriteList sprites;
     for (int i = 0; i < count; ++i) {
         const int x = uniform(0, 200);
         const int y = uniform(0, 200);
@@ -98,7 +85,7 @@ inline std::vector<std::unique_ptr<TestSprite>> generateSprites(SpriteSetKind ki
             shape = lShape(20, 30, 24, 16);
             break;
         }
-        sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{shape}, texture));
+        sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{shape}, QSize(), padding));
     }
     return sprites;
 }

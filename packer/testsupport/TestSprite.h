@@ -3,20 +3,24 @@
 #include "Error.h"
 #include "PolyShape.h"
 #include "PolySprite.h"
+#include "TestShapes.h"
 
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <atomic>
 #include <new>
 
 namespace Polyvane::testing {
 
-// A sprite over given shapes that counts how often it is prepared and can fail on demand.
+// A sprite over given shapes that counts how often its size is asked and can fail on demand.
 class TestSprite : public PolySprite
 {
 public:
     enum class Failure { None, OutOfMemory, Error };
 
-    explicit TestSprite(const QList<PolyShape>& shapes, QSize size = QSize(100, 200), int padding = 0)
+    // An invalid size takes the texture size of the first shape.
+    explicit TestSprite(const QList<PolyShape>& shapes, QSize size = QSize(), int padding = 0)
         : m_shapes(shapes), m_size(size), m_padding(padding)
     {
     }
@@ -40,7 +44,9 @@ public:
     QSize size() const override
     {
         ++sizeCalls;
-        return m_size;
+        if (m_size.isValid())
+            return m_size;
+        return m_shapes.isEmpty() ? QSize() : m_shapes.first().size();
     }
 
     Failure failure = Failure::None;
@@ -51,23 +57,5 @@ private:
     QSize m_size;
     int m_padding;
 };
-
-inline QPolygon rectOutline(int x, int y, int w, int h)
-{
-    return QPolygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
-}
-
-inline PolyShape rectShape(int x, int y, int w, int h, const QList<QPolygon>& holes = {})
-{
-    return PolyShape(rectOutline(x, y, w, h), holes, QSize(0, 0));
-}
-
-// An L: the rectangle (x, y, w, h) without its bottom-right quarter.
-inline PolyShape lShape(int x, int y, int w, int h)
-{
-    return PolyShape(QPolygon({{x, y}, {x + w / 2, y}, {x + w / 2, y + h / 2}, {x + w, y + h / 2}, {x + w, y + h},
-                               {x, y + h}}),
-                     {}, QSize(0, 0));
-}
 
 } // namespace Polyvane::testing
