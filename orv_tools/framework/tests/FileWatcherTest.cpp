@@ -158,8 +158,9 @@ TEST_F(FileWatcherTest, requestsDuringAScanFoldIntoOneMore)
     m_watcher.refreshAsync();
     m_watcher.refreshAsync();
     ASSERT_TRUE(spy.wait(5000));
-    if (spy.count() < 2)
+    if (spy.count() < 2) {
         ASSERT_TRUE(spy.wait(5000));
+    }
     // Nothing else may arrive.
     QCoreApplication::processEvents();
     EXPECT_FALSE(spy.wait(200));
