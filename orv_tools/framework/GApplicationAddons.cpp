@@ -23,6 +23,11 @@ GApplicationAddons::GApplicationAddons(bool /*useNativeAssociationHandler*/, con
 
 GApplicationAddons::~GApplicationAddons() = default;
 
+void GApplicationAddons::setAssociationHandler(std::unique_ptr<GFileAssociationHandler> handler)
+{
+    m_associationHandler = std::move(handler);
+}
+
 void GApplicationAddons::initEnvironment()
 {
     // Ten days: Qt's network layer then never polls the bearer in the background.

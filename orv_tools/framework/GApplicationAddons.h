@@ -23,6 +23,8 @@ public:
     virtual ~GApplicationAddons();
 
     GFileAssociationHandler* associationHandler() const { return m_associationHandler.get(); }
+    // A desktop's own handler in place of the plain one; set before any type is registered.
+    void setAssociationHandler(std::unique_ptr<GFileAssociationHandler> handler);
     QSharedPointer<GUrlProvider> urlProvider() const { return m_urlProvider; }
     QString productCode() const { return m_productCode; }
     bool trackingEnabled() const { return m_trackingEnabled; }

@@ -4,6 +4,7 @@
 #include "GAction.h"
 #include "GDocumentType.h"
 #include "GDocumentTypeRegistry.h"
+#include "GFileAssociationHandlerXdg.h"
 #include "GFileDialog.h"
 #include "GMainWindow.h"
 #include "GOnlineServices.h"
@@ -107,6 +108,9 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     // Would replace the sanitizers' handlers in test runs.
     if (!isUnitTestRun())
         installCrashHandler();
+    // Test runs must not register their types with the user's desktop.
+    if (!isUnitTestRun())
+        setAssociationHandler(std::make_unique<GFileAssociationHandlerXdg>(applicationFilePath()));
 
     m_startFolder = QDir::currentPath();
     if (!m_noDocumentUi)
