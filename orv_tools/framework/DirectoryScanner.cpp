@@ -96,15 +96,22 @@ QList<QFileInfo> DirectoryScanner::entries(const QDir& dir) const
     QDir::Filters filters = QDir::AllEntries;
     if (m_includeHidden)
         filters |= QDir::Hidden | QDir::System;
-    QList<QFileInfo> list = dir.entryInfoList(filters, QDir::NoSort);
+    const QList<QFileInfo> listed = dir.entryInfoList(filters, QDir::NoSort);
+    // Names taken once: a comparison that asked the infos would build two strings each time.
+    QList<std::pair<QString, qsizetype>> order;
+    order.reserve(listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        order.append({listed[i].fileName(), i});
     // The exact-name tiebreak keeps names that differ only in case in one order on every run.
-    std::stable_sort(list.begin(), list.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const QString nameA = a.fileName();
-        const QString nameB = b.fileName();
-        const int order = QString::compare(nameA, nameB, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : QString::compare(nameA, nameB, Qt::CaseSensitive) < 0;
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        const int byCase = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+        return byCase != 0 ? byCase < 0 : QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
     });
-    return list;
+    QList<QFileInfo> sorted;
+    sorted.reserve(listed.size());
+    for (const auto& entry : order)
+        sorted.append(listed[entry.second]);
+    return sorted;
 }
 
 QList<QFileInfo> DirectoryScanner::filterFiles(const QList<QFileInfo>& entries) const
