@@ -93,6 +93,7 @@ TEST_F(SingleInstanceTest, requestsThatOpenNothing)
         {"new", QStringLiteral("[new(\"%1\")]").arg(folder + "/instance"), "06"},
         {"print", QStringLiteral("[print(\"%1\")]").arg(folder + "/instance"), "06"},
         {"unknown", QStringLiteral("[erase(\"%1\")]").arg(folder + "/instance"), "06"},
+        {"no brackets", QStringLiteral("open(\"%1\")").arg(folder + "/instance"), "06"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sendWithPython(InstanceProtocol::frame(c.text)), QString::fromLatin1(c.answer)) << c.name;
