@@ -24,6 +24,7 @@
 #include "PropertyVector3DEdit.h"
 #include "WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -32,11 +33,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 #include <QWheelEvent>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -328,6 +333,49 @@ TEST_F(PropertyEditors, pointStepsByOneUpToThreeDecimals)
     for (QDoubleSpinBox* field : parent.findChildren<QDoubleSpinBox*>()) {
         EXPECT_EQ(field->singleStep(), 1.0);
         EXPECT_EQ(field->decimals(), 3);
+    }
+}
+
+TEST_F(PropertyEditors, withoutProjectPointEditsGoToTheFirstPropertysProject)
+{
+    PropertyPointFEdit edit(&parent, description<PropertyDescriptionPointF>("origin"), nullptr);
+    edit.setProperties(document.properties("origin"));
+    parent.findChildren<QDoubleSpinBox*>().first()->setValue(7);
+    ASSERT_EQ(stack()->count(), 1);
+    EXPECT_EQ(stack()->text(0), "'Origin' change (3x)");
+}
+
+// Window shortcuts fire while any typing field of an editor has the focus.
+TEST_F(PropertyEditors, windowShortcutsFireInTypingFields)
+{
+    using Create = std::function<PropertyEdit*(QWidget*)>;
+    struct Case { const char* member; Create create; const char* fieldClass; };
+    const Case cases[] = {
+        {"title", [&](QWidget* w) { return new PropertyStringEdit(w, description<PropertyDescriptionString>("title"), &document); },
+         "QLineEdit"},
+        {"file", [&](QWidget* w) { return new PropertyFilenameEdit(w, description<PropertyDescriptionFilename>("file"), &document); },
+         "QLineEdit"},
+        {"origin", [&](QWidget* w) { return new PropertyPointFEdit(w, description<PropertyDescriptionPointF>("origin"), &document); },
+         "QDoubleSpinBox"},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        std::unique_ptr<PropertyEdit> edit(c.create(&window));
+        edit->setProperties({document.item(0)->property(c.member)});
+        int fired = 0;
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &window);
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++fired; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QWidget* field = nullptr;
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            if (!field && QString(child->metaObject()->className()) == c.fieldClass)
+                field = child;
+        }
+        ASSERT_TRUE(field) << c.member;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(fired, 1) << c.member;
     }
 }
 
