@@ -51,5 +51,5 @@ void PropertyBoolEdit::showValue()
 
 void PropertyBoolEdit::onClicked(bool checked)
 {
-    setValue(checked);
+    reportErrors([&] { setValue(checked); });
 }

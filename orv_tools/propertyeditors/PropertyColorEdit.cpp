@@ -80,10 +80,10 @@ void PropertyColorEdit::openColorDialog()
         return;
     // The binding may have changed while the dialog ran: restore only what it still holds.
     if (m_properties == bound)
-        setValues(starting);
+        reportErrors([&] { setValues(starting); });
 }
 
 void PropertyColorEdit::onCurrentColorChanged(const QColor& color)
 {
-    setValue(color);
+    reportErrors([&] { setValue(color); });
 }

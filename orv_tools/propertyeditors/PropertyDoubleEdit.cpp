@@ -49,5 +49,5 @@ void PropertyDoubleEdit::showValue()
 
 void PropertyDoubleEdit::onValueChanged()
 {
-    setValue(m_numberEdit->value());
+    reportErrors([&] { setValue(m_numberEdit->value()); });
 }

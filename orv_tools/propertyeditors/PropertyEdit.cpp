@@ -2,7 +2,11 @@
 
 #include "GProject.h"
 #include "Property.h"
+#include "MessageBoxes.h"
 #include "PropertyDescription.h"
+
+#include <Error.h>
+#include <GLogStream.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -56,7 +60,25 @@ void PropertyEdit::scheduleRefresh()
     if (m_refreshPending)
         return;
     m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] {
+        // A property that cannot be shown (a preset lacking a member) is logged, not thrown
+        // into the event loop.
+        try {
+            refresh();
+        } catch (const Error& error) {
+            gCritical() << "refresh failed:" << error.toString();
+        }
+    });
+}
+
+void PropertyEdit::reportErrors(const std::function<void()>& edit)
+{
+    try {
+        edit();
+    } catch (const Error& error) {
+        gCritical() << "edit failed:" << error.toString();
+        showCriticalMessage(error.message(), QString());
+    }
 }
 
 void PropertyEdit::applyToolTip()

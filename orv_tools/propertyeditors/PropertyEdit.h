@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class GProject;
 class Property;
 class PropertyDescription;
@@ -46,6 +48,9 @@ protected:
     QUndoStack* writeStack() const;
     // "'<display name>' change"
     QString changeText() const;
+    // For handlers of the widget's signals: an Error must not leave through Qt's event loop,
+    // so it is logged and shown to the user, and the edit ends there.
+    static void reportErrors(const std::function<void()>& edit);
 
     GProject* m_project;
     QList<Property*> m_properties;

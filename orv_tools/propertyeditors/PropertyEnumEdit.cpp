@@ -60,5 +60,5 @@ void PropertyEnumEdit::onCurrentIndexChanged(int index)
 {
     if (index < 0 || index >= m_elements.size())
         return;
-    setValue(m_elements.at(index));
+    reportErrors([&] { setValue(m_elements.at(index)); });
 }

@@ -57,5 +57,5 @@ void PropertyFilenameEdit::showValue()
 
 void PropertyFilenameEdit::onValueChanged(const GFileName& name)
 {
-    setValue(name);
+    reportErrors([&] { setValue(name); });
 }

@@ -49,5 +49,5 @@ void PropertyIntEdit::showValue()
 
 void PropertyIntEdit::onValueChanged()
 {
-    setValue(m_numberEdit->value());
+    reportErrors([&] { setValue(m_numberEdit->value()); });
 }

@@ -131,13 +131,13 @@ void PropertyPointFEdit::refreshField(QDoubleSpinBox* field, int coordinate)
 void PropertyPointFEdit::xChanged(double x)
 {
     if (!m_updating)
-        setCoordinate(QPointF(x, 0.0), 0);
+        reportErrors([&] { setCoordinate(QPointF(x, 0.0), 0); });
 }
 
 void PropertyPointFEdit::yChanged(double y)
 {
     if (!m_updating)
-        setCoordinate(QPointF(0.0, y), 1);
+        reportErrors([&] { setCoordinate(QPointF(0.0, y), 1); });
 }
 
 void PropertyPointFEdit::setCoordinate(QPointF value, int coordinate)

@@ -160,13 +160,12 @@ void PropertyReferenceEdit::onCurrentIndexChanged(int index)
 {
     if (index < 0 || m_properties.isEmpty())
         return;
-    if (index == customIndex()) {
-        customize();
-        return;
-    }
-    if (!m_presetCollection)
-        return;
-    setValue(m_presetCollection->find(m_presetComboBox->itemData(index).toString()));
+    reportErrors([&] {
+        if (index == customIndex())
+            customize();
+        else if (m_presetCollection)
+            setValue(m_presetCollection->find(m_presetComboBox->itemData(index).toString()));
+    });
 }
 
 void PropertyReferenceEdit::customize()

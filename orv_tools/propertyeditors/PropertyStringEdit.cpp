@@ -54,5 +54,5 @@ void PropertyStringEdit::showValue()
 
 void PropertyStringEdit::onTextEdited(const QString& text)
 {
-    setValue(text);
+    reportErrors([&] { setValue(text); });
 }

@@ -65,5 +65,5 @@ void PropertyUnsignedIntEdit::showValue()
 void PropertyUnsignedIntEdit::onValueChanged(int value)
 {
     // The mapping starts at the unsigned minimum, so the edit never emits a negative value.
-    setValue(unsigned(std::max(value, 0)));
+    reportErrors([&] { setValue(unsigned(std::max(value, 0))); });
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QUndoStack>
 
 namespace {
@@ -152,6 +153,37 @@ TEST_F(ReferenceEdit, itemsFollowTheCollection)
     QCoreApplication::processEvents();
     EXPECT_EQ(combo()->currentText(), "late");
     EXPECT_EQ(sizeField()->text(), "7");
+}
+
+TEST_F(ReferenceEdit, aPresetGoneBeforeTheRefreshIsReportedNotWritten)
+{
+    PropertyReferenceEdit edit(&parent, description(), &document);
+    edit.setProperties(bound(1));
+    const QSharedPointer<PropertyPreset> before = references[0]->value();
+    document.brushes()->removeAt(0, "remove soft");
+    auto* shown = new QString;
+    answerNextModal([shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        *shown = box->text();
+        box->accept();
+    });
+    combo()->setCurrentIndex(0);
+    EXPECT_EQ(*shown, "property preset 'soft' not found in 'brush'");
+    delete shown;
+    EXPECT_EQ(references[0]->value(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo()->itemText(0), "hard");
+}
+
+TEST_F(ReferenceEdit, aPresetLackingItsSettingsIsNotShownButDoesNotCrash)
+{
+    PropertyReferenceEdit edit(&parent, description(), &document);
+    edit.setProperties(bound(1));
+    auto broken = QSharedPointer<PropertyPreset>::create(&document, nullptr);
+    broken->setPresetDescription(brushType());
+    references[0]->setValueNoUndo(broken);
+    QCoreApplication::processEvents();
+    EXPECT_THROW(edit.setProperties(bound(1)), ErrorDoesNotExist);
 }
 
 TEST_F(ReferenceEdit, anEmptyCollectionOffersOnlyCustomSettings)
