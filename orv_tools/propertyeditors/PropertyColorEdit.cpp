@@ -76,7 +76,10 @@ void PropertyColorEdit::openColorDialog()
         m_colorDialog->setCurrentColor(starting.first());
     }
     const QList<Property*> bound = m_properties;
-    if (m_colorDialog->exec() == QDialog::Accepted)
+    // The editor may be deleted while the dialog runs (its form goes): the dialog then goes too.
+    const QPointer<QColorDialog> dialog = m_colorDialog;
+    const int result = dialog->exec();
+    if (!dialog || result == QDialog::Accepted)
         return;
     // The binding may have changed while the dialog ran: restore only what it still holds.
     if (m_properties == bound)

@@ -255,6 +255,17 @@ TEST_F(PropertyEditors, colourDialogWritesLiveAndCancelRestoresEachColour)
     EXPECT_EQ(button->text(), "#0000ff");
 }
 
+TEST_F(PropertyEditors, theColourEditorMayGoWhileItsDialogRuns)
+{
+    auto* edit = new PropertyColorEdit(&parent, description<PropertyDescriptionColor>("color"), &document);
+    edit->setProperties(document.properties("color", 1));
+    auto* button = parent.findChild<QPushButton*>();
+    answerNextModal([edit](QWidget*) { delete edit; });
+    button->click();
+    EXPECT_EQ(parent.findChild<QPushButton*>(), nullptr);
+    EXPECT_EQ(stack()->count(), 0);
+}
+
 TEST_F(PropertyEditors, vectorLabelReadsInGeneralFormat)
 {
     auto directions = document.members<PropertyVector3D>("direction");
