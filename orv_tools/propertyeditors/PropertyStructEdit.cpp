@@ -68,11 +68,23 @@ PropertyEdit* createEditor(PropertyDescription* description, QWidget* parent, GP
 PropertyStructEdit::PropertyStructEdit(QWidget* parent, QList<PropertyDescription*> members, GProject* project)
 {
     m_formWidget = new QWidget(parent);
+    try {
+        addRows(members, project);
+    } catch (...) {
+        // An editor refused (a preset chooser without its collection): no half-built form stays.
+        m_editors.clear();
+        delete m_formWidget;
+        throw;
+    }
+}
+
+void PropertyStructEdit::addRows(const QList<PropertyDescription*>& members, GProject* project)
+{
     auto* layout = new QGridLayout(m_formWidget);
     layout->setVerticalSpacing(3);
     layout->setColumnStretch(1, 100);
     int row = 0;
-    for (PropertyDescription* description : std::as_const(members)) {
+    for (PropertyDescription* description : members) {
         PropertyEdit* editor = createEditor(description, m_formWidget, project);
         if (!editor)
             continue;

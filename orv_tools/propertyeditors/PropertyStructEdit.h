@@ -14,7 +14,8 @@ class QWidget;
 // A form of one row per member: the display name, then the member's editor. Members of a
 // kind without an editor (sizes, and any unknown kind) get no row and leave no gap. Rows are
 // fixed at construction and only bound, shown or hidden later. A form without a project is
-// bound to one struct at a time.
+// bound to one struct at a time. A reference member needs a project with its preset
+// collection, else construction throws ErrorDoesNotExist.
 class PropertyStructEdit
 {
 public:
@@ -34,6 +35,8 @@ public:
     void setMemberVisible(const QString& name, bool visible);
 
 private:
+    void addRows(const QList<PropertyDescription*>& members, GProject* project);
+
     QStringList m_memberNames;
     QPointer<QWidget> m_formWidget;
     QList<QSharedPointer<PropertyEdit>> m_editors;

@@ -113,6 +113,14 @@ TEST_F(StructForm, aMissingMemberThrowsAfterBindingTheRowsBeforeIt)
     EXPECT_FALSE(form.widget()->findChild<QLineEdit*>("PropertyStringEdit(note)")->isEnabled());
 }
 
+TEST_F(StructForm, aPresetChooserWithoutCollectionRefusesTheWholeForm)
+{
+    QWidget parent;
+    EXPECT_THROW(PropertyStructEdit(&parent, itemDescriptions(), nullptr), ErrorDoesNotExist);
+    EXPECT_TRUE(parent.findChildren<QWidget*>().isEmpty());
+    EXPECT_THROW(PropertyStructEdit(nullptr, itemDescriptions(), nullptr), ErrorDoesNotExist);
+}
+
 TEST_F(StructForm, hidingARowHidesItsLabelAndEditor)
 {
     PropertyStructEdit form(nullptr, itemDescriptions(), &document);
