@@ -13,7 +13,8 @@ PropertyIntEdit::PropertyIntEdit(QWidget* parent, const PropertyDescriptionInt* 
     connect(m_numberEdit, &GIntEdit::valueChanged, this, &PropertyIntEdit::onValueChanged);
     m_numberEdit->setSliderMapping(intEditMapping(description->minimum(), description->maximum(),
                                                   description->percent(), description->hasPowerOfTwoSteps()));
-    m_numberEdit->findChild<QLineEdit*>()->setObjectName(QStringLiteral("PropertyIntEdit(%1)").arg(description->name()));
+    m_numberEdit->findChild<QLineEdit*>()->setObjectName(
+        QStringLiteral("PropertyIntEdit(%1)").arg(description->name()));
     applyToolTip();
     m_numberEdit->clear();
     m_numberEdit->setEnabled(false);

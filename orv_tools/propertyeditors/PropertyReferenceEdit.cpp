@@ -181,7 +181,8 @@ void PropertyReferenceEdit::customize()
     GUndoMacro macro(writeStack(), text, true);
     for (PropertyReference* reference : std::as_const(named)) {
         // Owned at once, so a refused write frees the copy.
-        QSharedPointer<PropertyPreset> copy(static_cast<PropertyPreset*>(ClonePropertyVisitor::clone(reference->value().data())));
+        QSharedPointer<PropertyPreset> copy(
+            static_cast<PropertyPreset*>(ClonePropertyVisitor::clone(reference->value().data())));
         copy->nameProperty()->setValue(QString(), QString());
         reference->setValue(copy, text);
     }

@@ -123,7 +123,8 @@ void PropertyStructEdit::setStructs(QList<PropertyStruct*> structs)
         for (PropertyStruct* s : std::as_const(structs)) {
             Property* member = s->property(name);
             if (!member)
-                throw ErrorDoesNotExist(QCoreApplication::translate("QObject", "requested undefined property '%1'").arg(name));
+                throw ErrorDoesNotExist(
+                    QCoreApplication::translate("QObject", "requested undefined property '%1'").arg(name));
             members.append(member);
         }
         m_editors.at(row)->setProperties(members);

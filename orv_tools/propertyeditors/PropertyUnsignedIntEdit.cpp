@@ -25,8 +25,8 @@ PropertyUnsignedIntEdit::PropertyUnsignedIntEdit(QWidget* parent, const Property
 {
     m_numberEdit = new GIntEdit(parent, false, false);
     connect(m_numberEdit, &GIntEdit::valueChanged, this, &PropertyUnsignedIntEdit::onValueChanged);
-    m_numberEdit->setSliderMapping(
-        intEditMapping(intBound(description->minimum()), intBound(description->maximum()), description->percent(), false));
+    m_numberEdit->setSliderMapping(intEditMapping(intBound(description->minimum()), intBound(description->maximum()),
+                                                  description->percent(), false));
     m_numberEdit->findChild<QLineEdit*>()->setObjectName(
         QStringLiteral("PropertyUnsignedIntEdit(%1)").arg(description->name()));
     applyToolTip();

@@ -45,10 +45,12 @@ QList<PropertyDescription*> itemDescriptions()
     static PropertyDescriptionFilename folder("folder", "Output directory", "", PropertyDescriptionFilename::Directory);
     static PropertyDescriptionColor color("color", "Color", "");
     static PropertyDescriptionVector3D direction("direction", "Direction", "");
-    static PropertyDescriptionPointF origin("origin", "Origin", "", QPointF(), QPointF(-100, -100), QPointF(100, 100), 4);
+    static PropertyDescriptionPointF origin("origin", "Origin", "", QPointF(), QPointF(-100, -100),
+                                            QPointF(100, 100), 4);
     static PropertyDescriptionSizeF extent("extent", "Extent", "");
     static PropertyDescriptionReference brush(brushType(), "brush", "Brush", "");
-    return {&flag, &format, &title, &count, &mask, &ratio, &file, &folder, &color, &direction, &origin, &extent, &brush};
+    return {&flag,  &format,    &title,  &count,  &mask,  &ratio, &file,
+            &folder, &color, &direction, &origin, &extent, &brush};
 }
 
 PropertyDescription* itemDescription(const QString& name)

@@ -20,6 +20,7 @@
 #include "PropertyPointF.h"
 #include "PropertyPointFEdit.h"
 #include "PropertyStringEdit.h"
+#include "PropertyStructEdit.h"
 #include "PropertyUnsignedIntEdit.h"
 #include "PropertyVector3DEdit.h"
 #include "WidgetTestSupport.h"
@@ -203,7 +204,8 @@ TEST_F(PropertyEditors, fileNameDialogFollowsTheMember)
             << c.member;
         for (PropertyFilename* name : document.members<PropertyFilename>(c.member).mid(0, 2))
             EXPECT_EQ(name->value().path(), chosen) << c.member;
-        EXPECT_EQ(stack()->text(stack()->count() - 1), QString("'%1' change (2x)").arg(itemDescription(c.member)->displayName()));
+        const QString displayName = itemDescription(c.member)->displayName();
+        EXPECT_EQ(stack()->text(stack()->count() - 1), QString("'%1' change (2x)").arg(displayName));
     }
 }
 
@@ -216,8 +218,8 @@ TEST_F(PropertyEditors, colourButtonTextFollowsLuminance)
     auto* button = parent.findChild<QPushButton*>();
     for (const Case& c : cases) {
         edit.applyColorStyle(c.color);
-        EXPECT_TRUE(button->styleSheet().endsWith(QString("color: %1; background-color: %2").arg(c.text, c.color.name())))
-            << qPrintable(button->styleSheet());
+        const QString tail = QString("color: %1; background-color: %2").arg(c.text, c.color.name());
+        EXPECT_TRUE(button->styleSheet().endsWith(tail)) << qPrintable(button->styleSheet());
     }
 }
 
@@ -359,20 +361,12 @@ TEST_F(PropertyEditors, withoutProjectPointEditsGoToTheFirstPropertysProject)
 // Window shortcuts fire while any typing field of an editor has the focus.
 TEST_F(PropertyEditors, windowShortcutsFireInTypingFields)
 {
-    using Create = std::function<PropertyEdit*(QWidget*)>;
-    struct Case { const char* member; Create create; const char* fieldClass; };
-    const Case cases[] = {
-        {"title", [&](QWidget* w) { return new PropertyStringEdit(w, description<PropertyDescriptionString>("title"), &document); },
-         "QLineEdit"},
-        {"file", [&](QWidget* w) { return new PropertyFilenameEdit(w, description<PropertyDescriptionFilename>("file"), &document); },
-         "QLineEdit"},
-        {"origin", [&](QWidget* w) { return new PropertyPointFEdit(w, description<PropertyDescriptionPointF>("origin"), &document); },
-         "QDoubleSpinBox"},
-    };
+    struct Case { const char* member; const char* fieldClass; };
+    const Case cases[] = {{"title", "QLineEdit"}, {"file", "QLineEdit"}, {"origin", "QDoubleSpinBox"}};
     for (const Case& c : cases) {
         QWidget window;
-        std::unique_ptr<PropertyEdit> edit(c.create(&window));
-        edit->setProperties({document.item(0)->property(c.member)});
+        PropertyStructEdit form(&window, {itemDescription(c.member)}, &document);
+        form.setStruct(document.item(0));
         int fired = 0;
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &window);
         QObject::connect(shortcut, &QShortcut::activated, [&] { ++fired; });

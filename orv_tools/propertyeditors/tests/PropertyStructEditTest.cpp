@@ -164,32 +164,37 @@ TEST_F(StructForm, powerOfTwoMembersGetOneSliderStepPerPower)
     EXPECT_EQ(form.widget()->findChild<QSlider*>()->maximum(), 7);
 }
 
+using Change = std::function<void(PropertyStruct*, int)>;
+
+// Sets the member of struct i to value(i) without undo, as a file load or another view would.
+template <typename P>
+Change setTo(const char* member, std::function<typename P::ValueType(int)> value)
+{
+    return [=](PropertyStruct* s, int i) { s->get<P>(member)->setValueNoUndo(value(i)); };
+}
+
 // No refresh that follows an outside change may write: no undo entry, the project stays clean.
 TEST_F(StructForm, outsideChangesNeverWriteBack)
 {
     const auto soft = document.addBrush("soft", 3);
     const auto hard = document.addBrush("hard", 9);
-    struct Case { const char* member; std::function<void(PropertyStruct*, int)> change; };
+    struct Case { const char* member; Change change; };
     const Case cases[] = {
-        {"flag", [](PropertyStruct* s, int i) { s->get<PropertyBool>("flag")->setValueNoUndo(i == 0); }},
+        {"flag", setTo<PropertyBool>("flag", [](int i) { return i == 0; })},
         {"format, other display name",
-         [](PropertyStruct* s, int) { s->get<PropertyEnum>("format")->setValueNoUndo(PropertyEnumElement("Joint", "jpeg")); }},
-        {"format, unknown key",
-         [](PropertyStruct* s, int) { s->get<PropertyEnum>("format")->setValueNoUndo(PropertyEnumElement("WebP", "webp")); }},
-        {"title", [](PropertyStruct* s, int i) { s->get<PropertyString>("title")->setValueNoUndo(QString::number(i)); }},
-        {"count", [](PropertyStruct* s, int i) { s->get<PropertyInt>("count")->setValueNoUndo(2000 + i); }},
-        {"mask", [](PropertyStruct* s, int i) { s->get<PropertyUnsignedInt>("mask")->setValueNoUndo(4000000000u + i); }},
-        {"ratio", [](PropertyStruct* s, int i) { s->get<PropertyDouble>("ratio")->setValueNoUndo(12.34 + i); }},
-        {"file", [](PropertyStruct* s, int i) { s->get<PropertyFilename>("file")->setValueNoUndo(GFileName(QString("/m%1.fbx").arg(i))); }},
-        {"folder", [](PropertyStruct* s, int) { s->get<PropertyFilename>("folder")->setValueNoUndo(GFileName("/out")); }},
-        {"color", [](PropertyStruct* s, int i) { s->get<PropertyColor>("color")->setValueNoUndo(QColor(i * 50, 0, 0)); }},
-        {"direction", [](PropertyStruct* s, int i) { s->get<PropertyVector3D>("direction")->setValueNoUndo(QVector3D(i, 1, 2)); }},
-        {"origin", [](PropertyStruct* s, int i) { s->get<PropertyPointF>("origin")->setValueNoUndo(QPointF(1, i)); }},
-        {"brush, named", [soft](PropertyStruct* s, int) { s->get<PropertyReference>("brush")->setValueNoUndo(soft); }},
-        {"brush, mixed", [hard](PropertyStruct* s, int i) {
-             if (i == 0)
-                 s->get<PropertyReference>("brush")->setValueNoUndo(hard);
-         }},
+         setTo<PropertyEnum>("format", [](int) { return PropertyEnumElement("Joint", "jpeg"); })},
+        {"format, unknown key", setTo<PropertyEnum>("format", [](int) { return PropertyEnumElement("WebP", "webp"); })},
+        {"title", setTo<PropertyString>("title", [](int i) { return QString::number(i); })},
+        {"count", setTo<PropertyInt>("count", [](int i) { return 2000 + i; })},
+        {"mask", setTo<PropertyUnsignedInt>("mask", [](int i) { return 4000000000u + i; })},
+        {"ratio", setTo<PropertyDouble>("ratio", [](int i) { return 12.34 + i; })},
+        {"file", setTo<PropertyFilename>("file", [](int i) { return GFileName(QString("/m%1.fbx").arg(i)); })},
+        {"folder", setTo<PropertyFilename>("folder", [](int) { return GFileName("/out"); })},
+        {"color", setTo<PropertyColor>("color", [](int i) { return QColor(i * 50, 0, 0); })},
+        {"direction", setTo<PropertyVector3D>("direction", [](int i) { return QVector3D(i, 1, 2); })},
+        {"origin", setTo<PropertyPointF>("origin", [](int i) { return QPointF(1, i); })},
+        {"brush, named", setTo<PropertyReference>("brush", [soft](int) { return soft; })},
+        {"brush, mixed", setTo<PropertyReference>("brush", [soft, hard](int i) { return i == 0 ? hard : soft; })},
     };
     for (int structs = 1; structs <= 2; ++structs) {
         PropertyStructEdit form(nullptr, itemDescriptions(), &document);
