@@ -8,10 +8,11 @@ namespace {
 
 // True when every entry from first to last (inclusive) is the property of the item `offset`
 // positions away.
-bool matchesShifted(const QList<PropertyTreeViewItem*>& group, const PropertyList* list, int first, int last, int offset)
+bool matchesShifted(const QList<PropertyTreeViewItem*>& group, const PropertyList::Items& entries, int first, int last,
+                    int offset)
 {
     for (int k = first; k <= last; ++k) {
-        if (list->at(k) != group.at(k + offset)->property())
+        if (entries.at(k).data() != group.at(k + offset)->property())
             return false;
     }
     return true;
@@ -26,24 +27,24 @@ struct Move
 
 // One entry taken out and put back elsewhere, the others keeping their order. Upwards is
 // tried first, so two swapped neighbours count as the later one moving up.
-Move findSingleMove(const QList<PropertyTreeViewItem*>& group, const PropertyList* list)
+Move findSingleMove(const QList<PropertyTreeViewItem*>& group, const PropertyList::Items& entries)
 {
-    const int count = list->count();
+    const int count = int(entries.size());
     if (group.size() != count || count < 2)
         return {};
     int first = 0;
-    while (first < count && list->at(first) == group.at(first)->property())
+    while (first < count && entries.at(first).data() == group.at(first)->property())
         ++first;
     if (first == count)
         return {};
     int last = count - 1;
-    while (list->at(last) == group.at(last)->property())
+    while (entries.at(last).data() == group.at(last)->property())
         --last;
     if (first == last)
         return {};
-    if (group.at(last)->property() == list->at(first) && matchesShifted(group, list, first + 1, last, -1))
+    if (group.at(last)->property() == entries.at(first).data() && matchesShifted(group, entries, first + 1, last, -1))
         return {last, first, true};
-    if (group.at(first)->property() == list->at(last) && matchesShifted(group, list, first, last - 1, +1))
+    if (group.at(first)->property() == entries.at(last).data() && matchesShifted(group, entries, first, last - 1, +1))
         return {first, last, false};
     return {};
 }
@@ -64,13 +65,17 @@ void PropertyTreeViewItem::ChildGroups::addListGroup(PropertyList* list, const Q
 
 void PropertyTreeViewItem::ChildGroups::updateFromList(PropertyTreeViewModel* model, PropertyTreeViewItem* owner, PropertyList* list)
 {
+    if (!list)
+        return;
+    // One copy of the entry pointers, so comparing stays a pointer comparison per entry.
+    const PropertyList::Items entries = list->items();
     // Every group showing the list follows it, also when the specification named it twice.
     for (int n = 0; n < lists.size(); ++n) {
         if (lists.at(n) != list)
             continue;
         QList<PropertyTreeViewItem*>& group = groups[n + 1];
         const int base = owner->groupBase(n + 1);
-        const Move move = findSingleMove(group, list);
+        const Move move = findSingleMove(group, entries);
         if (move.from >= 0) {
             model->beginMoveItem(owner, base + move.from, base + move.to + (move.up ? 0 : 1));
             group.move(move.from, move.to);
@@ -78,13 +83,13 @@ void PropertyTreeViewItem::ChildGroups::updateFromList(PropertyTreeViewModel* mo
             continue;
         }
         const int size = int(group.size());
-        const int count = list->count();
+        const int count = int(entries.size());
         const int common = std::min(size, count);
         int prefix = 0;
-        while (prefix < common && list->at(prefix) == group.at(prefix)->property())
+        while (prefix < common && entries.at(prefix).data() == group.at(prefix)->property())
             ++prefix;
         int suffix = 0;
-        while (suffix < common - prefix && list->at(count - 1 - suffix) == group.at(size - 1 - suffix)->property())
+        while (suffix < common - prefix && entries.at(count - 1 - suffix).data() == group.at(size - 1 - suffix)->property())
             ++suffix;
         const int lastOld = size - suffix - 1;
         const int lastNew = count - suffix - 1;
@@ -98,7 +103,7 @@ void PropertyTreeViewItem::ChildGroups::updateFromList(PropertyTreeViewModel* mo
         if (lastNew >= prefix) {
             model->beginInsertItems(owner, base + prefix, base + lastNew);
             for (int j = prefix; j <= lastNew; ++j)
-                group.insert(j, new PropertyTreeViewItem(model, owner, list->at(j), owner->specification()));
+                group.insert(j, new PropertyTreeViewItem(model, owner, entries.at(j).data(), owner->specification()));
             model->endInsertItems();
         }
     }
