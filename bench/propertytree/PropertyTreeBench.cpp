@@ -69,10 +69,13 @@ public:
     QHash<Property*, QString> names;
 };
 
+// Made and destroyed in main: its lists stay registered with the change manager, which must
+// still exist when they go.
+Tree* big = nullptr;
+
 Tree& bigTree()
 {
-    static Tree tree(Files, EntriesPerFile);
-    return tree;
+    return *big;
 }
 
 std::unique_ptr<QStandardItemModel> standardTree(int files, int entriesPerFile)
@@ -242,12 +245,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    auto tree = std::make_unique<Tree>(Files, EntriesPerFile);
+    big = tree.get();
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&reporter](const char* name, const char* baseline) {
-        const double base = reporter.times[baseline];
-        if (base > 0 && reporter.times.count(name))
-            std::printf("%-24s %6.2f x %s\n", name, reporter.times[name] / base, baseline);
+    const auto time = [&reporter](const std::string& name) {
+        const auto it = reporter.times.find(name + "/real_time");
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const auto ratio = [&time](const char* name, const char* baseline) {
+        if (time(baseline) > 0 && time(name) > 0)
+            std::printf("%-24s %6.2f x %s\n", name, time(name) / time(baseline), baseline);
     };
     ratio("buildTree", "buildStandard");
     ratio("expandTree/1000", "expandStandard/1000");
@@ -256,9 +264,10 @@ int main(int argc, char** argv)
     ratio("appendRemoveTree", "appendRemoveStandard");
     ratio("moveTree", "moveStandard");
     ratio("indexOfTree", "indexOfStandard");
-    const double small = reporter.times["expandTree/1000"];
-    if (small > 0)
-        std::printf("expandTree 4000 / 1000 entries per file: %.2f (linear: 4)\n", reporter.times["expandTree/4000"] / small);
+    if (time("expandTree/1000") > 0)
+        std::printf("expandTree 4000 / 1000 entries per file: %.2f (linear: 4)\n",
+                    time("expandTree/4000") / time("expandTree/1000"));
     benchmark::Shutdown();
+    tree.reset();
     return 0;
 }
