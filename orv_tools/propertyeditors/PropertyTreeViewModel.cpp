@@ -16,8 +16,16 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
 
 void PropertyTreeViewModel::setRoot(Property* property)
 {
+    // Views may hold indexes into a tree being replaced: that takes a reset. The first tree
+    // comes before any view and needs none.
+    const bool replacing = root != nullptr;
+    if (replacing)
+        beginResetModel();
     auto tree = std::make_unique<PropertyTreeViewItem>(this, nullptr, property, specification);
     std::swap(root, tree);
+    tree.reset();
+    if (replacing)
+        endResetModel();
 }
 
 PropertyTreeViewItem* PropertyTreeViewModel::itemOf(const QModelIndex& index) const

@@ -25,7 +25,8 @@ public:
     explicit PropertyTreeViewModel(PropertyTreeViewSpecification* specification);
     ~PropertyTreeViewModel() override;
 
-    // Emits no model signal: call it before a view is attached. A second call replaces the tree.
+    // The first call emits no model signal: make it before a view is attached. A later call
+    // replaces the tree inside a model reset.
     void setRoot(Property* property);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

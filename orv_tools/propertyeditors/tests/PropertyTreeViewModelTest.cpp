@@ -67,7 +67,9 @@ TEST(PropertyTreeViewModel, fixedChildrenComeFirstThenEachListInOrder)
     PropertyTreeViewModel model(&tree);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.index(0, 0).isValid());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.setRoot(root);
+    EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(rowNames(model), (QStringList{"A", "B", "l1a", "l1b", "l1c", "l2a", "l2b"}));
     EXPECT_EQ(model.indexOf(l2->at(0)).row(), 5);
     EXPECT_EQ(model.columnCount(), 1);
@@ -325,7 +327,10 @@ TEST(PropertyTreeViewModel, everyShownPropertyStaysFindable)
     list->removeAtNoUndo(0);
     EXPECT_EQ(model.indexOf(shared.data()).parent(), model.indexOf(holder));
 
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.setRoot(root);
+    EXPECT_EQ(resets.size(), 1);
     for (Property* property : {holder, shared.data()})
         EXPECT_TRUE(model.indexOf(property).isValid()) << tree.nameOf(property).toStdString();
     EXPECT_EQ(rowNames(model), QStringList{"holder"});
