@@ -11,16 +11,18 @@ endfunction()
 set(ORV_WIDGET_FOLDERS
   orv_tools/core_widgets orv_tools/framework orv_tools/widgets orv_tools/propertyeditors orv_tools/online app)
 
-# orv_add_tests(NAME SOURCES ... [DEPS ...] [APP Core|Gui|Widgets] [LABELS ...])
+# orv_add_tests(NAME SOURCES ... [DEPS ...] [APP Core|Gui|Widgets] [APP_CLASS class APP_HEADER header]
+#               [LABELS ...])
 # One GoogleTest executable for a folder's tests/, discovered by CTest. Its main creates
-# the Qt application object named by APP (Core by default). Tests find their files through
+# the Qt application object named by APP (Core by default), or an object of APP_CLASS (a
+# subclass of it constructed from argc and argv, declared in APP_HEADER). Tests find their files through
 # TestPaths.h: the source tree arrives at run time in ORV_SOURCE_DIR, so no absolute path is
 # compiled in and another checkout builds from the compiler cache.
 function(orv_add_tests name)
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "APP" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;APP_CLASS;APP_HEADER" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP Core)
   endif()
@@ -29,11 +31,16 @@ function(orv_add_tests name)
   else()
     set(app_class Q${ARG_APP}Application)
   endif()
+  set(app_header ${app_class})
+  if(ARG_APP_CLASS)
+    set(app_class ${ARG_APP_CLASS})
+    set(app_header ${ARG_APP_HEADER})
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/testmain/TestMain.cpp
     ${PROJECT_SOURCE_DIR}/cmake/testmain/TestPaths.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testmain)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::${ARG_APP} Qt6::Test GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE ORV_TEST_APP=${app_class} ORV_TEST_APP_HEADER=<${app_class}>)
+  target_compile_definitions(${name} PRIVATE ORV_TEST_APP=${app_class} ORV_TEST_APP_HEADER=<${app_header}>)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ORV_TEST_FOLDER="${folder}")
   # ENVIRONMENT takes a single entry here (the discovery script splits lists), so the source

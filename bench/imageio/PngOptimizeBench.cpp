@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.times);
-    for (qint64 after : {500, 3000})
+    for (qint64 after : {500, 20000})
         printCancelLatency(2048, 8, after);
     benchmark::Shutdown();
     return 0;

@@ -255,6 +255,138 @@ Encoded encodePlanar(const Block& block)
     return {error, bits};
 }
 
+// Two colour groups of a block (2-means along the colours, seeded with the darkest and the
+// brightest texel), as 4-bit base colours.
+void twoGroups(const Block& block, int first[3], int second[3])
+{
+    static constexpr int black[3] = {0, 0, 0};
+    int darkest = 0, brightest = 0;
+    const auto luma = [&block](int i) { return colourError(block.rgb[i], black); };
+    for (int i = 1; i < 16; ++i) {
+        if (luma(i) < luma(darkest))
+            darkest = i;
+        if (luma(i) > luma(brightest))
+            brightest = i;
+    }
+    double centre[2][3];
+    for (int c = 0; c < 3; ++c) {
+        centre[0][c] = block.rgb[darkest][c];
+        centre[1][c] = block.rgb[brightest][c];
+    }
+    for (int round = 0; round < 3; ++round) {
+        double sum[2][3] = {};
+        int count[2] = {};
+        for (int i = 0; i < 16; ++i) {
+            double d[2] = {};
+            for (int g = 0; g < 2; ++g)
+                for (int c = 0; c < 3; ++c)
+                    d[g] += weight[c] * (block.rgb[i][c] - centre[g][c]) * (block.rgb[i][c] - centre[g][c]);
+            const int g = d[1] < d[0] ? 1 : 0;
+            ++count[g];
+            for (int c = 0; c < 3; ++c)
+                sum[g][c] += block.rgb[i][c];
+        }
+        for (int g = 0; g < 2; ++g)
+            for (int c = 0; c < 3 && count[g]; ++c)
+                centre[g][c] = sum[g][c] / count[g];
+    }
+    for (int c = 0; c < 3; ++c) {
+        first[c] = std::clamp(int(std::lround(centre[0][c] * 15 / 255.0)), 0, 15);
+        second[c] = std::clamp(int(std::lround(centre[1][c] * 15 / 255.0)), 0, 15);
+    }
+}
+
+// Texel indices and error of a block against four paint colours.
+int paintBlock(const Block& block, const int paint[4][3], quint64* bits)
+{
+    int error = 0;
+    for (int i = 0; i < 16; ++i) {
+        int best = INT32_MAX, bestIndex = 0;
+        for (int p = 0; p < 4; ++p) {
+            const int e = colourError(paint[p], block.rgb[i]);
+            if (e < best) {
+                best = e;
+                bestIndex = p;
+            }
+        }
+        error += best;
+        putIndex(*bits, i, bestIndex);
+    }
+    return error;
+}
+
+void clampedShift(const int base[3], int by, int out[3])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = clamp255(extend4(base[c]) + by);
+}
+
+// The T mode: one group as a single colour, the other as a colour and two shifted copies.
+Encoded encodeT(const Block& block, const int groupA[3], const int groupB[3])
+{
+    Encoded best;
+    for (int swap = 0; swap < 2; ++swap) {
+        const int* c1 = swap ? groupB : groupA;
+        const int* c2 = swap ? groupA : groupB;
+        for (int d = 0; d < 8; ++d) {
+            int paint[4][3];
+            clampedShift(c1, 0, paint[0]);
+            clampedShift(c2, distance[d], paint[1]);
+            clampedShift(c2, 0, paint[2]);
+            clampedShift(c2, -distance[d], paint[3]);
+            quint64 bits = 0;
+            const int error = paintBlock(block, paint, &bits);
+            if (error >= best.error)
+                continue;
+            const int x = c1[0] >> 2, y = c1[0] & 3;
+            bits |= quint64(x) << 59 | quint64(y) << 56 | quint64(c1[1]) << 52 | quint64(c1[2]) << 48;
+            bits |= quint64(c2[0]) << 44 | quint64(c2[1]) << 40 | quint64(c2[2]) << 36;
+            bits |= quint64(d >> 1) << 34 | quint64(1) << 33 | quint64(d & 1) << 32;
+            // The free bits make the red differential overflow, which marks a T block.
+            bits |= x + y >= 4 ? quint64(7) << 61 : quint64(1) << 58;
+            best = {error, bits};
+        }
+    }
+    return best;
+}
+
+// The H mode: both groups as a colour shifted up and down; the order of the two colours
+// holds the lowest bit of the distance index.
+Encoded encodeH(const Block& block, const int groupA[3], const int groupB[3])
+{
+    Encoded best;
+    const auto value = [](const int c[3]) { return c[0] << 8 | c[1] << 4 | c[2]; };
+    for (int d = 0; d < 8; ++d) {
+        const int* c1 = groupA;
+        const int* c2 = groupB;
+        if ((value(c1) >= value(c2)) != bool(d & 1))
+            std::swap(c1, c2);
+        if ((value(c1) >= value(c2)) != bool(d & 1))
+            continue;  // equal colours only hold odd indices
+        int paint[4][3];
+        clampedShift(c1, distance[d], paint[0]);
+        clampedShift(c1, -distance[d], paint[1]);
+        clampedShift(c2, distance[d], paint[2]);
+        clampedShift(c2, -distance[d], paint[3]);
+        quint64 bits = 0;
+        const int error = paintBlock(block, paint, &bits);
+        if (error >= best.error)
+            continue;
+        bits |= quint64(c1[0]) << 59 | quint64(c1[1] >> 1) << 56 | quint64(c1[1] & 1) << 52;
+        bits |= quint64(c1[2] >> 3) << 51 | quint64(c1[2] & 7) << 47;
+        bits |= quint64(c2[0]) << 43 | quint64(c2[1]) << 39 | quint64(c2[2]) << 35;
+        bits |= quint64(d >> 2) << 34 | quint64(1) << 33 | quint64((d >> 1) & 1) << 32;
+        // Red must stay in range and green overflow, which marks an H block.
+        const int red = int((bits >> 59) & 31), redDelta = int((bits >> 56) & 7);
+        if (unsigned(red + (redDelta >= 4 ? redDelta - 8 : redDelta)) > 31u)
+            bits |= quint64(1) << 63;
+        const int x = (c1[1] & 1) << 1 | c1[2] >> 3, y = (c1[2] & 7) >> 1;
+        bits |= x + y >= 4 ? quint64(7) << 53 : quint64(1) << 50;
+        best = {error, bits};
+    }
+    return best;
+}
+
 quint64 encodeAlpha(const Block& block, int effort)
 {
     const auto [lowest, highest] = std::minmax_element(block.alpha, block.alpha + 16);
@@ -336,9 +468,16 @@ EtcEncoder::Status EtcEncoder::encode(const uint8_t* pixels, int width, int heig
             }
             Encoded colour = encodeEtc1(block, effort);
             if (format != Etc1) {
-                const Encoded planar = encodePlanar(block);
-                if (planar.error < colour.error)
-                    colour = planar;
+                Encoded other[3] = {encodePlanar(block)};
+                if (effort >= 25 && colour.error > 0) {
+                    int groupA[3], groupB[3];
+                    twoGroups(block, groupA, groupB);
+                    other[1] = encodeT(block, groupA, groupB);
+                    other[2] = encodeH(block, groupA, groupB);
+                }
+                for (const Encoded& candidate : other)
+                    if (candidate.error < colour.error)
+                        colour = candidate;
             }
             putBigEndian(colour.bits, out + blockBytes - 8);
         }

@@ -11,7 +11,8 @@ namespace QtUniversalImageLoader {
 // (EAC alpha, then colour). Partial edge blocks repeat their last row and column.
 //
 // ETC1 blocks use the individual and differential modes with both flips; ETC2 RGB adds the
-// planar mode where it beats them (smooth gradients). Errors are weighted by Rec. 709
+// planar mode (smooth gradients) and, from effort 25 on, the T and H modes (blocks of two
+// distinct colours) wherever they beat the others. Errors are weighted by Rec. 709
 // luminance. effort (clamped to 0..100) widens the search for base colours.
 class EtcEncoder
 {

@@ -160,6 +160,13 @@ QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFo
     return out + block;
 }
 
+// Runs before any size is computed from the dimensions.
+void requireAllocatable(const KtxContainer& k)
+{
+    if (qint64(k.width) * k.height > KtxContainer::MaxPixels)
+        throw Error(QStringLiteral("Out of memory"));
+}
+
 KtxContainer parseKtx1(const QByteArray& bytes)
 {
     const quint32 endianness = qFromLittleEndian<quint32>(bytes.constData() + 12);
@@ -182,6 +189,7 @@ KtxContainer parseKtx1(const QByteArray& bytes)
         throw Error(QStringLiteral("invalid dimensions"));
     k.width = int(width);
     k.height = int(std::max<quint32>(height, 1));
+    requireAllocatable(k);
     k.keyValues = parseKeyValues(r.bytes(64, kvLength), endianness != 0x04030201u);
     const quint64 levelOffset = 64 + quint64(kvLength);
     if (levelOffset + 4 > quint64(bytes.size()))
@@ -206,6 +214,7 @@ KtxContainer parseKtx2(const QByteArray& bytes)
         throw Error(QStringLiteral("invalid dimensions"));
     k.width = int(width);
     k.height = int(height);
+    requireAllocatable(k);
     const QByteArray dfd = r.bytes(r.u32(48), r.u32(52));
     if (dfd.size() >= 16) {
         const quint32 word = qFromLittleEndian<quint32>(dfd.constData() + 12);
@@ -215,7 +224,9 @@ KtxContainer parseKtx2(const QByteArray& bytes)
     k.keyValues = parseKeyValues(r.bytes(r.u32(56), r.u32(60)), false);
     const quint64 offset = r.u64(80), length = r.u64(88), inflated = r.u64(96);
     const QByteArray stored = r.bytes(offset, length);
-    if (k.supercompression == KtxContainer::ZstdScheme) {
+    if (k.supercompression == KtxContainer::ZstdScheme && k.layout().kind == KtxContainer::Kind::Basis) {
+        k.level0 = stored;  // left to the Basis transcoder
+    } else if (k.supercompression == KtxContainer::ZstdScheme) {
         const qint64 expected = k.expectedLevelSize();
         if (expected < 0 || inflated != quint64(expected))
             throw Error(QStringLiteral("invalid supercompressed level"));
@@ -302,8 +313,6 @@ KtxContainer KtxContainer::parse(const QByteArray& bytes)
         k = parseKtx2(bytes);
     else
         throw Error(QStringLiteral("not a KTX file"));
-    if (qint64(k.width) * k.height > MaxPixels)
-        throw Error(QStringLiteral("Out of memory"));
     const qint64 expected = k.expectedLevelSize();
     if (expected >= 0 && k.level0.size() != expected)
         throw Error(QStringLiteral("level size %1 does not match the dimensions (%2 expected)")

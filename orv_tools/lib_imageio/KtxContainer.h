@@ -43,7 +43,7 @@ struct KtxContainer
     bool premultiplied = false;      // the descriptor's alpha-premultiplied flag (KTX2)
     quint32 supercompression = NoSupercompression;  // read: as found; write: zstd when ZstdScheme
     QMap<QByteArray, QByteArray> keyValues;  // values as stored (text with its zero byte)
-    QByteArray level0;                       // inflated
+    QByteArray level0;                       // inflated, except Basis content
 
     Layout layout() const;
     // Bytes level 0 must hold for the layout; -1 when unknown.

@@ -31,7 +31,7 @@ QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
         throw GpuTextureErrors::decodeFailed(path);
     }
     if (texture.layout().kind == KtxContainer::Kind::Basis)
-        throw Error(QStringLiteral("%1: Basis Universal textures cannot be decoded: no transcoder is available").arg(path));
+        throw GpuTextureErrors::decodeFailed(path);
     try {
         return TextureLevelDecoder::decode(texture);
     } catch (const Error& e) {

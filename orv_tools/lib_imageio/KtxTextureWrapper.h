@@ -47,9 +47,11 @@ public:
 
 private:
     void writeMetadata();
+    void keepBasisFile(const QByteArray& bytes);
     void setLevelZero(const QByteArray& bytes, const QString& failure);
 
     std::optional<KtxContainer> m_texture;
+    QByteArray m_basisFile;  // the whole file of Basis content, which is written and decoded as it is
     bool m_flipY = false;
     bool m_premultipliedAlpha = false;
     int m_colorSpace = 2;

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "GpuTextureErrors.h"
 #include "GzipFile.h"
+#include "PvrTexLibWrapper/GPvrTexture.h"
 #include "TextureFormatCodes.h"
 
 #include <QtEndian>
@@ -15,6 +16,14 @@ namespace {
 bool writtenHere(int code)
 {
     return code == 0 || (code >= EtcCode1 && code <= 26);
+}
+
+// Codes outside the KTX wrapper's table go through the PVR texture layer.
+GPvrTexture pvrTexture(const QImage& image, const WriteOptions& options)
+{
+    GPvrTexture texture(image, options.flipY, options.premultipliedAlpha, options.colorSpace);
+    texture.transcode(GPvrTexture::toPvrPixelFormat(options.pixelFormat), options.quality);
+    return texture;
 }
 
 } // namespace
@@ -39,8 +48,11 @@ void KtxWriter::buildTexture(const QImage& image, const QString& format, const W
 
 void KtxWriter::writeFile(const QString& path, const QImage& image, const QString& format, const WriteOptions& options)
 {
-    if (!writtenHere(options.pixelFormat))
-        throw GpuTextureErrors::transcodeFailed();
+    if (!writtenHere(options.pixelFormat)) {
+        if (!pvrTexture(image, options).saveToFile(path))
+            throw Error(QStringLiteral("%1: Failed to write KTX file via PvrTexLib").arg(path));
+        return;
+    }
     KtxTextureWrapper texture;
     buildTexture(image, format, options, &texture);
     if (!texture.writeToFile(path))
@@ -49,8 +61,13 @@ void KtxWriter::writeFile(const QString& path, const QImage& image, const QStrin
 
 QByteArray KtxWriter::writeMemory(const QImage& image, const QString& format, const WriteOptions& options)
 {
-    if (!writtenHere(options.pixelFormat))
-        throw GpuTextureErrors::transcodeFailed();
+    if (!writtenHere(options.pixelFormat)) {
+        const GPvrTexture texture = pvrTexture(image, options);
+        const QByteArray bytes = format == QLatin1String("ktx2") ? texture.ktx2Data() : texture.ktxData();
+        if (bytes.isEmpty())
+            throw GpuTextureErrors::transcodeFailed();
+        return bytes;
+    }
     KtxTextureWrapper texture;
     buildTexture(image, format, options, &texture);
     return texture.writeToMemory();

@@ -10,8 +10,8 @@
 namespace QtUniversalImageLoader {
 
 // Writes KTX (version 1), KTX2 and zktx files. The format name "ktx2" (exactly) selects
-// KTX2. Texture codes 0 and 8..26 are written here; the other codes belong to the PVR
-// texture layer and fail with its transcoding error.
+// KTX2. Texture codes 0 and 8..26 are written by the KTX wrapper, the others through the PVR
+// texture layer (which fails for formats KTX cannot hold here).
 class KtxWriter
 {
 public:

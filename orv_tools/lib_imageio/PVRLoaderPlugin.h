@@ -4,9 +4,7 @@
 
 namespace QtUniversalImageLoader {
 
-// PowerVR, DDS, Basis Universal and ASTC textures. ASTC files are read and written; the
-// other formats have no codec yet: they end with the codec's failure, never with a made-up
-// image or file.
+// PowerVR (also in "pvr.ccz" and "pvr.gz"), DDS, Basis Universal and ASTC textures.
 class PVRLoaderPlugin : public ImageLoaderPlugin
 {
 public:

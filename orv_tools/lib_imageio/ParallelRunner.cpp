@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -24,11 +25,18 @@ struct TaskBatch
     std::atomic<size_t> done{0};
     std::mutex mutex;
     std::condition_variable finished;
+    std::exception_ptr failure;  // the first exception of an item, rethrown on the caller
 
     void work()
     {
         for (size_t i = next++; i < count; i = next++) {
-            task(argument, i);
+            try {
+                task(argument, i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
             if (++done == count) {
                 std::lock_guard<std::mutex> lock(mutex);
                 finished.notify_all();
@@ -81,6 +89,8 @@ void ParallelRunner::parallelFor(size_t count, void (*task)(void*, size_t), void
     batch->work();
     std::unique_lock<std::mutex> lock(batch->mutex);
     batch->finished.wait(lock, [&] { return batch->done.load() == count; });
+    if (batch->failure)
+        std::rethrow_exception(batch->failure);
 }
 
 } // namespace ZopfliOnSteroids

@@ -26,6 +26,7 @@ public:
 
     const ParallelHooks& hooks() const { return parallelHooks; }
 
+    // Every item runs even when others throw; the first exception is then rethrown here.
     void parallelFor(size_t count, void (*task)(void*, size_t), void* argument);
 
 private:

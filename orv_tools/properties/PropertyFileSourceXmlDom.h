@@ -19,6 +19,9 @@ public:
     bool nextChild() override;
     void skipElement() override;
 
+    // The element the cursor stands in: the one last entered, or its parent once it was left.
+    QDomElement currentElement() const { return m_current; }
+
 private:
     void leave();
 

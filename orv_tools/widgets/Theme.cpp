@@ -1,6 +1,7 @@
 #include "Theme.h"
 
 #include "ColorScheme.h"
+#include "GApplication.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ namespace {
 std::function<QString()> applicationStyleSheetGenerator;
 QHash<QWidget*, ThemedStyleSheetEntry> registry;
 QMetaObject::Connection schemeConnection;
+QMetaObject::Connection paletteConnection;
 
 // The desktop's palette, not the one we installed: switching back to light must not start
 // from the dark palette.
@@ -87,6 +89,10 @@ void installTheme(QApplication* application, const std::function<QString()>& gen
     application->setStyleSheet(generator());
     schemeConnection = QObject::connect(ColorScheme::instance(), &ColorScheme::changed, application,
                                         [] { reapplyTheme(); }, Qt::DirectConnection);
+    // Synchronous, so the theme follows while the palette change is being handled.
+    if (auto* framework = qobject_cast<GApplication*>(application))
+        paletteConnection = QObject::connect(framework, &GApplication::paletteChanged, framework,
+                                             [] { reapplyTheme(); }, Qt::DirectConnection);
 }
 
 void updateThemeColors()
@@ -151,6 +157,7 @@ const QHash<QWidget*, ThemedStyleSheetEntry>& themedStyleSheets()
 void resetThemeForTests()
 {
     QObject::disconnect(schemeConnection);
+    QObject::disconnect(paletteConnection);
     registry.clear();
     applicationStyleSheetGenerator = nullptr;
     themeInstalled = false;

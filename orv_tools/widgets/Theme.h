@@ -36,8 +36,8 @@ extern QString themeBorderColor;
 // palette(dark) and hover backgrounds with palette(light) and rely on that order.
 QPalette darkPalette();
 
-// Only the first call has an effect. The colour-scheme notifier is connected here; the
-// application object connects its own palette-change signal to reapplyTheme.
+// Only the first call has an effect. The colour-scheme notifier and, when the application
+// is a GApplication, its palette-change signal are connected to reapplyTheme here.
 void installTheme(QApplication* application, const std::function<QString()>& generator);
 void updateThemeColors();
 // Does nothing unless the scheme flipped since the last update; then installs the palette of

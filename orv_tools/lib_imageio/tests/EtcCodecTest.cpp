@@ -157,6 +157,25 @@ TEST(EtcCodec, flatColoursAreExactAndImagesKeepTheirQuality)
               psnr(corner, roundTrip(corner, EtcEncoder::Etc1, 0)));
 }
 
+// Blocks of two unrelated colours are what the T and H modes are for.
+TEST(EtcCodec, twoColourBlocksGainFromEtc2)
+{
+    QImage image(16, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixelColor(x, y, (x + y) % 2 ? QColor(200, 30, 40) : QColor(20, 120, 230));
+    QImage pairs = image;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pairs.setPixelColor(x, y, (x / 2 + y) % 3 == 0 ? QColor(250, 240, 30) : QColor(40, 40, 40 + 10 * (x % 2)));
+    for (const QImage& source : {image, pairs}) {
+        const double etc1 = psnr(source, roundTrip(source, EtcEncoder::Etc1, 60));
+        const double etc2 = psnr(source, roundTrip(source, EtcEncoder::Etc2Rgb, 60));
+        EXPECT_GT(etc2, etc1 + 5) << etc1;
+        EXPECT_GT(etc2, 30);
+    }
+}
+
 TEST(EtcCodec, etc1toolDecodesOurPkmAsWeDoAndOurQualityMatchesItsEncoder)
 {
     const QString tool = QStandardPaths::findExecutable("etc1tool");

@@ -241,7 +241,7 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.zktx"), {}); }),
               dir.filePath("m.zktx") + ": Failed to load file (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("e.pvr.ccz"), {}); }),
-              dir.filePath("e.pvr.ccz") + ": Failed to decode texture.");
+              "Failed to load image: " + dir.filePath("e.pvr.ccz") + " (Illegal file header)");
 
     const QImage image = TestImages::pattern(5, 3, QImage::Format_ARGB32);
     WriteOptions options;
@@ -254,6 +254,7 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     options.pixelFormat = 3;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.zktx"), "zktx", image, options); }),
               "Failed to transcode PVR data");
+    options.pixelFormat = 27;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
               "Failed to transcode PVR data");
     EXPECT_EQ(fileBytes(p), cases[6].bytes);

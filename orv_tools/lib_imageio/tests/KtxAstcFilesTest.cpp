@@ -259,10 +259,8 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
               "ETC1 compression is not supported in KTX2 format");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(25)); }),
               "Basis Universal compression requires KTX2 format");
-    EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx2", false, true)->write(dir.filePath("b.ktx2"), image, "ktx2", codeOptions(26)); }),
-              "Failed to compress Basis Universal: no Basis Universal encoder is available");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(3)); }),
-              "Failed to transcode PVR data");
+              p + ": Failed to write KTX file via PvrTexLib");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("x.dds"), {}, nullptr); }), "KtxReader: Unknown file format: dds");
 
     const QString readOnly = dir.filePath("ro");
@@ -286,6 +284,9 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
     qToLittleEndian<quint64>(quint64(1) << 40, hugeLevel.data() + 88);
     QByteArray hugeSize = good;
     qToLittleEndian<quint32>(0x7FFFFFFFu, hugeSize.data() + 20);
+    QByteArray hugeZstd = hugeSize;
+    qToLittleEndian<quint32>(0x7FFFFFFFu, hugeZstd.data() + 24);
+    qToLittleEndian<quint32>(2, hugeZstd.data() + 44);
     QByteArray wrongSize = good;
     qToLittleEndian<quint32>(12, wrongSize.data() + 20);
     const QString bad = dir.filePath("bad.ktx2");
@@ -297,6 +298,7 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
         {good.left(90), bad + ": Failed to decode texture."},
         {hugeLevel, bad + ": Failed to decode texture."},
         {hugeSize, bad + ": Out of memory."},
+        {hugeZstd, bad + ": Out of memory."},
         {wrongSize, bad + ": Failed to decode texture."},
         {QByteArray(64, 0), bad + ": Failed to decode texture."},
     };

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -153,6 +154,22 @@ TEST(ParallelRunner, runsEveryItemOnceInAnyPoolState)
     }
     release = true;
     busy.waitForDone();
+}
+
+TEST(ParallelRunner, anItemsExceptionReachesTheCallerAfterAllItems)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    ParallelRunner runner(&pool, ParallelRunner::NoLimit, {});
+    std::atomic<int> ran{0};
+    EXPECT_THROW(forEachIndex(&runner.hooks(), 20,
+                              [&](size_t i) {
+                                  ++ran;
+                                  if (i % 7 == 3)
+                                      throw std::bad_alloc();
+                              }),
+                 std::bad_alloc);
+    EXPECT_EQ(ran.load(), 20);
 }
 
 TEST(ParallelRunner, withoutPoolRunsInIndexOrderOnTheCaller)

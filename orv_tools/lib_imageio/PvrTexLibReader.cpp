@@ -1,0 +1,49 @@
+#include "PvrTexLibReader.h"
+
+#include "CczContainer.h"
+#include "Error.h"
+#include "GzipFile.h"
+#include "KtxReader.h"
+#include "PvrTexLibWrapper/GPvrTexture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace QtUniversalImageLoader {
+
+QImage PvrTexLibReader::read(const QString& path, const QString& key, ReadInfo* info)
+{
+    const QString lower = path.toLower();
+    const QString suffix = QFileInfo(lower).suffix();
+    static const QStringList direct = {"pvr", "pvrtc", "ktx", "ktx2", "dds", "basis", "astc"};
+    if (direct.contains(suffix)) {
+        if (info)
+            info->format = suffix;
+        if (!QFileInfo::exists(path))
+            throw Error(QStringLiteral("%1: File not found").arg(path));
+        return GPvrTexture(path).toImage();
+    }
+    if (suffix == QLatin1String("zktx")) {
+        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load image"),
+                                                  QStringLiteral("%1: Failed to decompress gzip stream"));
+        return KtxReader::decode(content.mid(4), path).convertToFormat(QImage::Format_ARGB32);
+    }
+    if (lower.endsWith(QLatin1String(".pvr.ccz"))) {
+        if (info)
+            info->format = QStringLiteral("pvr.ccz");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("%1: File not found").arg(path));
+        return GPvrTexture(CczContainer::unpack(file.readAll(), key, path), path).toImage();
+    }
+    if (lower.endsWith(QLatin1String(".pvr.gz"))) {
+        if (info)
+            info->format = QStringLiteral("pvr.gz");
+        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load image"),
+                                                  QStringLiteral("%1: Failed to decompress gzip stream"));
+        return GPvrTexture(content, path).toImage();
+    }
+    throw Error(QStringLiteral("Unknown file format: ") + suffix);
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,197 @@
+#include "DdsFile.h"
+
+#include "Error.h"
+#include "PvrPixelFormat.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+constexpr int HeaderSize = 128;  // magic + header
+constexpr quint32 FourCc = 0x4, Rgb = 0x40, AlphaPixels = 0x1, Alpha = 0x2, Luminance = 0x20000;
+
+quint32 fourCc(const char* text)
+{
+    return qFromLittleEndian<quint32>(text);
+}
+
+void append32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+int maskValue(quint32 pixel, quint32 mask)
+{
+    if (!mask)
+        return -1;
+    const int shift = std::countr_zero(mask);
+    const quint32 max = mask >> shift;
+    return int((quint64((pixel & mask) >> shift) * 255 + max / 2) / max);
+}
+
+} // namespace
+
+bool DdsFile::looksLike(const QByteArray& bytes)
+{
+    return bytes.startsWith("DDS ");
+}
+
+PvrTextureData DdsFile::parse(const QByteArray& bytes)
+{
+    if (bytes.size() < HeaderSize || !looksLike(bytes))
+        throw Error(QStringLiteral("not a DDS file"));
+    const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
+    if (u32(4) != 124 || u32(76) != 32)
+        throw Error(QStringLiteral("invalid header"));
+    const quint32 height = u32(12), width = u32(16), depth = u32(24);
+    const quint32 flags = u32(80), code = u32(84), bits = u32(88);
+    const quint32 masks[4] = {u32(92), u32(96), u32(100), u32(104)};
+    if (width == 0 || height == 0 || depth > 1 || (u32(112) & 0x200))  // no volumes, no cube maps
+        throw Error(QStringLiteral("only 2D textures are supported"));
+    if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
+        throw Error(QStringLiteral("Out of memory."));
+    PvrTextureData t;
+    t.width = int(width);
+    t.height = int(height);
+    t.colourSpace = PvrTextureData::Linear;
+    qint64 offset = HeaderSize;
+    if (flags & FourCc) {
+        if (code == fourCc("DX10")) {
+            if (bytes.size() < HeaderSize + 20)
+                throw Error(QStringLiteral("truncated file"));
+            const quint32 dxgi = u32(128), dimension = u32(132), arraySize = u32(140);
+            if (dimension != 3 || arraySize > 1)
+                throw Error(QStringLiteral("only 2D textures are supported"));
+            offset += 20;
+            switch (dxgi) {
+            case 28: case 29: t.pixelFormat = PvrPixelFormat::Rgba8888; break;
+            case 87: case 91: t.pixelFormat = PvrPixelFormat::Bgra8888; break;
+            case 71: case 72: t.pixelFormat = PvrPixelFormat::Dxt1; break;
+            case 74: case 75: t.pixelFormat = PvrPixelFormat::Dxt3; break;
+            case 77: case 78: t.pixelFormat = PvrPixelFormat::Dxt5; break;
+            default: throw Error(QStringLiteral("unsupported DXGI format %1").arg(dxgi));
+            }
+            if (dxgi == 29 || dxgi == 91 || dxgi == 72 || dxgi == 75 || dxgi == 78)
+                t.colourSpace = PvrTextureData::Srgb;
+        } else if (code == fourCc("DXT1")) {
+            t.pixelFormat = PvrPixelFormat::Dxt1;
+        } else if (code == fourCc("DXT3")) {
+            t.pixelFormat = PvrPixelFormat::Dxt3;
+        } else if (code == fourCc("DXT5")) {
+            t.pixelFormat = PvrPixelFormat::Dxt5;
+        } else {
+            throw Error(QStringLiteral("unsupported compression"));
+        }
+        const qint64 size = t.levelSize(0);
+        if (bytes.size() - offset < size)
+            throw Error(QStringLiteral("truncated file"));
+        t.data = bytes.mid(offset, qsizetype(size));
+        return t;
+    }
+    if (!(flags & (Rgb | Alpha | Luminance)) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        throw Error(QStringLiteral("unsupported pixel format"));
+    const int bytesPerPixel = int(bits / 8);
+    if (bytes.size() - offset < qint64(width) * height * bytesPerPixel)
+        throw Error(QStringLiteral("truncated file"));
+    t.pixelFormat = PvrPixelFormat::Rgba8888;
+    t.data.resize(qsizetype(width) * height * 4);
+    const auto* src = reinterpret_cast<const uchar*>(bytes.constData() + offset);
+    auto* dst = reinterpret_cast<uchar*>(t.data.data());
+    const bool alphaOnly = (flags & Alpha) && !(flags & (Rgb | Luminance));
+    for (qint64 i = 0; i < qint64(width) * height; ++i, src += bytesPerPixel, dst += 4) {
+        quint32 pixel = 0;
+        for (int b = 0; b < bytesPerPixel; ++b)
+            pixel |= quint32(src[b]) << (8 * b);
+        const int alpha = (flags & (AlphaPixels | Alpha)) ? maskValue(pixel, masks[3]) : -1;
+        if (alphaOnly) {
+            dst[0] = dst[1] = dst[2] = 0;
+        } else if (flags & Luminance) {
+            dst[0] = dst[1] = dst[2] = uchar(std::max(0, maskValue(pixel, masks[0])));
+        } else {
+            for (int c = 0; c < 3; ++c)
+                dst[c] = uchar(std::max(0, maskValue(pixel, masks[c])));
+        }
+        dst[3] = uchar(alpha < 0 ? 255 : alpha);
+    }
+    return t;
+}
+
+QByteArray DdsFile::serialize(const PvrTextureData& source)
+{
+    // RGBA bytes are stored in the B, G, R, A order that every DDS reader knows.
+    PvrTextureData t = source;
+    if (t.pixelFormat == PvrPixelFormat::Rgba8888) {
+        t.pixelFormat = PvrPixelFormat::Bgra8888;
+        for (qsizetype i = 0; i + 3 < t.data.size(); i += 4)
+            std::swap(t.data[i], t.data[i + 2]);
+    }
+    quint32 pfFlags = 0, code = 0, bits = 0;
+    quint32 masks[4] = {};
+    const bool compressed = !PvrPixelFormat::isGeneric(t.pixelFormat);
+    if (compressed) {
+        if (t.pixelFormat == PvrPixelFormat::Dxt1)
+            code = fourCc("DXT1");
+        else if (t.pixelFormat == PvrPixelFormat::Dxt3)
+            code = fourCc("DXT3");
+        else if (t.pixelFormat == PvrPixelFormat::Dxt5)
+            code = fourCc("DXT5");
+        else
+            throw Error(QStringLiteral("pixel format not supported in DDS files"));
+        pfFlags = FourCc;
+    } else {
+        int total = 0, count = 0;
+        bool bytewise = true;
+        for (; count < 4 && ((t.pixelFormat >> (8 * count)) & 0xFF); ++count) {
+            const int b = int((t.pixelFormat >> (32 + 8 * count)) & 0xFF);
+            total += b;
+            bytewise = bytewise && b == 8;
+        }
+        int shift = total, byteShift = 0;
+        for (int c = 0; c < count; ++c) {
+            const char channel = char((t.pixelFormat >> (8 * c)) & 0xFF);
+            const int b = int((t.pixelFormat >> (32 + 8 * c)) & 0xFF);
+            shift -= b;
+            const quint32 mask = ((1u << b) - 1) << (bytewise ? byteShift : shift);
+            byteShift += 8;
+            switch (channel) {
+            case 'r': masks[0] = mask, pfFlags |= Rgb; break;
+            case 'g': masks[1] = mask, pfFlags |= Rgb; break;
+            case 'b': masks[2] = mask, pfFlags |= Rgb; break;
+            case 'l': masks[0] = mask, pfFlags |= Luminance; break;
+            default: masks[3] = mask, pfFlags |= AlphaPixels; break;
+            }
+        }
+        if (!(pfFlags & (Rgb | Luminance)))
+            pfFlags = Alpha;
+        bits = quint32(total);
+    }
+    const qint64 size = t.levelSize(0);
+    const quint32 pitch = compressed ? quint32(size) : quint32(t.width) * (bits / 8);
+    QByteArray out("DDS ");
+    append32(out, 124);
+    append32(out, 0x1 | 0x2 | 0x4 | 0x1000 | (compressed ? 0x80000 : 0x8));
+    append32(out, quint32(t.height));
+    append32(out, quint32(t.width));
+    append32(out, pitch);
+    append32(out, 0);
+    append32(out, 1);
+    out.append(QByteArray(44, '\0'));
+    append32(out, 32);
+    append32(out, pfFlags);
+    append32(out, code);
+    append32(out, bits);
+    for (quint32 mask : masks)
+        append32(out, mask);
+    append32(out, 0x1000);  // a texture
+    out.append(QByteArray(16, '\0'));
+    return out + t.data.left(qsizetype(size));
+}
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PvrTextureData.h"
+
+namespace QtUniversalImageLoader {
+
+// DirectDraw Surface files (DX9 header, with or without the DX10 extension), written from the
+// public format description. Reading keeps level 0 only: DXT1/3/5 and BC1/2/3 blocks as they
+// are, uncompressed pixels of any channel masks (8 to 32 bits) converted to RGBA 8:8:8:8.
+// Writing takes uncompressed packings of r, g, b, a, l channels and DXT1/3/5.
+class DdsFile
+{
+public:
+    static bool looksLike(const QByteArray& bytes);
+    // Throws Error with a short reason.
+    static PvrTextureData parse(const QByteArray& bytes);
+    // Throws Error for formats DDS cannot hold.
+    static QByteArray serialize(const PvrTextureData& texture);
+};
+
+} // namespace QtUniversalImageLoader

@@ -1,0 +1,20 @@
+#include "CczContainer.h"
+#include "Error.h"
+#include "PvrTexLibWrapper/GPvrTexture.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace QtUniversalImageLoader;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const char* key : {"", "00112233445566778899aabbccddeeff"}) {
+        try {
+            GPvrTexture(CczContainer::unpack(bytes, QString::fromLatin1(key), QStringLiteral("fuzz.pvr.ccz")),
+                        QStringLiteral("fuzz"))
+                .toImage();
+        } catch (const Error&) {
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,312 @@
+#include "CczContainer.h"
+#include "EncryptedPvrError.h"
+#include "ImageLoader.h"
+#include "PvrTexLibWrapper/GPvrTexture.h"
+#include "PvrTexLibWrapper/PvrPixelFormat.h"
+#include "PvrTexLibWrapper/PvrV3File.h"
+#include "TestImages.h"
+#include "TextureTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace QtUniversalImageLoader;
+using namespace TextureTestSupport;
+
+namespace {
+
+WriteOptions codeOptions(int code, const QString& key = {})
+{
+    WriteOptions options;
+    options.pixelFormat = code;
+    options.quality = 2;
+    options.key = key;
+    return options;
+}
+
+QImage smooth(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / width, y * 255 / height, 90 + x, 255 - y * 3));
+    return image;
+}
+
+// Largest difference of one channel between two images of the same size.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888), y = b.convertToFormat(QImage::Format_RGBA8888);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i])));
+    return worst;
+}
+
+TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
+{
+    if (QStandardPaths::findExecutable("convert").isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    const QImage image = smooth(32, 16);
+    struct Case
+    {
+        int code;
+        const char* magickCompression;
+        double psnr;
+    } cases[] = {{0, "none", 99}, {33, "dxt1", 30}, {34, "dxt5", 30}};
+    for (const Case& c : cases) {
+        const QString ours = dir.filePath(QStringLiteral("o%1.dds").arg(c.code));
+        ASSERT_NO_THROW(imageLoader()->write(ours, "dds", c.code == 33 ? TestImages::argb(image).convertToFormat(QImage::Format_RGB32) : image, codeOptions(c.code)));
+        const QImage theirRead = TestImages::magickPixels(ours);
+        const QImage ourRead = imageLoader()->read(ours, {});
+        ASSERT_FALSE(theirRead.isNull()) << c.code;
+        EXPECT_LE(maxDifference(theirRead, ourRead), c.code == 0 ? 0 : 3) << c.code;
+        EXPECT_GE(psnr(image, ourRead, c.code != 33), c.psnr) << c.code;
+
+        const QString png = dir.filePath("in.png");
+        image.save(png);
+        const QString theirs = dir.filePath(QStringLiteral("t%1.dds").arg(c.code));
+        ASSERT_EQ(TestImages::run("convert", {png, "-define", QStringLiteral("dds:compression=%1").arg(c.magickCompression),
+                                             "-define", "dds:mipmaps=0", theirs}), 0);
+        ReadInfo info;
+        const QImage read = imageLoader()->read(theirs, {}, &info);
+        EXPECT_EQ(info.format, "dds");
+        EXPECT_LE(maxDifference(TestImages::magickPixels(theirs), read), c.code == 0 ? 0 : 3) << c.code;
+    }
+}
+
+TEST(PvrFiles, everyCodeRoundTripsThroughPvrV3)
+{
+    QTemporaryDir dir;
+    const QImage image = smooth(21, 11);
+    struct Case
+    {
+        int code;
+        int tolerance;  // largest channel difference after the round trip
+    } cases[] = {{0, 0}, {1, 0}, {3, 5}, {4, 9}, {8, 40}, {9, 40}, {10, 40}, {11, 40}, {15, 60}, {33, 40}, {34, 40}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("c%1.pvr").arg(c.code));
+        ASSERT_NO_THROW(imageLoader()->write(path, "pvr", image, codeOptions(c.code))) << c.code;
+        const PvrTextureData texture = PvrV3File::parse(readBytes(path));
+        EXPECT_EQ(texture.pixelFormat, PvrPixelFormat::fromTextureCode(c.code));
+        // Formats without alpha (and DXT1, whose alpha is 1 bit) are compared by colour only.
+        const bool colourOnly = c.code == 3 || c.code == 8 || c.code == 9 || c.code == 33;
+        const QImage back = imageLoader()->read(path, {});
+        ASSERT_EQ(back.size(), image.size());
+        const QImage compared = colourOnly ? back.convertToFormat(QImage::Format_RGB32) : back;
+        const QImage reference = colourOnly ? image.convertToFormat(QImage::Format_RGB32) : image;
+        EXPECT_LE(maxDifference(reference, compared), c.tolerance) << c.code;
+    }
+    // Luminance-alpha and alpha-only packings keep what they can hold.
+    QImage grey(4, 4, QImage::Format_ARGB32);
+    grey.fill(qRgba(100, 100, 100, 77));
+    ASSERT_NO_THROW(imageLoader()->write(dir.filePath("la.pvr"), "pvr", grey, codeOptions(7)));
+    EXPECT_EQ(imageLoader()->read(dir.filePath("la.pvr"), {}).pixel(1, 1), qRgba(100, 100, 100, 77));
+    ASSERT_NO_THROW(imageLoader()->write(dir.filePath("a.pvr"), "pvr", grey, codeOptions(6)));
+    EXPECT_EQ(imageLoader()->read(dir.filePath("a.pvr"), {}).pixel(1, 1), qRgba(0, 0, 0, 77));
+}
+
+TEST(PvrFiles, flippedImagesCarryTheOrientationBlockAndStoreTheBottomRowFirst)
+{
+    QTemporaryDir dir;
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 1, qRgba(255, 0, 0, 255));
+    WriteOptions options = codeOptions(0);
+    options.flipY = true;
+    const QString path = dir.filePath("f.pvr");
+    ASSERT_NO_THROW(imageLoader()->write(path, "pvr", image, options));
+    const QByteArray bytes = readBytes(path);
+    EXPECT_EQ(bytes.mid(52, 15).toHex(' '), "50 56 52 03 03 00 00 00 03 00 00 00 00 01 00");
+    EXPECT_EQ(bytes.mid(67, 4).toHex(), "ff0000ff");
+    options.flipY = false;
+    ASSERT_NO_THROW(imageLoader()->write(path, "pvr", image, options));
+    EXPECT_EQ(readBytes(path).mid(48, 4).toHex(), "00000000");
+}
+
+TEST(PvrContainers, cczAndGzipContainersAreWhatOutsideToolsExpect)
+{
+    QTemporaryDir dir;
+    const QImage image = smooth(8, 8);
+    const QString ccz = dir.filePath("a.pvr.ccz");
+    ASSERT_NO_THROW(imageLoader()->write(ccz, "pvr.ccz", image, codeOptions(0)));
+    const QByteArray bytes = readBytes(ccz);
+    EXPECT_EQ(bytes.left(12).toHex(' '), "43 43 5a 21 00 00 00 02 00 00 00 00");
+    GPvrTexture texture(image, false, false, 2);
+    EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 12), quint32(texture.pvrData().size()));
+    if (!QStandardPaths::findExecutable("python3").isEmpty()) {
+        QByteArray inflated;
+        ASSERT_EQ(TestImages::run("python3", {"-c", "import sys,zlib; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[16:]))", ccz}, &inflated), 0);
+        EXPECT_EQ(inflated, texture.pvrData());
+    }
+    ReadInfo info;
+    EXPECT_EQ(imageLoader()->read(ccz, {}, &info), image);
+    EXPECT_EQ(info.format, "pvr.ccz");
+    const QString upper = dir.filePath("B.PVR.CCZ");
+    QFile::copy(ccz, upper);
+    EXPECT_EQ(imageLoader()->read(upper, {}, &info), image);
+    EXPECT_EQ(info.format, "pvr.ccz");
+
+    const QString gz = dir.filePath("a.pvr.gz");
+    ASSERT_NO_THROW(imageLoader()->write(gz, "pvr.gz", image, codeOptions(0)));
+    if (!QStandardPaths::findExecutable("gzip").isEmpty()) {
+        EXPECT_EQ(TestImages::run("gzip", {"-t", gz}), 0);
+    }
+    EXPECT_EQ(imageLoader()->read(gz, {}, &info), image);
+    EXPECT_EQ(info.format, "pvr.gz");
+}
+
+TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("v.pvr.ccz");
+    const QByteArray content = GPvrTexture(smooth(4, 4), false, false, 2).pvrData();
+    const QByteArray plain = CczContainer::pack(content, {});
+    const QString key = "00112233445566778899aabbccddeeff";
+    const QByteArray keyed = CczContainer::pack(content, key);
+    EXPECT_TRUE(keyed.startsWith(QByteArray("CCZp\0\0\0\0", 8)));
+    EXPECT_EQ(keyed.indexOf(plain.mid(16, 8)), -1);
+    const auto withVersion = [&](int version) {
+        QByteArray b = plain;
+        b[7] = char(version);
+        return b;
+    };
+    QByteArray bomb = plain;
+    qToBigEndian<quint32>(0xFFFFFFFFu, bomb.data() + 12);
+    QByteArray ratio = plain;
+    qToBigEndian<quint32>(quint32(1032 * (plain.size() - 16) + 1), ratio.data() + 12);
+    struct Case
+    {
+        QByteArray bytes;
+        QString key;
+        QString error;
+        bool encrypted;
+    } cases[] = {
+        {withVersion(0), {}, "no error", false},
+        {withVersion(1), {}, "no error", false},
+        {withVersion(3), {}, p + ": Unknown file version 3", false},
+        {bomb, {}, p + ": Failed to decompress data", false},
+        {ratio, {}, p + ": Failed to decompress data", false},
+        {plain.left(11), {}, "Failed to load image: " + p + " (Illegal file header)", false},
+        {keyed, key, "no error", false},
+        {keyed, {}, p + ": Image is encrypted, key required", true},
+        {keyed, "ffeeddccbbaa99887766554433221100", p + ": Invalid encryption key", true},
+        {keyed, "not a key", p + ": Invalid encryption key", true},
+        {keyed.left(30), key, p + ": Invalid encryption key", true},
+    };
+    for (const Case& c : cases) {
+        writeBytes(p, c.bytes);
+        bool encrypted = false;
+        QString error = "no error";
+        try {
+            imageLoader()->read(p, c.key);
+        } catch (const EncryptedPvrError& e) {
+            encrypted = true;
+            error = e.message();
+        } catch (const Error& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(encrypted, c.encrypted) << error.toStdString();
+    }
+}
+
+// 8x8 PVRTC1 4 bpp textures of four equal blocks, made by hand from the published format
+// description: flat colours leave the bilinear upscaling nothing to blend.
+TEST(PvrFiles, decodesHandMadePvrtc1Blocks)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        quint32 modulation, colours;
+        QRgb expected;
+    } cases[] = {
+        {0xFFFFFFFFu, 0xFFFF8000u, qRgba(255, 255, 255, 255)},  // opaque black A, white B, all B
+        {0x00000000u, 0xFFFF8000u, qRgba(0, 0, 0, 255)},        // all A
+        {0x55555555u, 0xFFFF8000u, qRgba(95, 95, 95, 255)},     // 3/8 of the way to B
+        {0xAAAAAAAAu, 0xFFFF8001u, qRgba(127, 127, 127, 0)},    // punch-through: half way, transparent
+        {0xFFFFFFFFu, 0x7F008000u, qRgba(255, 0, 0, 238)},      // translucent B: alpha 7 of 3 bits, red 15 of 4
+    };
+    for (const Case& c : cases) {
+        PvrTextureData texture;
+        texture.pixelFormat = PvrPixelFormat::Pvrtc1_4bppRgba;
+        texture.width = texture.height = 8;
+        for (int block = 0; block < 4; ++block) {
+            char words[8];
+            qToLittleEndian(c.modulation, words);
+            qToLittleEndian(c.colours, words + 4);
+            texture.data.append(words, 8);
+        }
+        const QString path = dir.filePath("t.pvr");
+        writeBytes(path, PvrV3File::serialize(texture));
+        const QImage image = imageLoader()->read(path, {});
+        ASSERT_EQ(image.size(), QSize(8, 8));
+        for (const QPoint& at : {QPoint(0, 0), QPoint(3, 5), QPoint(7, 7)})
+            EXPECT_EQ(QColor::fromRgba(image.pixel(at)), QColor::fromRgba(c.expected)) << std::hex << c.colours;
+    }
+}
+
+TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QImage image = smooth(8, 8);
+    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("u.pvr"), "pvr", image, codeOptions(35)); }),
+              "Unknown texture format 35");
+    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("t.pvr"), "pvr", image, codeOptions(29)); }),
+              "Failed to transcode PVR data");
+    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(9)); }),
+              dir.filePath("e.dds") + ": Failed to write file");
+    const QString readOnly = dir.filePath("ro");
+    QDir().mkdir(readOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(readOnly).isWritable()) {
+        for (const char* format : {"pvr", "dds", "pvr.ccz", "pvr.gz", "ktx"}) {
+            const QString target = readOnly + "/x." + format;
+            EXPECT_NE(errorOf([&] { imageLoader()->write(target, format, image, codeOptions(0)); }), "no error");
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    ASSERT_NO_THROW(imageLoader()->write(dir.filePath("g.pvr"), "pvr", image, codeOptions(0)));
+    ASSERT_NO_THROW(imageLoader()->write(dir.filePath("g.dds"), "dds", image, codeOptions(34)));
+    const QByteArray pvr = readBytes(dir.filePath("g.pvr")), dds = readBytes(dir.filePath("g.dds"));
+    QByteArray hugePvr = pvr;
+    qToLittleEndian<quint32>(0x7FFFFFFFu, hugePvr.data() + 24);
+    qToLittleEndian<quint32>(0x7FFFFFFFu, hugePvr.data() + 28);
+    QByteArray widestPvr = pvr, widestDds = dds;
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestPvr.data() + 24);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestPvr.data() + 28);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestDds.data() + 12);
+    qToLittleEndian<quint32>(0xFFFFFFFFu, widestDds.data() + 16);
+    struct Case
+    {
+        QString name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"a.pvr", pvr.left(pvr.size() - 1), "Couldn't load texture: %1"},
+        {"b.pvr", pvr.left(40), "Couldn't load texture: %1"},
+        {"c.pvr", hugePvr, "%1: Out of memory."},
+        {"c2.pvr", widestPvr, "%1: Out of memory."},
+        {"c3.dds", widestDds, "%1: Out of memory."},
+        {"d.dds", dds.left(dds.size() - 1), "Couldn't load texture: %1"},
+        {"e.dds", dds.left(100), "Couldn't load texture: %1"},
+        {"f.pvr.gz", pvr, "%1: Failed to decompress gzip stream"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(errorOf([&] { imageLoader()->read(path, {}); }), c.error.arg(path));
+    }
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("none.dds"), {}); }), dir.filePath("none.dds") + ": File not found");
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "ExportFixture.h"
+
+#include "JobTestScene.h"
+
+#include <Material.h>
+#include <MaterialTextureSet.h>
+#include <Mesh.h>
+#include <PolygonList.h>
+#include <Scene.h>
+#include <ShapePacker.h>
+#include <Texture.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace JobTesting {
+
+bool SampleModel::load(const QString& sampleName, const QString& folder, quint32 seed)
+{
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(sampleName);
+    if (!QFile::copy(samplePath(sampleName), copy))
+        return false;
+    m_model = std::make_unique<GraphicsModelFileFbx>(nullptr, nullptr);
+    if (!m_model->load(copy) || !m_model->scene())
+        return false;
+    bool textured = false;
+    for (Material* material : m_model->scene()->materials()) {
+        QList<ITextureTypeMapping*> mappings;
+        for (const QString& type : material->originalTextureTypes()) {
+            m_mappings.push_back(std::make_unique<OwnTypeMapping>(type));
+            mappings.append(m_mappings.back().get());
+        }
+        material->setTypeMappings(mappings);
+        textured = textured || !mappings.isEmpty();
+    }
+    const QList<Texture*> textures = m_model->scene()->textures();
+    for (int i = 0; i < textures.size(); ++i) {
+        const QString file = QDir(folder).filePath(QStringLiteral("source-%1.png").arg(i));
+        if (!noiseImage(QSize(64, 64), seed + quint32(i)).save(file))
+            return false;
+        textures[i]->setFileName(file);
+    }
+    return textured;
+}
+
+PackedRun::PackedRun(const QList<GraphicsModelFileFbx*>& models)
+{
+    for (GraphicsModelFileFbx* model : models) {
+        for (SceneNode* node : model->scene()->nodes()) {
+            if (const Mesh* mesh = dynamic_cast<const Mesh*>(node)) {
+                for (PolygonList* list : mesh->polygonLists())
+                    m_table.addPolygonList(list);
+            }
+        }
+    }
+    m_table.computeShapes();
+    input = buildPackerInput(buildMaterialTextureSets(m_table));
+    ShapePacker packer(512, 2, QStringLiteral("POT"), nullptr, 1);
+    sheets = packer.pack(input);
+}
+
+QString samplePath(const QString& name)
+{
+    return QStringLiteral("/usr/share/assimp/models/FBX/") + name;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace JobTesting

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <ExportSettings.h>
+#include <GraphicsModelFileFbx.h>
+#include <ITextureTypeMapping.h>
+#include <PackedSheet.h>
+#include <PackerInput.h>
+#include <TextureSetGroupTable.h>
+
+#include <QDir>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace JobTesting {
+
+class OwnTypeMapping : public ITextureTypeMapping
+{
+public:
+    explicit OwnTypeMapping(const QString& type) : m_type(type) {}
+    QString mappedTypeName() const override { return m_type; }
+    QString originalTypeName() const override { return m_type; }
+
+private:
+    QString m_type;
+};
+
+// An Assimp sample model copied into a folder of its own, its textures pointed at generated
+// images beside it, each material's types mapped to themselves.
+class SampleModel
+{
+public:
+    // False when the sample does not load or has no texture.
+    bool load(const QString& sampleName, const QString& folder, quint32 seed);
+    GraphicsModelFileFbx* model() const { return m_model.get(); }
+
+private:
+    std::unique_ptr<GraphicsModelFileFbx> m_model;
+    std::vector<std::unique_ptr<OwnTypeMapping>> m_mappings;
+};
+
+// The analysis and packing of a run over the models, as the job does it.
+class PackedRun
+{
+public:
+    explicit PackedRun(const QList<GraphicsModelFileFbx*>& models);
+
+    PackerInput input;
+    QList<PackedSheet> sheets;
+
+private:
+    TextureSetGroupTable m_table;
+};
+
+QString samplePath(const QString& name);
+// The regular files below the folder, relative to it, sorted; hidden files included.
+QStringList filesBelow(const QString& folder);
+
+} // namespace JobTesting

@@ -1,0 +1,147 @@
+#include "JobTestScene.h"
+
+#include <Error.h>
+#include <ExportSettings.h>
+#include <MaterialTextureSet.h>
+#include <OutputFileNames.h>
+#include <RunManifest.h>
+#include <TextureExportPlan.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+TEST(OutputFileNames, NumbersTypesAndSuffixes)
+{
+    const QList<std::tuple<int, QString, bool, QString, QString>> cases{
+        {5, "Albedo", false, "png", "005-Albedo.png"},
+        {0, "NormalMap", false, "png", "000-NormalMap.png"},
+        {1000, "Albedo", false, "png", "1000-Albedo.png"},
+        {0, "Albedo", true, "TGA", "u000-Albedo.TGA"},
+        {2, "Albedo", true, "tga", "u002-Albedo.tga"},
+        {1, "../x", false, "png", "001-.._x.png"},
+        {1, "a/b", false, "png", "001-a_b.png"},
+        {1, "", false, "png", "001-texture.png"},
+        {1, "..", false, "png", "001-texture.png"},
+        {1, "Rauheit Ä", false, "png", "001-Rauheit__.png"},
+        {1, "Albedo", true, "p/ng", "u001-Albedo.p_ng"},
+    };
+    for (const auto& [index, type, copied, extension, expected] : cases)
+        EXPECT_EQ(OutputFileNames::textureFileName(index, type, copied, extension), expected) << expected.toStdString();
+}
+
+TEST(OutputFileNames, SuffixIsTheTextAfterTheLastDotOfTheFileName)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"/a/b.c.PNG", "PNG"}, {"/a/noext", ""}, {"/a.b/c", ""}, {"/a/b.", ""}, {"/a/.hidden", "hidden"}};
+    for (const auto& [path, suffix] : cases)
+        EXPECT_EQ(OutputFileNames::suffixOf(path), suffix) << path.toStdString();
+}
+
+TEST(TextureExportPlanNames, EmptyExtensionIsTheImageFormatAndEveryNameStaysInTheTexturesFolder)
+{
+    QTemporaryDir folder;
+    const TextureExportPlan plan(ExportSettings{folder.path(), "tga", 100, 0, false}, {});
+    EXPECT_EQ(plan.outputFileName(7, "Albedo", false, QString()), folder.path() + "/textures/007-Albedo.tga");
+    EXPECT_EQ(plan.outputFileName(3, "../../evil", true, "png"), folder.path() + "/textures/u003-.._.._evil.png");
+}
+
+TEST(RunManifest, OnlyListedRegularFilesGoAndNothingIsFollowed)
+{
+    QTemporaryDir folder;
+    const QString textures = folder.filePath("textures");
+    const QString outside = folder.filePath("outside.txt");
+    touch(outside);
+    for (const QString name : {"000-Albedo.png", "u001-Albedo.jpeg", "001-photo.jpg", "002-own.png"})
+        touch(textures + "/" + name);
+    // A listed name that has become a link to a file elsewhere.
+    ASSERT_TRUE(QFile::link(outside, textures + "/003-Albedo.png"));
+    const RunManifest manifest(textures);
+    manifest.write({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "../outside.txt", "missing.png"});
+    EXPECT_EQ(manifest.read(), QStringList({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "missing.png"}));
+
+    manifest.removeListedFiles();
+    QStringList left = QDir(textures).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"001-photo.jpg", "002-own.png", "003-Albedo.png"}));
+    EXPECT_TRUE(QFileInfo(textures + "/003-Albedo.png").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+} // namespace
+
+namespace {
+
+using namespace JobTesting;
+
+// A set whose UVs reach far outside the texture: its textures are copied, not packed.
+PackerInput unpackableInput(PaintScene& scene, const TextureSet& textures)
+{
+    const auto group = scene.group(textures, {uvRect(0.5, 0.5, 1.5, 1.5)});
+    const auto set = QSharedPointer<MaterialTextureSet>::create(QList{group});
+    EXPECT_FALSE(set->isPackable());
+    return {{set}};
+}
+
+TEST(TextureExportPlanCopies, ACopyWithoutSuffixTakesItsDetectedFormatAndFailuresCountNothing)
+{
+    PaintScene scene;
+    const QString plain = scene.writeTexture("noSuffix", noiseImage(QSize(8, 8), 5));
+    const QString jpeg = scene.folder() + "/photo.JPG";
+    ASSERT_TRUE(noiseImage(QSize(8, 8), 6).save(jpeg, "JPEG"));
+    const PackerInput input = unpackableInput(
+        scene, {TextureSetEntry("Albedo", plain, QSize(8, 8)), TextureSetEntry("Gloss", jpeg, QSize(8, 8))});
+    const QString output = scene.folder() + "/out";
+
+    TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
+    const QList<QStringList> files = plan.exportCopied(input);
+    EXPECT_EQ(files, QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
+    EXPECT_EQ(plan.copiedTextureCount(), 2);
+    EXPECT_EQ(plan.outputPixelCount(), 128);
+    EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
+    plan.saveModels();
+    QFile copy(files[0][0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    QFile source(plain);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+
+    const PackerInput missing = unpackableInput(scene, {TextureSetEntry("Albedo", scene.folder() + "/gone.png", QSize(8, 8))});
+    TextureExportPlan failing(ExportSettings{output, "png", 100, 0, false}, {});
+    EXPECT_THROW(failing.exportCopied(missing), Error);
+    EXPECT_EQ(failing.copiedTextureCount(), 0);
+    EXPECT_EQ(failing.outputByteCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextureExportPlanCopies, TypesThatSanitiseToOneNameAreRefused)
+{
+    PaintScene scene;
+    const QString a = scene.writeTexture("a.png", noiseImage(QSize(8, 8), 5));
+    const QString b = scene.writeTexture("b.png", noiseImage(QSize(8, 8), 6));
+    const PackerInput input =
+        unpackableInput(scene, {TextureSetEntry("a/b", a, QSize(8, 8)), TextureSetEntry("a_b", b, QSize(8, 8))});
+    TextureExportPlan plan(ExportSettings{scene.folder() + "/out", "png", 100, 0, false}, {});
+    EXPECT_THROW(plan.exportCopied(input), Error);
+    EXPECT_FALSE(QFileInfo::exists(scene.folder() + "/out"));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "DataModelReader.h"
+
+#include "CustomTexture.h"
+#include "GraphicsModelFile.h"
+#include "ProjectFileFormat.h"
+#include "ProjectFileSource.h"
+#include "ProjectItemTags.h"
+#include "PropertyDescriptionEnum.h"
+#include "PropertyFileReadVisitor.h"
+#include "PropertyFilename.h"
+#include "TextureFileMapping.h"
+#include "TextureTypeMapping.h"
+
+#include <Error.h>
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DataModelReader", text);
+}
+
+// A file without the attribute predates it and is read; an unreadable or later version is not.
+void checkProgramVersion(const QDomElement& root, const QString& path)
+{
+    if (!root.hasAttribute(ProjectFileFormat::programVersionAttribute))
+        return;
+    const QString text = root.attribute(ProjectFileFormat::programVersionAttribute);
+    qsizetype suffix = 0;
+    const QVersionNumber version = QVersionNumber::fromString(text, &suffix);
+    if (version.isNull() || suffix != text.size())
+        throw Error(tr("'%1' has an unknown project file version '%2'").arg(path, text));
+    if (version > ProjectFileFormat::programVersion)
+        throw Error(tr("'%1' was saved by a newer version of Orvanta (%2) and cannot be opened by this one (%3)")
+                        .arg(path, text, ProjectFileFormat::programVersion.toString()));
+}
+
+// The DOM parser takes time quadratic in the nesting depth, so a small hostile file could hold
+// the program for minutes; a project file nests four levels deep. Other faults are left to the
+// DOM parser, which reports them.
+void checkNesting(const QByteArray& bytes)
+{
+    constexpr int maxDepth = 32;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            throw Error(tr("XML parser error: %1 (line %2)")
+                            .arg(tr("elements nested more than %1 levels deep").arg(maxDepth))
+                            .arg(reader.lineNumber()));
+    }
+}
+
+} // namespace
+
+DataModelReader::DataModelReader() = default;
+
+DataModelReader::~DataModelReader() = default;
+
+ProjectPtr DataModelReader::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(tr("Failed to open file '%1'").arg(path));
+    const QByteArray bytes = file.readAll();
+    checkNesting(bytes);
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    if (!document.setContent(bytes, &message, &line))
+        throw Error(tr("XML parser error: %1 (line %2)").arg(message).arg(line));
+    if (document.documentElement().tagName() != ProjectFileFormat::rootTag)
+        throw Error(tr("'%1' is not a Orvanta project file").arg(path));
+    checkProgramVersion(document.documentElement(), path);
+    return readProject(document, path);
+}
+
+ProjectPtr DataModelReader::readProject(const QDomDocument& document, const QString& path)
+{
+    const ProjectPtr project = ProjectPtr::create();
+    m_project = project.data();
+    ProjectFileSource source(document.documentElement());
+    try {
+        PropertyFileReadVisitor reader(project.data(), this);
+        reader.read(&source, project.data(), QFileInfo(path).absolutePath());
+    } catch (const Error& error) {
+        m_project = nullptr;
+        const QDomElement at = source.lastElement();
+        if (at.isNull())
+            throw;
+        throw Error(tr("%1\nin element '%2' at line %3")
+                        .arg(error.toString(), ProjectFileSource::elementPath(at))
+                        .arg(at.lineNumber()));
+    }
+    m_project = nullptr;
+    project->filenameProperty()->setValueNoUndo(GFileName(QFileInfo(path).canonicalFilePath()));
+    return project;
+}
+
+Property* DataModelReader::create(const QString& tag, PropertyList*)
+{
+    if (tag == ProjectItemTags::modelFile)
+        return new GraphicsModelFile(m_project);
+    if (tag == ProjectItemTags::textureFile)
+        return new TextureFileMapping(m_project);
+    if (tag == ProjectItemTags::textureType)
+        return new TextureTypeMapping(m_project);
+    if (tag == ProjectItemTags::customTexture)
+        return new CustomTexture(m_project);
+    throw Error(tr("Unknown list element '%1'").arg(tag));
+}
+
+PropertyEnumElement DataModelReader::enumElement(PropertyDescriptionEnum* description, const QString& name)
+{
+    return description->element(name);
+}

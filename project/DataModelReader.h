@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Project.h"
+#include "PropertyFactory.h"
+
+class QDomDocument;
+
+// Builds a new project from a project file. The file is outside input: every failure is an
+// Error naming the file, or the element and its line, and yields no project. Values are kept as
+// the file gives them (limits are checked when they are used); relative file names resolve
+// against the file's folder and are never opened here.
+class DataModelReader : public PropertyFactory
+{
+public:
+    DataModelReader();
+    ~DataModelReader() override;
+
+    // Its models are not loaded and its undo stack is empty; "filename" is the file's canonical path.
+    ProjectPtr load(const QString& path);
+    ProjectPtr readProject(const QDomDocument& document, const QString& path);
+
+    // A new entry of the project being read for each of the four item tags; the list is not
+    // looked at, so an item under the wrong list is refused by the list itself.
+    Property* create(const QString& tag, PropertyList* list) override;
+    PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& name) override;
+
+private:
+    Project* m_project = nullptr;
+};

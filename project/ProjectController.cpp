@@ -1,0 +1,202 @@
+#include "ProjectController.h"
+
+#include "CustomTextureList.h"
+#include "DataModelReader.h"
+#include "DataModelWriter.h"
+#include "GUndoMacro.h"
+#include "GUndoStack.h"
+#include "GraphicsModelFile.h"
+#include "ItemSelectionModel.h"
+#include "PropertyFilename.h"
+#include "PropertyListT.h"
+#include "Scene.h"
+#include "Texture.h"
+#include "TextureFileList.h"
+
+#include <Error.h>
+#include <ImageCache.h>
+#include <Metrics.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+const QString fbxSuffix = QStringLiteral("fbx");
+
+QString lowerSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+GUndoStack* undoStackOf(const Project* project)
+{
+    return static_cast<GUndoStack*>(project->undoStack());
+}
+
+} // namespace
+
+ProjectController::ProjectController()
+    : m_selection(QSharedPointer<ItemSelectionModel>::create())
+{
+}
+
+ProjectController::~ProjectController() = default;
+
+ProjectPtr ProjectController::newProject()
+{
+    m_project = ProjectPtr::create();
+    m_selection->setProject(m_project.data());
+    return m_project;
+}
+
+ProjectPtr ProjectController::openProject(const QString& path)
+{
+    DataModelReader reader;
+    const ProjectPtr project = reader.load(path);
+    // Loaded before it becomes current, so an Error on the way leaves the controller as it was.
+    for (GraphicsModelFile* entry : project->modelFiles(true))
+        entry->load(entry->fileName(false));
+    m_project = project;
+    m_selection->setProject(m_project.data());
+    m_project->undoStack()->clear();
+    return m_project;
+}
+
+void ProjectController::saveProject(const QString& path)
+{
+    m_project->textureFileList()->removeUnused(m_project.data(), QString());
+    m_project->customTextureList()->removeUnused(m_project.data());
+    PropertyFilename* filename = m_project->filenameProperty();
+    const GFileName previous = filename->value();
+    // The file records its own name, so the new name must be in place while it is written.
+    filename->setValueNoUndo(GFileName(QFileInfo(path).absoluteFilePath()));
+    try {
+        DataModelWriter writer;
+        writer.save(m_project.data());
+    } catch (...) {
+        filename->setValueNoUndo(previous);
+        throw;
+    }
+    m_project->undoStack()->setClean();
+}
+
+bool ProjectController::isModified() const
+{
+    return !undoStackOf(m_project.data())->isEffectivelyClean();
+}
+
+QList<GraphicsModelFile*> ProjectController::addModelFiles(const QStringList& paths)
+{
+    const QStringList files = collectFiles(paths);
+    trackModelFilesDropped(files, QStringList{fbxSuffix} + otherModelSuffixes());
+    QStringList failed;
+    QList<GraphicsModelFile*> added;
+    bool otherFormatSeen = false;
+    for (const QString& file : files) {
+        const QString suffix = lowerSuffix(file);
+        if (suffix == fbxSuffix) {
+            auto entry = QSharedPointer<GraphicsModelFile>::create(m_project.data());
+            if (entry->load(file)) {
+                m_project->modelFileList()->appendShared(entry, tr("add model file"));
+                added.append(entry.data());
+                trackModelFileAdded(entry.data());
+            } else {
+                failed.append(file);
+                trackModelFileAdded(nullptr);
+            }
+        } else if (otherModelSuffixes().contains(suffix)) {
+            failed.append(file);
+            otherFormatSeen = true;
+        }
+    }
+    if (failed.isEmpty())
+        return added;
+    QString message = QStringLiteral("Failed to add following files:\n\n") + failed.join(QLatin1Char('\n'));
+    if (otherFormatSeen)
+        message += QStringLiteral("\n\n(Only FBX model files supported)");
+    throw Error(message);
+}
+
+void ProjectController::removeSelectedModelFiles()
+{
+    const QList<GraphicsModelFile*> entries = m_selection->selectedModelFiles();
+    if (entries.isEmpty())
+        return;
+    m_selection->clearSelection();
+    const QString text = QStringLiteral("remove model");
+    GUndoMacro macro(m_project->undoStack(), text, true);
+    for (GraphicsModelFile* entry : entries)
+        m_project->modelFileList()->remove(entry, text);
+    m_project->textureFileList()->removeUnused(m_project.data(), text);
+}
+
+QStringList ProjectController::collectFiles(const QStringList& paths)
+{
+    QStringList work = paths;
+    QStringList files;
+    QSet<QString> expanded;
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        const QString path = work.at(i);
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            files.append(path);
+            continue;
+        }
+        const QString canonical = info.canonicalFilePath();
+        if (expanded.contains(canonical))
+            continue;
+        expanded.insert(canonical);
+        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QString& name : names)
+            work.append(path + QDir::separator() + name);
+    }
+    return files;
+}
+
+const QStringList& ProjectController::otherModelSuffixes()
+{
+    static const QStringList suffixes{
+        "gltf",  "obj",    "blend", "dae",  "3dmf",  "3dm",    "3mf",    "3ds",    "abc",  "ac",    "amf",
+        "an8",   "aoi",    "asm",   "b3d",  "block", "bmd3",   "bdl4",   "brres",  "bfres", "c4d",  "cal3d",
+        "ccp4",  "cfl",    "cob",   "core3d", "ctm", "dff",    "dpm",    "dts",    "egg",  "fact",  "g",
+        "glb",   "glm",    "io",    "iob",  "jas",   "jmesh",  "ldr",    "lwo",    "lws",  "lxf",   "lxo",
+        "m3d",   "ma",     "max",   "mb",   "mpd",   "md2",    "md3",    "md5",    "mdx",  "mesh",  "mm3d",
+        "mpo",   "mrc",    "nif",   "off",  "ogex",  "ply",    "prc",    "prt",    "pov",  "r3d",   "rwx",
+        "sia",   "sib",    "skp",   "sldasm", "sldprt", "smd", "u3d",    "usd",    "usda", "usdc",  "usdz",
+        "vim",   "vrml97", "vue",   "vwx",  "wings", "w3d",    "x",      "x3d",    "z3d",  "zbmx"};
+    return suffixes;
+}
+
+void ProjectController::trackModelFilesDropped(const QStringList& files, const QStringList& knownSuffixes)
+{
+    for (const QString& file : files) {
+        const QString suffix = lowerSuffix(file);
+        if (knownSuffixes.contains(suffix))
+            Metrics::trackEvent(QStringLiteral("model file dropped"), {{QStringLiteral("type"), suffix}});
+    }
+}
+
+void ProjectController::trackModelFileAdded(const GraphicsModelFile* entry)
+{
+    QString error = QStringLiteral("load error");
+    int foundTextureRatio = 0;
+    if (entry) {
+        const QStringList errors = entry->errors();
+        error = errors.isEmpty() ? QStringLiteral("none") : errors.join(QStringLiteral("; "));
+        QStringList textures;
+        if (const Scene* scene = entry->scene())
+            for (const Texture* texture : scene->textures())
+                if (!textures.contains(texture->fileName(false)))
+                    textures.append(texture->fileName(false));
+        // A percentage in steps of ten, halves rounded up.
+        foundTextureRatio = textures.isEmpty()
+                                ? 100
+                                : int(std::lround(10.0 * ImageCache::preload(textures) / textures.size())) * 10;
+    }
+    Metrics::trackEvent(QStringLiteral("model file added"),
+                        {{QStringLiteral("error"), error}, {QStringLiteral("found texture ratio"), foundTextureRatio}});
+}

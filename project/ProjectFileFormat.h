@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QVersionNumber>
+
+// The frame of a project file, shared by its reader and writer.
+struct ProjectFileFormat
+{
+    static const QString rootTag;
+    // The program version recorded in every file; a file from a later program is refused,
+    // since it may hold settings this one would silently drop on the next save.
+    static const QString programVersionAttribute;
+    static const QVersionNumber programVersion;
+    // The version of the data layout; recorded, not compared.
+    static const QString dataVersionAttribute;
+    static const QString dataVersion;
+};
