@@ -29,7 +29,7 @@ QImage BasisFileReader::read(const QString& path, const QString&, ReadInfo* info
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to open file for reading").arg(path));
+        throw Error(QStringLiteral("%1: Failed to open file for reading (%2)").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (!validHeader(bytes))
         throw Error(QStringLiteral("%1: Invalid .basis file header").arg(path));

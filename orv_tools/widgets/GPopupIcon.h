@@ -1,12 +1,11 @@
 #pragma once
 
 #include "GIconWidget.h"
+#include "GValidatingPopup.h"
 #include "GValidationState.h"
 
 #include <QPointer>
 #include <QTimer>
-
-class GValidatingPopup;
 
 // The icon an input widget embeds to show its validation: the highest level among the
 // messages not ignored, hidden when there is none. Hovering opens a pop-up listing every

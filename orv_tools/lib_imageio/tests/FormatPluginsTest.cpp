@@ -235,11 +235,13 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }), dir.filePath("d.ktx") + ": Failed to decode texture.");
     // A missing texture says why instead of blaming the decoder.
     const QString noSuchFile = QString::fromLocal8Bit(strerror(ENOENT));
-    for (const char* missing : {"m.ktx", "m.ktx2", "m.basis"})
+    for (const char* missing : {"m.ktx", "m.ktx2"})
         EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath(missing), {}); }),
                   dir.filePath(missing) + ": Failed to decode texture. (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.zktx"), {}); }),
               dir.filePath("m.zktx") + ": Failed to load file (" + noSuchFile + ")");
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.basis"), {}); }),
+              dir.filePath("m.basis") + ": Failed to open file for reading (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("e.pvr.ccz"), {}); }),
               "Failed to load image: " + dir.filePath("e.pvr.ccz") + " (Illegal file header)");
 

@@ -1,0 +1,8 @@
+#include "PropertyTreeViewSpecification.h"
+
+void PropertyTreeViewSpecification::itemCreated(Property*, PropertyTreeViewItem*) {}
+
+bool PropertyTreeViewSpecification::isEditable(Property*)
+{
+    return false;
+}

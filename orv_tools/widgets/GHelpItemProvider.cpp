@@ -1,0 +1,5 @@
+#include "GHelpItemProvider.h"
+
+GHelpItemProvider::GHelpItemProvider(QObject* parent) : QObject(parent) {}
+
+GHelpItemProvider::~GHelpItemProvider() = default;
