@@ -102,7 +102,7 @@ void benchTree(const char* name, int folders, int filesPerFolder)
                 changedMs / plainMs, int(result.changes.changed.size()));
     FileWatcher watcher;
     const double applyMs = bestMs([&] { watcher.applyResult(result); });
-    std::printf("  %-34s %9.3f ms  ratio to scan %.4f\n", "watcher applyResult", applyMs, applyMs / plainMs);
+    std::printf("  %-34s %9.1f us  ratio to scan %.6f\n", "watcher applyResult", applyMs * 1000.0, applyMs / plainMs);
 }
 
 } // namespace
