@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class OpenRecorder : public QObject
@@ -126,6 +128,36 @@ TEST_F(SingleInstanceTest, liveInstanceWithoutDocumentsRunsWithoutServing)
     ASSERT_TRUE(server.listen(socketPath()));
     GSingleInstance instance(socketPath(), &m_recorder);
     EXPECT_EQ(instance.start({}), GSingleInstance::Start::NotServing);
+}
+
+TEST_F(SingleInstanceTest, anotherUsersRequestIsRefusedByItsCredentials)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    GSingleInstance instance(socketPath(), &m_recorder);
+    ASSERT_EQ(instance.start({}), GSingleInstance::Start::Serving);
+    const QString document = m_dir.filePath(QStringLiteral("Crates.tdoc"));
+    QFile(document).open(QIODevice::WriteOnly);
+    // Opened on purpose so that only the credential check stands between the user and the server.
+    QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777));
+    QFile::setPermissions(socketPath(), QFile::Permissions(0x7777));
+    const QByteArray frame = InstanceProtocol::frame(InstanceProtocol::openCommand(document));
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import os, socket, sys; os.setgid(65534); os.setuid(65534)\n")
+                                            + QString::fromLatin1(pythonClient),
+                  socketPath(), QString::fromLatin1(frame.toHex())});
+    const QDeadlineTimer deadline(20000);
+    while (python.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        python.waitForFinished(10);
+    }
+    QCoreApplication::processEvents();
+    const QString answer = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    // No traceback: the client did reach the server.
+    EXPECT_EQ(python.readAllStandardError().toStdString(), std::string());
+    EXPECT_TRUE(answer.isEmpty() || answer == QStringLiteral("reset")) << answer.toStdString();
+    EXPECT_TRUE(m_recorder.opened.isEmpty());
 }
 
 TEST_F(SingleInstanceTest, socketIsOwnerOnly)
