@@ -10,6 +10,7 @@
 #include <MaterialTextureSet.h>
 #include <OutputSettings.h>
 #include <PackedSheet.h>
+#include <PackerInputShape.h>
 #include <PackerJob.h>
 #include <Project.h>
 #include <ProjectController.h>
@@ -175,15 +176,18 @@ int childRun(const QString& projectFile, const QString& output)
         }
         sheetArea += double(size.width()) * size.height();
         for (const QSharedPointer<TextureSetGroup>& group : sheet.groups()) {
-            // The group's area is measured at its smallest texture; the sheet holds it at its frame.
-            QSize smallest;
-            for (const TextureSetEntry& entry : group->textureSet()) {
-                const QSize s = entry.imageSize();
-                if (!smallest.isValid() || qint64(s.width()) * s.height() < qint64(smallest.width()) * smallest.height())
-                    smallest = s;
+            // Each shape's area at its set's size (as the packer prepares it), brought to the frame
+            // the group was packed at.
+            QSize own;
+            for (const QSharedPointer<MaterialTextureSet>& set : job.materialSets()) {
+                if (set->groups().contains(group))
+                    own = set->maxTextureSize();
             }
-            const double scale = double(sheet.packingFrameOf(group).width()) / smallest.width();
-            usedArea += double(group->area()) * scale * scale;
+            const double scale = double(sheet.packingFrameOf(group).width()) / double(own.width());
+            for (int index = 0; index < group->shapes().size(); ++index) {
+                for (const PolyShape& piece : PackerInputShape(group, index, own).shapes())
+                    usedArea += double(piece.doubleArea()) / 2.0 * scale * scale;
+            }
         }
     }
     std::printf("sheets %d %.0f %.0f %d\n", int(job.sheets().size()), sheetArea, usedArea, QThread::idealThreadCount());
@@ -226,7 +230,8 @@ RunResult runChild(const QString& projectFile, const QString& output, bool oneTh
     return result;
 }
 
-QMap<QString, QByteArray> digests(const QString& folder)
+// The models name their textures by absolute path: the other run's folder name is read as this one's.
+QMap<QString, QByteArray> digests(const QString& folder, const QString& otherFolder)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -234,7 +239,8 @@ QMap<QString, QByteArray> digests(const QString& folder)
         const QString path = it.next();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        const QByteArray content = file.readAll().replace(folder.toUtf8(), otherFolder.toUtf8());
+        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
     return files;
 }
@@ -285,9 +291,10 @@ int main(int argc, char** argv)
                     generation.elapsed());
     }
 
+    output = QFileInfo(output).absoluteFilePath();
     const QString oneOutput = work.filePath("out-one");
     const RunResult one = runChild(projectFile, oneOutput, true);
-    const RunResult all = runChild(projectFile, QFileInfo(output).absoluteFilePath(), false);
+    const RunResult all = runChild(projectFile, output, false);
     if (!one.ok || !all.ok) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
@@ -309,7 +316,7 @@ int main(int argc, char** argv)
     for (const RunResult* r : {&one, &all})
         std::printf("%d thread(s): %d sheets, sheet area %.0f px, used area %.0f px, density %.3f\n", r->threads,
                     r->sheets, r->sheetArea, r->usedArea, r->sheetArea > 0 ? r->usedArea / r->sheetArea : 0.0);
-    const bool identical = digests(oneOutput) == digests(output);
+    const bool identical = digests(oneOutput, output) == digests(output, output);
     std::printf("outputs of 1 and %d threads byte-identical: %s\n", all.threads, identical ? "yes" : "NO");
     return 0;
 }
