@@ -427,3 +427,62 @@ TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
 }
 
 } // namespace
+
+#include <FbxFixture.h>
+
+namespace {
+
+// A one-square mesh whose UVs reach maxUv, drawn with a material of one diffuse texture.
+void addTexturedSquare(FbxFixture& fixture, const QByteArray& name, const QByteArray& texture, double maxUv)
+{
+    const qint64 material = fixture.addMaterial(name + "-material");
+    fixture.connectToProperty(fixture.addTexture(name + "-texture", texture), material, "DiffuseColor");
+    const qint64 mesh = fixture.addMesh({{0, 1, 3, 2}},
+                                        {FbxFixture::uvLayer("UVMap", {0, 0, maxUv, 0, maxUv, 1, 0, 1}, {0, 1, 2, 3})},
+                                        {FbxFixture::materialLayer("AllSame", {0})});
+    fixture.addNode(name, 0, mesh, {material});
+}
+
+TEST(PackerJobInput, EachFileCountsOnceAndOnlyFarOverflowsAreCopied)
+{
+    SampleProject sample;
+    const QString folder = sample.dir.path();
+    noiseImage(QSize(1024, 1024), 1).save(folder + "/edge.png");
+    noiseImage(QSize(1024, 1024), 2).save(folder + "/shared.png");
+    noiseImage(QSize(8, 8), 3).save(folder + "/inside.png");
+
+    FbxFixture first;
+    addTexturedSquare(first, "edge", "edge.png", 1.01);
+    addTexturedSquare(first, "sharedOne", "shared.png", 1.0);
+    FbxFixture second;
+    addTexturedSquare(second, "sharedTwo", "shared.png", 1.0);
+    addTexturedSquare(second, "inside", "inside.png", 1.009);
+    for (const auto& [fixture, name] : {std::pair{&first, "first.fbx"}, std::pair{&second, "second.fbx"}}) {
+        auto entry = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
+        ASSERT_TRUE(entry->load(fixture->save(folder, name)));
+        sample.project->modelFileList()->appendSharedNoUndo(entry);
+    }
+    // An entry whose model is not loaded is neither summarised nor copied.
+    auto unloaded = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
+    unloaded->filenameProperty()->setValueNoUndo(GFileName(folder + "/missing.fbx"));
+    sample.project->modelFileList()->appendSharedNoUndo(unloaded);
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    ASSERT_TRUE(job.prepare(sample.project)) << run.errors.join("\n").toStdString();
+    qint64 bytes = 0;
+    for (const char* name : {"/edge.png", "/shared.png", "/inside.png"})
+        bytes += QFileInfo(folder + name).size();
+    EXPECT_EQ(run.info, QStringList({"Packer input:", "    3 texture files",
+                                     QStringLiteral("    %1 MB on disk").arg(bytes / 1048576),
+                                     "    2 megapixels image data", "",
+                                     "Following textures will just be copied instead of packed, as they are used "
+                                     "by meshes with UV coordinates outside [0, 1]:",
+                                     "    " + folder + "/edge.png", ""}));
+    EXPECT_EQ(job.models().size(), 2);
+    EXPECT_EQ(run.finished, 0);
+}
+
+} // namespace
