@@ -4,6 +4,7 @@
 #include <AbortJob.h>
 #include <DataModelReader.h>
 #include <DataModelWriter.h>
+#include <FbxFixture.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
 #include <Metrics.h>
@@ -427,8 +428,6 @@ TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
 }
 
 } // namespace
-
-#include <FbxFixture.h>
 
 namespace {
 
