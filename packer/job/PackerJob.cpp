@@ -61,7 +61,12 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
     } catch (const AbortException&) {
         emit errorMessage(QStringLiteral("Packer aborted!"));
     } catch (const Error& error) {
-        reportFailure(project, error);
+        // The report must not cost the run its finished().
+        try {
+            reportFailure(project, error);
+        } catch (...) {
+            emit errorMessage(error.toString());
+        }
     } catch (...) {
         emit errorMessage(QStringLiteral("Packer failed: unexpected error"));
     }
