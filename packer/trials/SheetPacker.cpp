@@ -45,6 +45,8 @@ void SheetPacker::pack(const QList<const PolySprite*>& sprites, QSize maxSize)
         m_resultSheetSize = emptySheet;
         return;
     }
+    m_planner.runner().setThreadLimit(
+        TrialPlanner::threadsForWork(problem.sprites.size(), specs.size(), m_options.threadCount));
     m_planner.runner().resetProgress(qint64(specs.size()));
     const BestTrial first = runTrials(problem, specs, 0, policy);
     commit(sprites, problem, policy, secondRound(problem, first, policy));
