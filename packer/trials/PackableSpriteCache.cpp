@@ -14,7 +14,7 @@ namespace Polyvane {
 
 namespace {
 
-constexpr std::size_t spritesPerThread = 4;
+constexpr std::size_t spritesPerThread = 16;
 
 } // namespace
 
