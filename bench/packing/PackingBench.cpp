@@ -1,7 +1,8 @@
 // The trial sheet packer over generated sprite sets (rectangles, concave L/U shapes, rings with
 // holes, slivers, a power-law size mix, identical sprites): density, sheet size, time, trial counts
-// and peak mask memory per input, the same inputs packed by a bounding-box MaxRects baseline, and
-// the speed-up of 2, 4 and 8 threads over one thread, all measured in this run.
+// and peak mask memory per input, the same inputs packed by a bounding-box MaxRects baseline, the
+// speed-up of 2, 4 and 8 threads over one thread, and whole packs from scratch of 1 to 1000 shapes
+// on 1 to all threads, all measured in this run.
 #include "AbortJob.h"
 #include "BasicSheetSizeConstraints.h"
 #include "GeneratedSprites.h"
@@ -12,8 +13,6 @@
 #include "SystemInquiry.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -88,28 +87,6 @@ QSize maxRectsSheet(const std::vector<std::unique_ptr<TestSprite>>& sprites, int
     return best;
 }
 
-// Limits this thread, and the pools it creates afterwards, to the first `count` allowed CPUs.
-class CpuLimit
-{
-public:
-    explicit CpuLimit(int count)
-    {
-        sched_getaffinity(0, sizeof(m_saved), &m_saved);
-        cpu_set_t limited;
-        CPU_ZERO(&limited);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-            if (CPU_ISSET(cpu, &m_saved)) {
-                CPU_SET(cpu, &limited);
-                ++taken;
-            }
-        sched_setaffinity(0, sizeof(limited), &limited);
-    }
-    ~CpuLimit() { sched_setaffinity(0, sizeof(m_saved), &m_saved); }
-
-private:
-    cpu_set_t m_saved;
-};
-
 struct Case
 {
     SpriteSetKind kind;
@@ -133,9 +110,6 @@ void packCase(benchmark::State& state, Case c)
     QList<const PolySprite*> list;
     for (const auto& sprite : sprites)
         list.append(sprite.get());
-    std::optional<CpuLimit> limit;
-    if (c.threads > 0)
-        limit.emplace(c.threads);
 
     PackOptions options;
     options.shapePadding = c.padding;
@@ -143,6 +117,7 @@ void packCase(benchmark::State& state, Case c)
     options.allowRotation = true;
     options.allRotations = true;
     options.memoryBudget = memoryBudget();
+    options.threadCount = c.threads;
     BasicSheetSizeConstraints constraints(false, c.powerOfTwo, QSize(), 1);
     AbortJob abortJob;
     SilentListener listener;
@@ -175,6 +150,83 @@ void packCase(benchmark::State& state, Case c)
         state.counters["maxRectsDensity"] = baselineDensity;
         state.counters["gain"] = baselineDensity > 0 ? state.counters["density"] / baselineDensity : 0;
     }
+}
+
+const std::vector<int> speedCounts{1, 10, 50, 200, 1000};
+const std::vector<int> speedThreads{1, 2, 4, 8, 0};
+std::map<std::string, double> coldSeconds;
+
+std::string speedKey(SpriteSetKind kind, int count, int threads)
+{
+    return std::string(spriteSetName(kind)) + "/" + std::to_string(count) + "/" + std::to_string(threads);
+}
+
+// A whole pack as a user starts it: a new packer that prepares the sprites, starts its threads and
+// runs both rounds, with the production options. The shortest of several runs, which the other
+// work of a shared machine disturbs least.
+void coldPack(benchmark::State& state, SpriteSetKind kind, int count, int threads)
+{
+    const auto sprites = generateSprites(kind, count, 2024);
+    QList<const PolySprite*> list;
+    for (const auto& sprite : sprites)
+        list.append(sprite.get());
+    PackOptions options;
+    options.shapePadding = 2;
+    options.borderPadding = 2;
+    options.allowRotation = true;
+    options.allRotations = true;
+    options.requireAllPlaced = true;
+    options.memoryBudget = memoryBudget();
+    options.threadCount = threads;
+    BasicSheetSizeConstraints constraints(false, false, QSize(), 1);
+    AbortJob abortJob;
+    SilentListener listener;
+    double best = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SheetPacker packer(options, &constraints, &abortJob, &listener, 0);
+        packer.pack(list, maxSheet);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+        benchmark::DoNotOptimize(packer.sheetSize());
+    }
+    coldSeconds[speedKey(kind, count, threads)] = best;
+}
+
+void printColdTable()
+{
+    std::printf("\nWhole pack from scratch, padding 2, production options, shortest run in ms; then all threads\n"
+                "over 1 thread (target: never below 1x; at least 4x from 200 shapes on 8 cores) and the\n"
+                "1-shape pack against the 200-shape pack (target: at most 2 %%), both on all threads:\n");
+    std::printf("  %-14s %6s %10s %10s %10s %10s %10s %8s\n", "kind", "shapes", "1 thr", "2 thr", "4 thr", "8 thr",
+                "all", "all/1");
+    for (SpriteSetKind kind : allSpriteSetKinds()) {
+        for (int count : speedCounts) {
+            std::printf("  %-14s %6d", spriteSetName(kind), count);
+            for (int threads : speedThreads)
+                std::printf(" %10.3f", coldSeconds[speedKey(kind, count, threads)] * 1000);
+            const double all = coldSeconds[speedKey(kind, count, 0)];
+            std::printf(" %7.2fx\n", all > 0 ? coldSeconds[speedKey(kind, count, 1)] / all : 0.0);
+        }
+        const double big = coldSeconds[speedKey(kind, 200, 0)];
+        std::printf("  %-14s 1-shape pack / 200-shape pack: %.2f %%\n", spriteSetName(kind),
+                    big > 0 ? 100 * coldSeconds[speedKey(kind, 1, 0)] / big : 0.0);
+    }
+}
+
+void registerColdCases()
+{
+    for (SpriteSetKind kind : allSpriteSetKinds())
+        for (int count : speedCounts)
+            for (int threads : speedThreads) {
+                const int repetitions = count <= 10 ? 200 : count <= 50 ? 20 : count <= 200 ? 3 : 1;
+                benchmark::RegisterBenchmark(("cold/" + speedKey(kind, count, threads)).c_str(),
+                                             [=](benchmark::State& state) { coldPack(state, kind, count, threads); })
+                    ->Iterations(repetitions)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
 }
 
 void registerCases()
@@ -220,10 +272,12 @@ void printSpeedUps()
 
 int main(int argc, char** argv)
 {
+    registerColdCases();
     registerCases();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSpeedUps();
+    printColdTable();
     return 0;
 }

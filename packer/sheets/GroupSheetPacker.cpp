@@ -52,13 +52,13 @@ qint64 spriteDoubleArea(const PolySprite& sprite)
 } // namespace
 
 GroupSheetPacker::GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortCheck* abortCheck,
-                                   std::function<void(int)> progress)
+                                   std::function<void(int)> progress, int threadCount)
     : m_shapePadding(shapePadding)
     , m_powerOfTwo(powerOfTwo)
     , m_progressCallback(std::move(progress))
     , m_logListener(false)
     , m_sizeConstraints(false, powerOfTwo, QSize(), 1)
-    , m_sheetPacker(makePackOptions(shapePadding), &m_sizeConstraints,
+    , m_sheetPacker(makePackOptions(shapePadding, threadCount), &m_sizeConstraints,
                     abortCheck ? abortCheck : static_cast<IAbortCheck*>(&m_neverAbort), &m_logListener, 0)
 {
 }
@@ -84,7 +84,7 @@ qint64 GroupSheetPacker::trialMemoryBudget(int physicalMemoryMB)
     return qint64(2147483648);
 }
 
-Polyvane::PackOptions GroupSheetPacker::makePackOptions(int shapePadding)
+Polyvane::PackOptions GroupSheetPacker::makePackOptions(int shapePadding, int threadCount)
 {
     Polyvane::PackOptions options;
     options.shapePadding = shapePadding;
@@ -96,6 +96,7 @@ Polyvane::PackOptions GroupSheetPacker::makePackOptions(int shapePadding)
     options.requireAllPlaced = true;
     options.fixedSize = QSize();
     options.memoryBudget = trialMemoryBudget(SystemInquiry::instance()->physicalMemory());
+    options.threadCount = threadCount;
     return options;
 }
 

@@ -31,8 +31,10 @@ public:
     };
 
     // A null abort check never aborts. The progress function receives the number of sprites of
-    // the sets held on the sheet so far; it may be empty.
-    GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortCheck* abortCheck, std::function<void(int)> progress);
+    // the sets held on the sheet so far; it may be empty. threadCount limits the trials run at
+    // once (below 1: one per core).
+    GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortCheck* abortCheck, std::function<void(int)> progress,
+                     int threadCount = 0);
     virtual ~GroupSheetPacker();
     GroupSheetPacker(const GroupSheetPacker&) = delete;
     GroupSheetPacker& operator=(const GroupSheetPacker&) = delete;
@@ -45,7 +47,7 @@ public:
     static int floorPowerOfTwo(int v);
     // A quarter of the installed memory, at most 2 GiB.
     static qint64 trialMemoryBudget(int physicalMemoryMB);
-    static Polyvane::PackOptions makePackOptions(int shapePadding);
+    static Polyvane::PackOptions makePackOptions(int shapePadding, int threadCount = 0);
     // Outlines minus holes, by absolute area, halved once at the end; never below 0.
     static qint64 groupArea(const GroupSprites& group);
 

@@ -30,10 +30,11 @@ int shapeCountOf(const MaterialTextureSet& set)
 } // namespace
 
 ShapePacker::ShapePacker(int maxTextureSize, int meshDistance, const QString& sizeConstraints,
-                         IAbortCheck* abortCheck, int mode)
+                         IAbortCheck* abortCheck, int mode, int threadCount)
     : QObject(nullptr)
     , m_abortCheck(abortCheck)
     , m_mode(mode)
+    , m_threadCount(threadCount)
     , m_maxSize(maxTextureSize, maxTextureSize)
     , m_sizeConstraints(sizeConstraints)
     , m_meshDistance(meshDistance)
@@ -153,7 +154,8 @@ GroupSheetPacker& ShapePacker::groupSheetPacker()
             m_meshDistance, m_sizeConstraints == QLatin1String("POT"), m_abortCheck, [this](int count) {
                 m_placedShapeCount = m_placedAtSheetStart + count;
                 reportProgress();
-            });
+            },
+            m_threadCount);
     }
     return *m_groupPacker;
 }

@@ -33,9 +33,10 @@ class ShapePacker : public QObject, public PolyPacker::ProgressListener
     Q_OBJECT
 
 public:
-    // A null abort check never aborts.
+    // A null abort check never aborts. threadCount limits the packing threads (below 1: one per
+    // core); it never changes a result.
     ShapePacker(int maxTextureSize, int meshDistance, const QString& sizeConstraints, IAbortCheck* abortCheck,
-                int mode);
+                int mode, int threadCount = 0);
     ~ShapePacker() override;
 
     // Marks every set it places; throws Error when a lead set fits on no sheet, AbortException on abort.
@@ -76,6 +77,7 @@ private:
     PolyPacker m_savedPolyPacker;
     IAbortCheck* m_abortCheck;
     int m_mode;
+    int m_threadCount;
     QList<OutputTextureSlot> m_sheetSlots;
     std::map<ShapeKey, QSharedPointer<PackerInputShape>> m_shapeCache;
     std::unique_ptr<GroupSheetPacker> m_groupPacker;

@@ -26,6 +26,9 @@ struct PackOptions
     QSize fixedSize;
     // Bytes all concurrently running trials may use for their masks; below 1 counts as 0.
     qint64 memoryBudget = 0;
+    // Most trials and sprite preparations run at once; below 1 means one per core. Small packs
+    // use fewer, as their work deserves. Never changes a result.
+    int threadCount = 0;
 };
 
 } // namespace Polyvane

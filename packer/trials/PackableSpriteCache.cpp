@@ -2,19 +2,25 @@
 
 #include "HandleOutOfMemory.h"
 #include "PackableSprite.h"
+#include "TrialRunner.h"
 
-#include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 namespace Polyvane {
 
+namespace {
+
+constexpr std::size_t spritesPerThread = 16;
+
+} // namespace
+
 PackableSpriteCache::PackableSpriteCache(const PackOptions& options)
     : m_options(options)
 {
-    m_pool.setMaxThreadCount(QThread::idealThreadCount());
 }
 
 PackableSpriteCache::~PackableSpriteCache() = default;
@@ -42,12 +48,21 @@ void PackableSpriteCache::buildMissing(const QList<const PolySprite*>& list)
     for (std::size_t i = 0; i < missing.size(); ++i)
         indices.append(qint64(i));
     const PackOptions& o = m_options;
+    const auto build = [&](qint64 i) {
+        built[std::size_t(i)] = std::make_unique<PackableSprite>(missing[std::size_t(i)], o.shapePadding,
+                                                                 o.allowRotation, o.quarterTurnDirection,
+                                                                 o.allRotations);
+    };
+    // A thread must have a few sprites to prepare to repay waking it; one thread runs here.
+    const std::size_t threads = std::min(std::size_t(effectiveThreadCount(m_options.threadCount)),
+                                         (missing.size() + spritesPerThread - 1) / spritesPerThread);
     handleOutOfMemory([&] {
-        QtConcurrent::map(&m_pool, indices, [&](qint64 i) {
-            built[std::size_t(i)] = std::make_unique<PackableSprite>(missing[std::size_t(i)], o.shapePadding,
-                                                                     o.allowRotation, o.quarterTurnDirection,
-                                                                     o.allRotations);
-        }).waitForFinished();
+        if (threads <= 1) {
+            std::for_each(indices.begin(), indices.end(), build);
+        } else {
+            m_pool.setMaxThreadCount(int(threads));
+            QtConcurrent::map(&m_pool, indices, build).waitForFinished();
+        }
     });
     // Only a complete build is kept, so a failed call leaves the earlier entries as they were.
     for (std::size_t i = 0; i < missing.size(); ++i)

@@ -14,8 +14,8 @@ namespace Polyvane {
 
 class PackableSprite;
 
-// Prepares every distinct sprite (by address) once, in parallel on a pool of its own, and keeps it
-// for its whole life. Callers keep the offered sprites alive and unchanged as long as the cache:
+// Prepares every distinct sprite (by address) once, in parallel on a pool of its own when there are
+// enough of them, and keeps it for its whole life. Callers keep the offered sprites alive and unchanged as long as the cache:
 // a recycled address would find the old entry.
 class PackableSpriteCache
 {

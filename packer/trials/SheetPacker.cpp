@@ -45,6 +45,13 @@ void SheetPacker::pack(const QList<const PolySprite*>& sprites, QSize maxSize)
         m_resultSheetSize = emptySheet;
         return;
     }
+    // Repeated specs run once, so they add no work.
+    const std::vector<std::size_t> sources = repeatedTrialSources(problem, specs);
+    std::size_t trials = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        trials += sources[i] == i ? 1 : 0;
+    m_planner.runner().setThreadLimit(
+        TrialPlanner::threadsForWork(problem.sprites.size(), trials, m_options.threadCount));
     m_planner.runner().resetProgress(qint64(specs.size()));
     const BestTrial first = runTrials(problem, specs, 0, policy);
     commit(sprites, problem, policy, secondRound(problem, first, policy));

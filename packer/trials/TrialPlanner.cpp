@@ -81,8 +81,16 @@ std::vector<std::size_t> sortedOrder(const PackableSpriteList& sprites, int orde
 TrialPlanner::TrialPlanner(const PackOptions& options, const IAbortCheck* abortCheck, ILogListener* logListener,
                            int noSharedCutoff, TrialFunction trialFunction)
     : m_options(options),
-      m_runner(abortCheck, logListener, options.memoryBudget, noSharedCutoff, std::move(trialFunction))
+      m_runner(abortCheck, logListener, options.memoryBudget, noSharedCutoff, std::move(trialFunction),
+               options.threadCount)
 {
+}
+
+int TrialPlanner::threadsForWork(std::size_t spriteCount, std::size_t trialCount, int threadCount)
+{
+    const std::size_t placements = spriteCount * trialCount;
+    const std::size_t deserved = std::max<std::size_t>(1, placements / placementsPerThread);
+    return int(std::min(deserved, std::size_t(effectiveThreadCount(threadCount))));
 }
 
 double TrialPlanner::paddedArea(int shapePadding, const PackableSpriteList& sprites)

@@ -33,10 +33,16 @@ public:
     static double paddedArea(int shapePadding, const PackableSpriteList& sprites);
     TrialSpec makeSpec(const PackProblem& problem, int width, int orderIndex) const;
 
+    // Threads a round of trialCount trials over spriteCount sprites deserves, at most threadCount
+    // (below 1: one per core): a thread must have enough placements to do to repay starting it.
+    // Repeated specs count once.
+    static int threadsForWork(std::size_t spriteCount, std::size_t trialCount, int threadCount);
+
     TrialRunner& runner() { return m_runner; }
     const TrialRunner& runner() const { return m_runner; }
 
     static constexpr int orderCount = 6;
+    static constexpr std::size_t placementsPerThread = 250;
 
 private:
     PackOptions m_options;

@@ -8,6 +8,8 @@
 #include "SheetSizePolicy.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,10 +41,15 @@ private:
 
 } // namespace
 
-std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount)
+int effectiveThreadCount(int threadCount)
 {
-    const std::size_t ideal = std::size_t(std::max(1, QThread::idealThreadCount()));
-    return std::max<std::size_t>(1, std::min({perBudget, ideal, specCount}));
+    return threadCount > 0 ? threadCount : std::max(1, QThread::idealThreadCount());
+}
+
+std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::size_t threadLimit)
+{
+    const std::size_t limit = threadLimit > 0 ? threadLimit : std::size_t(effectiveThreadCount(0));
+    return std::max<std::size_t>(1, std::min({perBudget, limit, specCount}));
 }
 
 std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs)
@@ -59,10 +66,16 @@ std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::
 }
 
 TrialRunner::TrialRunner(const IAbortCheck* abortCheck, ILogListener* logListener, qint64 memoryBudget,
-                         int noSharedCutoff, TrialFunction trialFunction)
+                         int noSharedCutoff, TrialFunction trialFunction, int threadCount)
     : m_abortCheck(abortCheck), m_logListener(logListener), m_memoryBudget(std::max<qint64>(0, memoryBudget)),
-      m_noSharedCutoff(noSharedCutoff), m_trialFunction(std::move(trialFunction)), m_maskMemory(m_memoryBudget)
+      m_noSharedCutoff(noSharedCutoff), m_trialFunction(std::move(trialFunction)), m_maskMemory(m_memoryBudget),
+      m_threadLimit(effectiveThreadCount(threadCount))
 {
+}
+
+void TrialRunner::setThreadLimit(int threadCount)
+{
+    m_threadLimit = effectiveThreadCount(threadCount);
 }
 
 TrialRunner::~TrialRunner()
@@ -120,7 +133,7 @@ void TrialRunner::reportProgress(qint64 finished)
 std::size_t TrialRunner::initialThreadCount(const TrialRun& run, std::size_t taskCount) const
 {
     const std::size_t perTrial = PackProblem::maxTrialMemory(*run.problem, *run.specs, std::nullopt);
-    return trialThreadCount(std::size_t(m_memoryBudget) / perTrial, taskCount);
+    return trialThreadCount(std::size_t(m_memoryBudget) / perTrial, taskCount, std::size_t(m_threadLimit));
 }
 
 std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch,
@@ -137,7 +150,33 @@ std::size_t TrialRunner::retuneThreads(const TrialRun& run, std::size_t threads,
     const qint64 batch = qint64(std::min(threads, firstBatch));
     const qint64 running = batch - std::min<qint64>(run.tasksEnded.load(), batch);
     const qint64 left = std::max<qint64>(0, m_memoryBudget - running * unbounded);
-    return trialThreadCount(std::size_t(running + left / bounded), taskCount);
+    return trialThreadCount(std::size_t(running + left / bounded), taskCount, std::size_t(m_threadLimit));
+}
+
+void TrialRunner::runInline(TrialRun& run, const std::vector<std::size_t>& order)
+{
+    reportProgress(m_finishedBase);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    for (std::size_t specIndex : order) {
+        // Kept in a future like a pooled trial's result, so that both ways share the collection.
+        QPromise<PackTrialResult> promise;
+        run.futures[specIndex] = promise.future();
+        promise.start();
+        try {
+            promise.addResult(m_trialFunction(*run.problem, (*run.specs)[specIndex], m_abortCheck, run.cutoff,
+                                              m_maskMemory));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+        promise.finish();
+        run.finished.fetch_add(run.answered[specIndex]);
+        if (sinceReport.hasExpired(progressPollMs)) {
+            reportProgress(m_finishedBase + run.finished.load());
+            sinceReport.restart();
+        }
+    }
+    reportProgress(m_finishedBase + run.finished.load());
 }
 
 void TrialRunner::startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to)
@@ -217,21 +256,28 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
             order.push_back(index);
     const std::size_t tasks = order.size();
 
-    std::size_t threads = initialThreadCount(run, tasks);
-    m_pool.setMaxThreadCount(int(threads));
-
-    PoolDrain drain(m_pool);
-    const std::size_t first = m_noSharedCutoff ? tasks : std::min(firstBatchSize, tasks);
-    startTrials(run, order, 0, first);
-    if (first < tasks) {
-        reportProgress(m_finishedBase);
-        run.done.acquire();
-        threads = retuneThreads(run, threads, first, tasks);
+    if (std::min(std::size_t(m_threadLimit), tasks) <= 1) {
+        m_threadsUsed = 1;
+        runInline(run, order);
+    } else {
+        std::size_t threads = initialThreadCount(run, tasks);
         m_pool.setMaxThreadCount(int(threads));
-        startTrials(run, order, first, tasks);
+        m_threadsUsed = int(threads);
+
+        PoolDrain drain(m_pool);
+        const std::size_t first = m_noSharedCutoff ? tasks : std::min(firstBatchSize, tasks);
+        startTrials(run, order, 0, first);
+        if (first < tasks) {
+            reportProgress(m_finishedBase);
+            run.done.acquire();
+            threads = retuneThreads(run, threads, first, tasks);
+            m_pool.setMaxThreadCount(int(threads));
+            m_threadsUsed = std::max(m_threadsUsed, int(threads));
+            startTrials(run, order, first, tasks);
+        }
+        waitForTrials(run);
+        m_pool.waitForDone();
     }
-    waitForTrials(run);
-    m_pool.waitForDone();
     m_finishedBase += qint64(n);
     m_statistics.started += qint64(tasks);
     if (m_abortCheck && m_abortCheck->isAborted() != 0)

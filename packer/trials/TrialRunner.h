@@ -26,20 +26,26 @@ using TrialFunction = std::function<PackTrialResult(const PackProblem&, const Tr
                                                     const TrialCutoff&, MaskMemoryBudget&)>;
 
 // Runs the trials of one round in parallel on a pool of its own, as many at once as the mask
-// memory budget allows, and returns their results in TrialSpec order.
+// memory budget and the thread limit allow, and returns their results in TrialSpec order. With a
+// limit of one thread the trials run on the calling thread: no pool thread is started.
 class TrialRunner
 {
 public:
     // abortCheck and logListener are not owned and must outlive the runner; null means never
     // aborted and nobody listening. A non-zero noSharedCutoff lets every trial run without a cutoff.
+    // threadCount limits the trials run at once; below 1 means one per core.
     TrialRunner(const IAbortCheck* abortCheck, ILogListener* logListener, qint64 memoryBudget,
-                int noSharedCutoff, TrialFunction trialFunction);
+                int noSharedCutoff, TrialFunction trialFunction, int threadCount = 0);
     ~TrialRunner();
 
     // Blocks until every trial of the round has ended. Throws AbortException on abort, Error when
     // memory ran out, or the first exception of a trial in TrialSpec order.
     std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                      const SheetSizePolicy& policy);
+
+    // Limits the trials of the following rounds run at once; below 1 means one per core.
+    void setThreadLimit(int threadCount);
+    int threadLimit() const { return m_threadLimit; }
 
     void resetProgress(qint64 trials);
     void addTrials(qint64 trials);
@@ -54,7 +60,8 @@ public:
     qint64 memoryBudget() const { return m_memoryBudget; }
     const Statistics& statistics() const { return m_statistics; }
     const MaskMemoryBudget& maskMemory() const { return m_maskMemory; }
-    int maxThreadCount() const { return m_pool.maxThreadCount(); }
+    // Threads the last round ran its trials on.
+    int maxThreadCount() const { return m_threadsUsed; }
 
 private:
     struct TrialRun
@@ -79,6 +86,7 @@ private:
     std::size_t initialThreadCount(const TrialRun& run, std::size_t taskCount) const;
     std::size_t retuneThreads(const TrialRun& run, std::size_t threads, std::size_t firstBatch,
                               std::size_t taskCount) const;
+    void runInline(TrialRun& run, const std::vector<std::size_t>& order);
     void startTrials(TrialRun& run, const std::vector<std::size_t>& order, std::size_t from, std::size_t to);
     QFuture<PackTrialResult> startTrial(TrialRun& run, std::size_t specIndex);
     void waitForTrials(const TrialRun& run);
@@ -93,13 +101,17 @@ private:
     TrialFunction m_trialFunction;
     MaskMemoryBudget m_maskMemory;
     QThreadPool m_pool;
+    int m_threadLimit = 1;
+    int m_threadsUsed = 1;
     qint64 m_finishedBase = 0;
     qint64 m_total = 0;
     Statistics m_statistics;
 };
 
-// max(1, min(perBudget, ideal thread count, specCount)).
-std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount);
+// max(1, min(perBudget, threadLimit, specCount)); a threadLimit of 0 is the ideal thread count.
+std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::size_t threadLimit = 0);
+// threadCount when above 0, else the ideal thread count (at least 1).
+int effectiveThreadCount(int threadCount);
 // TrialSpec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
 // TrialSpec order.
 std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);

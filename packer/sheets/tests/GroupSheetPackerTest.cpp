@@ -444,30 +444,41 @@ TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
 }
 
 // The sheet the group packer asks for does not depend on how many threads run the trials, nor
-// on trials being cut off early.
+// on trials being cut off early. On the small sheet most sprites do not fit.
 TEST(GroupSheetPackerOptions, ProductionOptionsGiveTheSameSheetWithOneOrManyThreads)
 {
     using namespace Polyvane::testing;
-    for (const SpriteSetKind kind : {SpriteSetKind::ConcaveShapes, SpriteSetKind::PowerLaw}) {
-        for (const QSize maximum : {QSize(128, 128), QSize(1024, 1024)}) {
+    struct Case
+    {
+        SpriteSetKind kind;
+        int count;
+        QSize maximum;
+    };
+    std::vector<Case> cases{{SpriteSetKind::ConcaveShapes, 16, QSize(128, 128)},
+                            {SpriteSetKind::PowerLaw, 16, QSize(128, 128)}};
+    for (const SpriteSetKind kind : allSpriteSetKinds())
+        cases.push_back({kind, 24, QSize(1024, 1024)});
+    for (const auto& [kind, count, maximum] : cases) {
+        {
             SCOPED_TRACE(std::string(spriteSetName(kind)) + " on " + std::to_string(maximum.width()));
-            const SpriteList sprites = generateSprites(kind, 16, 5);
+            const SpriteList sprites = generateSprites(kind, count, 5);
             QList<const PolySprite*> list;
             for (const auto& sprite : sprites)
                 list.append(sprite.get());
-            const Polyvane::PackOptions production = GroupSheetPacker::makePackOptions(1);
-            Polyvane::PackOptions oneThread = production;
-            oneThread.memoryBudget = 0;
+            const Polyvane::PackOptions oneThread = GroupSheetPacker::makePackOptions(1, 1);
+            const Polyvane::PackOptions manyThreads = GroupSheetPacker::makePackOptions(1, 8);
             Polyvane::BasicSheetSizeConstraints constraints(false, false, QSize(), 1);
             GroupSheetPacker::NeverAbort neverAbort;
             Polyvane::SheetPacker reference(oneThread, &constraints, &neverAbort, nullptr, 0);
-            Polyvane::SheetPacker many(production, &constraints, &neverAbort, nullptr, 0);
-            Polyvane::SheetPacker uncut(production, &constraints, &neverAbort, nullptr, 1);
+            Polyvane::SheetPacker many(manyThreads, &constraints, &neverAbort, nullptr, 0);
+            Polyvane::SheetPacker uncut(manyThreads, &constraints, &neverAbort, nullptr, 1);
             reference.pack(list, maximum);
             EXPECT_EQ(reference.runner().maxThreadCount(), 1);
             for (Polyvane::SheetPacker* other : {&many, &uncut}) {
                 other->pack(list, maximum);
-                EXPECT_GT(other->runner().maxThreadCount(), 1);
+                if (maximum.width() > 128) {
+                    EXPECT_GT(other->runner().maxThreadCount(), 1) << "enough work for several threads";
+                }
                 EXPECT_EQ(other->sheetSize(), reference.sheetSize());
                 EXPECT_EQ(other->unplacedSprites(), reference.unplacedSprites());
                 ASSERT_EQ(other->placements().size(), reference.placements().size());

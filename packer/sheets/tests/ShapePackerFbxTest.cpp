@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -91,11 +92,15 @@ private:
     TextureSetGroupTable m_table;
 };
 
+// Per placed shape: sheet index, sheet width and height, position and rotation.
+using PlacementTrace = std::vector<std::array<int, 6>>;
+
 // Every sample that carries textures, packed together as one project would be.
-void packSamplesTogether(int mode)
+PlacementTrace packSamplesTogether(int mode, int threadCount = 0)
 {
+    PlacementTrace trace;
     QTemporaryDir images;
-    ASSERT_TRUE(images.isValid());
+    EXPECT_TRUE(images.isValid());
     constexpr int meshDistance = 2;
     std::vector<std::unique_ptr<TexturedSample>> samples;
     QList<QSharedPointer<MaterialTextureSet>> sets;
@@ -108,7 +113,7 @@ void packSamplesTogether(int mode)
     }
     EXPECT_GE(samples.size(), 3u);
     const PackerInput input = buildPackerInput(sets);
-    ShapePacker packer(512, meshDistance, QString(), nullptr, mode);
+    ShapePacker packer(512, meshDistance, QString(), nullptr, mode, threadCount);
     const QList<PackedSheet> sheets = packer.pack(input);
 
     QSet<TextureSetGroup*> groupsOnSheets;
@@ -124,6 +129,9 @@ void packSamplesTogether(int mode)
         EXPECT_LE(rebuilt.size.width(), 512);
         EXPECT_LE(rebuilt.size.height(), 512);
         placedShapes += int(rebuilt.placements.size());
+        for (const SpritePlacement& placement : rebuilt.placements)
+            trace.push_back({int(&sheet - sheets.data()), rebuilt.size.width(), rebuilt.size.height(),
+                             placement.position.x(), placement.position.y(), placement.rotation});
         for (const auto& group : sheet.groups()) {
             EXPECT_FALSE(groupsOnSheets.contains(group.get()));
             groupsOnSheets.insert(group.get());
@@ -145,11 +153,15 @@ void packSamplesTogether(int mode)
     EXPECT_EQ(placedShapes, packableShapes);
     EXPECT_GE(placedShapes, 3);
     ImageCache::clear();
+    return trace;
 }
 
-TEST(ShapePackerFbxSamples, EveryShapeOnItsSheetApartFromTheOthers)
+// The thread count decides how fast, never where: one thread places every shape as many do.
+TEST(ShapePackerFbxSamples, EveryShapeOnItsSheetApartFromTheOthersWithOneOrManyThreads)
 {
-    packSamplesTogether(1);
+    const PlacementTrace oneThread = packSamplesTogether(1, 1);
+    EXPECT_FALSE(oneThread.empty());
+    EXPECT_EQ(packSamplesTogether(1, 8), oneThread);
 }
 
 TEST(ShapePackerFbxSamples, PlacementCoreKeepsEveryShapeApartToo)

@@ -237,9 +237,11 @@ TEST(TrialRunner, sharedCutoffIsOneCellPerRoundUnlessSwitchedOff)
     }
 }
 
+// One thread runs the trials on the calling thread; its failures and aborts end a round as a pool's do.
 TEST(TrialRunner, abortIsRaisedOnlyAfterEveryTrialEnded)
 {
-    for (const bool alsoFail : {false, true}) {
+    for (const auto& [alsoFail, threadCount] : {std::pair(false, 0), std::pair(true, 0), std::pair(true, 1)}) {
+        SCOPED_TRACE("threads " + std::to_string(threadCount));
         Fixture f;
         std::atomic<int> ended{0};
         TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
@@ -253,7 +255,8 @@ TEST(TrialRunner, abortIsRaisedOnlyAfterEveryTrialEnded)
                                if (alsoFail && trialSpec.width == 10)
                                    throw Error(QStringLiteral("trial failed"));
                                return resultOfWidth(trialSpec);
-                           });
+                           },
+                           threadCount);
         const std::vector<TrialSpec> specs = manySpecs(30);
         runner.resetProgress(30);
         try {
@@ -278,8 +281,9 @@ TEST(TrialRunner, trialFailuresReachTheCaller)
         {"Error", [] { throw Error(QStringLiteral("inner failure")); }, QStringLiteral("inner failure")},
         {"AbortException", [] { throw AbortException(); }, QStringLiteral("Aborting")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, threadCount] : {std::pair(cases[0], 0), std::pair(cases[1], 0), std::pair(cases[2], 0),
+                                         std::pair(cases[0], 1), std::pair(cases[1], 1), std::pair(cases[2], 1)}) {
+        SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threadCount));
         Fixture f;
         std::atomic<int> ended{0};
         TrialRunner runner(&f.abortJob, &f.listener, unlimited, 0,
@@ -291,7 +295,8 @@ TEST(TrialRunner, trialFailuresReachTheCaller)
                                if (trialSpec.width == 84)
                                    throw Error(QStringLiteral("later failure"));
                                return resultOfWidth(trialSpec);
-                           });
+                           },
+                           threadCount);
         runner.resetProgress(12);
         try {
             runner.run(problemOfArea(2500), manySpecs(12), f.policy);
