@@ -54,9 +54,7 @@ QImage shapeImage(const QImage& image, const PolyShape& shape, double scale)
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.drawImage(0, 0, image);
     }
-    // Pixels beyond the canvas come out transparent.
-    const QImage crop =
-        canvas.copy(shape.outline().boundingRect().adjusted(-CropMargin, -CropMargin, CropMargin, CropMargin));
+    const QImage crop = canvas.copy(ImageExtractor::cropRect(shape, image.size()));
     const QSize size(roundedInt(crop.width() * scale), roundedInt(crop.height() * scale));
     return crop.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
@@ -64,6 +62,14 @@ QImage shapeImage(const QImage& image, const PolyShape& shape, double scale)
 } // namespace
 
 ImageExtractor::ImageExtractor() = default;
+
+QRect ImageExtractor::cropRect(const PolyShape& shape, QSize textureSize)
+{
+    const QMargins margin(CropMargin, CropMargin, CropMargin, CropMargin);
+    // UVs far outside the unit square (a repeated texture) would ask for an image of mostly
+    // nothing, thousands of pixels wide: only the texture and the margin around it can hold pixels.
+    return (shape.outline().boundingRect() + margin) & (QRect(QPoint(0, 0), textureSize) + margin);
+}
 
 int ImageExtractor::extractShapes(const Scene* scene, const QString& outputFolder)
 {

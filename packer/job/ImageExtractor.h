@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -31,6 +32,11 @@ public:
     // In pixel coordinates of the texture; empty (with a line on standard error) for a mesh
     // without polygons of the material or with polygons in several UV sets.
     QList<PolyShape> mergeMeshPolygons(const Mesh* mesh, const Material* material, QSize textureSize) const;
+
+    // The part of the texture a shape image shows: the outline's bounding rectangle grown by a
+    // 16 pixel margin, and never more than that margin beyond the texture; pixels outside the
+    // texture come out transparent.
+    static QRect cropRect(const PolyShape& shape, QSize textureSize);
 
     QHash<QString, QList<PolyShape>> shapesByTexture() const { return m_shapesByTexture; }
 

@@ -143,7 +143,6 @@ void PackerJob::run(const ProjectPtr& project)
         const int analyseMs = int(timer.restart());
 
         m_stage = Stage::Packing;
-        QList<PackedSheet> sheets;
         {
             ShapePacker packer(m_settings.maxTextureSize, m_settings.exportSettings.meshDistance,
                                m_settings.sizeConstraints, m_abortCheck, 1);
@@ -151,7 +150,7 @@ void PackerJob::run(const ProjectPtr& project)
             // to the job's thread there, and arrives before the worker's later signals.
             connect(&packer, &ShapePacker::progress, this,
                     [this](int value, const QString& text) { onPackingProgress(value, text); });
-            sheets = packer.pack(input);
+            m_sheets = packer.pack(input);
         }
         const int packMs = int(timer.restart());
         throwIfAborted();
@@ -162,12 +161,12 @@ void PackerJob::run(const ProjectPtr& project)
         for (const QSharedPointer<GraphicsModelFile>& copy : std::as_const(m_models))
             models.append(copy->model());
         TextureExportPlan plan(m_settings.exportSettings, models, m_abortCheck);
-        plan.exportPacked(sheets);
+        plan.exportPacked(m_sheets);
         plan.exportCopied(input);
         plan.saveModels();
         const int exportMs = int(timer.restart());
 
-        const int packRatio = ratioPercentage(TextureExportPlan::packRatio(sheets));
+        const int packRatio = ratioPercentage(TextureExportPlan::packRatio(m_sheets));
         const int packableRatio = ratioPercentage(TextureExportPlan::packableRatio(input));
         reportResult(plan);
         for (const QString& warning : plan.warnings())

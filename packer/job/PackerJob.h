@@ -53,6 +53,9 @@ public:
     // The run's own model copies (loaded by the preparation).
     QList<QSharedPointer<GraphicsModelFile>> models() const { return m_models; }
     int loadTimeMs() const { return m_loadTimeMs; }
+    QList<QSharedPointer<MaterialTextureSet>> materialSets() const { return m_materialSets; }
+    // The sheets of the last packing, kept like the other members for whoever measures a run.
+    QList<PackedSheet> sheets() const { return m_sheets; }
 
     // The text of the start event: the loaded models' material descriptions, sorted, unique.
     static QString collectShaderInfo(const ProjectPtr& project);
@@ -85,6 +88,7 @@ private:
     QList<QSharedPointer<GraphicsModelFile>> m_models;
     TextureSetGroupTable m_groups;
     QList<QSharedPointer<MaterialTextureSet>> m_materialSets;
+    QList<PackedSheet> m_sheets;
     int m_loadTimeMs = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;

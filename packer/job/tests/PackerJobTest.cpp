@@ -406,3 +406,24 @@ TEST(PackerJobRun, UnreadableTexturesEndThePreparationOnItsThreadListingThemSort
 }
 
 } // namespace
+
+namespace {
+
+TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
+{
+    SampleProject sample;
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    Events events;
+    Recording run;
+    {
+        PackerJob job(nullptr);
+        run.listen(job);
+        job.runAsync(sample.project);
+    }
+    settle();
+    EXPECT_TRUE(run.progress.isEmpty());
+    EXPECT_EQ(run.finished, 0);
+    EXPECT_TRUE(events.names.isEmpty());
+}
+
+} // namespace
