@@ -8,6 +8,7 @@
 #include "GMainWindow.h"
 #include "GOnlineServices.h"
 #include "GRecentFileProvider.h"
+#include "GSingleInstance.h"
 #include "GSvgIconEngine.h"
 
 #include <ApplicationEnvironment.h>
@@ -108,6 +109,8 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
         installCrashHandler();
 
     m_startFolder = QDir::currentPath();
+    if (!m_noDocumentUi)
+        startSingleInstance();
     useDocumentsFolderAsWorkingDirectory();
     setQuitOnLastWindowClosed(false);
     createActions();
@@ -221,6 +224,18 @@ void GApplication::useDocumentsFolderAsWorkingDirectory()
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!locations.isEmpty())
         QDir::setCurrent(locations.first());
+}
+
+void GApplication::startSingleInstance()
+{
+    // Test runs never touch the user's instance: they serve only at a path of their own.
+    const QString socketPath = isUnitTestRun() ? qEnvironmentVariable("ORV_INSTANCE_SOCKET")
+                                               : GSingleInstance::defaultSocketPath();
+    if (socketPath.isEmpty())
+        return;
+    m_singleInstance = std::make_unique<GSingleInstance>(socketPath, this);
+    if (m_singleInstance->start(commandLineDocuments()) == GSingleInstance::Start::Forwarded)
+        std::exit(0);
 }
 
 QStringList GApplication::commandLineDocuments() const

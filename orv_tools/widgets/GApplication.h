@@ -13,6 +13,7 @@
 
 class GMainWindow;
 class GOnlineServices;
+class GSingleInstance;
 class QAction;
 class QMenu;
 
@@ -114,11 +115,14 @@ private:
     void createActions();
     QAction* createAction(const QString& iconPath, const QString& text, const QString& statusTip);
     void useDocumentsFolderAsWorkingDirectory();
+    // A second start with documents hands them to the running instance and ends here.
+    void startSingleInstance();
     static void quitEventLoop();
     void waitForModalWidget(QWidget* modal, const QString& fileName);
     static QString supportLine();
 
     QSharedPointer<GOnlineServices> m_onlineServices;
+    std::unique_ptr<GSingleInstance> m_singleInstance;
     QStringList m_queuedFiles;
     bool m_noDocumentUi;
     bool m_launchPending = true;

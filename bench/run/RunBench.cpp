@@ -1,0 +1,322 @@
+// A whole packing run through the real job: load, prepare (analyse), pack and export, each with
+// its wall time and peak resident memory, and the sheets the run made. Runs once on one CPU and
+// once on all of them, each in a process of its own, and says whether both wrote the same bytes.
+//   bench_run [OUTPUT [MODEL.fbx ... | PROJECT.ovx]] [--side N]
+// Without models: the Assimp samples that have textures, with generated N x N textures
+// (default 2048) beside them. Default output settings unless the project file sets them.
+#include <DataModelWriter.h>
+#include <GraphicsModelFile.h>
+#include <GraphicsModelFileFbx.h>
+#include <MaterialTextureSet.h>
+#include <OutputSettings.h>
+#include <PackedSheet.h>
+#include <PackerInputShape.h>
+#include <PackerJob.h>
+#include <Project.h>
+#include <ProjectController.h>
+#include <PropertyFilename.h>
+#include <PropertyListT.h>
+#include <Scene.h>
+#include <Texture.h>
+#include <TextureSetGroup.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QStringList Phases = {"load", "prepare", "pack", "export"};
+const QStringList Samples = {"spider.fbx", "maxPbrMaterial_metalRough.fbx", "maxPbrMaterial_specGloss.fbx"};
+
+qint64 resident()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// The largest resident size seen in each phase, sampled every 5 ms.
+class PhaseMemory
+{
+public:
+    PhaseMemory() : m_thread([this]() {
+        while (!m_stop) {
+            const int phase = m_phase;
+            m_peak[phase] = std::max(m_peak[phase].load(), resident());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }) {}
+    ~PhaseMemory()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void enter(int phase)
+    {
+        m_peak[phase] = resident();
+        m_phase = phase;
+    }
+    qint64 peak(int phase) const { return m_peak[phase]; }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_phase = 0;
+    std::atomic<qint64> m_peak[4] = {0, 0, 0, 0};
+    std::thread m_thread;
+};
+
+QImage sourceTexture(int side, int seed)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double u = x * 0.01 + seed, v = y * 0.013;
+            row[x] = qRgb(int(127 + 120 * std::sin(u + v)), int(127 + 120 * std::cos(u * 2 - v)),
+                          int(127 + 120 * std::sin(v * 3 + seed)));
+        }
+    }
+    return image;
+}
+
+// Copies each model into a folder of its own with a generated image for every texture it names
+// that is not there, and saves a project of them; answers the project file.
+QString projectOfModels(const QStringList& models, const QString& folder, int side)
+{
+    ProjectPtr project = ProjectPtr::create();
+    int seed = 0;
+    for (const QString& model : models) {
+        const QString modelFolder = folder + "/" + QFileInfo(model).completeBaseName();
+        QDir().mkpath(modelFolder);
+        const QString copy = modelFolder + "/" + QFileInfo(model).fileName();
+        QFile::copy(model, copy);
+        GraphicsModelFileFbx scratch(nullptr, nullptr);
+        if (!scratch.load(copy) || !scratch.scene()) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(model));
+            continue;
+        }
+        for (const Texture* texture : scratch.scene()->textures()) {
+            const QString file = modelFolder + "/" + texture->fileName(true);
+            if (!QFileInfo::exists(file))
+                sourceTexture(side, seed++).save(file);
+        }
+        auto entry = QSharedPointer<GraphicsModelFile>::create(project.data());
+        if (entry->load(copy))
+            project->modelFileList()->appendSharedNoUndo(entry);
+    }
+    const QString file = folder + "/bench.ovx";
+    project->filenameProperty()->setValueNoUndo(GFileName(file));
+    DataModelWriter().save(project.data());
+    return file;
+}
+
+// One run in this process; prints "phase NAME MS BYTES" lines and one "sheets ..." line.
+int childRun(const QString& projectFile, const QString& output)
+{
+    PhaseMemory memory;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 phaseMs[4] = {0, 0, 0, 0};
+    int phase = 0;
+    memory.enter(0);
+    auto enter = [&](int next) {
+        phaseMs[phase] = timer.restart();
+        phase = next;
+        memory.enter(next);
+    };
+
+    ProjectController controller;
+    const ProjectPtr project = controller.openProject(projectFile);
+    project->outputSettings()->setOutputDirectory(output);
+    PackerJob job(nullptr);
+    QString error;
+    QObject::connect(&job, &PackerJob::errorMessage, [&](const QString& text) { error = text; });
+    QObject::connect(&job, &PackerJob::progress, [&](int, const QString& text) {
+        if (text == "Analysing polygon meshes...")
+            enter(1);
+        else if (phase == 1 && text.startsWith("Packing shape"))
+            enter(2);
+        else if (text == "Exporting textures...")
+            enter(3);
+    });
+    job.runBlocking(project);
+    phaseMs[phase] = timer.elapsed();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "run failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        std::printf("phase %s %lld %lld\n", qPrintable(Phases[i]), phaseMs[i], memory.peak(i));
+
+    double sheetArea = 0.0;
+    double usedArea = 0.0;
+    for (const PackedSheet& sheet : job.sheets()) {
+        QSize size;
+        for (const OutputTextureSlot& slot : sheet.textures()) {
+            if (slot.targetSize().width() > size.width())
+                size = slot.targetSize();
+        }
+        sheetArea += double(size.width()) * size.height();
+        for (const QSharedPointer<TextureSetGroup>& group : sheet.groups()) {
+            // Each shape's area at its set's size (as the packer prepares it), brought to the frame
+            // the group was packed at.
+            QSize own;
+            for (const QSharedPointer<MaterialTextureSet>& set : job.materialSets()) {
+                if (set->groups().contains(group))
+                    own = set->maxTextureSize();
+            }
+            const double scale = double(sheet.packingFrameOf(group).width()) / double(own.width());
+            for (int index = 0; index < group->shapes().size(); ++index) {
+                for (const PolyShape& piece : PackerInputShape(group, index, own).shapes())
+                    usedArea += double(piece.doubleArea()) / 2.0 * scale * scale;
+            }
+        }
+    }
+    std::printf("sheets %d %.0f %.0f %d\n", int(job.sheets().size()), sheetArea, usedArea, QThread::idealThreadCount());
+    return 0;
+}
+
+struct RunResult
+{
+    bool ok = false;
+    QList<qint64> ms;
+    QList<qint64> peak;
+    int sheets = 0;
+    double sheetArea = 0.0;
+    double usedArea = 0.0;
+    int threads = 0;
+};
+
+RunResult runChild(const QString& projectFile, const QString& output, bool oneThread)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {"--child", oneThread ? "1" : "0", projectFile, output});
+    RunResult result;
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return result;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "phase") {
+            result.ms.append(f.value(2).toLongLong());
+            result.peak.append(f.value(3).toLongLong());
+        } else if (f.value(0) == "sheets") {
+            result.sheets = f.value(1).toInt();
+            result.sheetArea = f.value(2).toDouble();
+            result.usedArea = f.value(3).toDouble();
+            result.threads = f.value(4).toInt();
+        }
+    }
+    result.ok = result.ms.size() == 4;
+    return result;
+}
+
+// The models name their textures by absolute path: the other run's folder name is read as this one's.
+QMap<QString, QByteArray> digests(const QString& folder, const QString& otherFolder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray content = file.readAll().replace(folder.toUtf8(), otherFolder.toUtf8());
+        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    }
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "1") {
+        // Before any pool exists: every thread count of the run follows the CPUs it may use.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == "--child")
+        return childRun(args.value(2), args.value(3));
+
+    QStringList inputs;
+    QString output;
+    int side = 2048;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--side")
+            side = args.value(++i).toInt();
+        else if (output.isEmpty())
+            output = args[i];
+        else
+            inputs.append(args[i]);
+    }
+    QTemporaryDir work;
+    if (output.isEmpty())
+        output = work.filePath("out-all");
+    QString projectFile;
+    if (inputs.size() == 1 && inputs.first().endsWith(".ovx", Qt::CaseInsensitive)) {
+        projectFile = QFileInfo(inputs.first()).absoluteFilePath();
+    } else {
+        if (inputs.isEmpty()) {
+            for (const QString& sample : Samples)
+                inputs.append("/usr/share/assimp/models/FBX/" + sample);
+        }
+        QElapsedTimer generation;
+        generation.start();
+        projectFile = projectOfModels(inputs, work.filePath("input"), side);
+        std::printf("input: %lld models, textures %d x %d generated in %lld ms\n", qint64(inputs.size()), side, side,
+                    generation.elapsed());
+    }
+
+    output = QFileInfo(output).absoluteFilePath();
+    const QString oneOutput = work.filePath("out-one");
+    const RunResult one = runChild(projectFile, oneOutput, true);
+    const RunResult all = runChild(projectFile, output, false);
+    if (!one.ok || !all.ok) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+
+    std::printf("\n%-8s %12s %12s %14s %14s %8s\n", "phase", "1 thr ms", "all ms", "1 thr peak MB", "all peak MB",
+                "speed-up");
+    for (int i = 0; i < 4; ++i)
+        std::printf("%-8s %12lld %12lld %14.0f %14.0f %7.2fx\n", qPrintable(Phases[i]), one.ms[i], all.ms[i],
+                    one.peak[i] / 1048576.0, all.peak[i] / 1048576.0,
+                    all.ms[i] > 0 ? double(one.ms[i]) / double(all.ms[i]) : 0.0);
+    qint64 oneTotal = 0, allTotal = 0;
+    for (int i = 0; i < 4; ++i) {
+        oneTotal += one.ms[i];
+        allTotal += all.ms[i];
+    }
+    std::printf("%-8s %12lld %12lld %14s %14s %7.2fx\n", "total", oneTotal, allTotal, "", "",
+                allTotal > 0 ? double(oneTotal) / double(allTotal) : 0.0);
+    for (const RunResult* r : {&one, &all})
+        std::printf("%d thread(s): %d sheets, sheet area %.0f px, used area %.0f px, density %.3f\n", r->threads,
+                    r->sheets, r->sheetArea, r->usedArea, r->sheetArea > 0 ? r->usedArea / r->sheetArea : 0.0);
+    const bool identical = digests(oneOutput, output) == digests(output, output);
+    std::printf("outputs of 1 and %d threads byte-identical: %s\n", all.threads, identical ? "yes" : "NO");
+    return 0;
+}

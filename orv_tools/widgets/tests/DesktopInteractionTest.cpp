@@ -1,0 +1,204 @@
+#include "DesktopInteraction.h"
+#include "DesktopLauncher.h"
+#include "GStyledItemDelegate.h"
+
+#include "WidgetTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class RecordingLauncher : public DesktopLauncher
+{
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        calls.append(QStringList{QStringLiteral("start"), program} + arguments);
+        return startResult;
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        calls.append({QStringLiteral("open"), url.toLocalFile()});
+        return true;
+    }
+    bool showInFileManager(const QString& absolutePath, bool selectFile) override
+    {
+        calls.append({selectFile ? QStringLiteral("show item") : QStringLiteral("show folder"), absolutePath});
+        return fileManagerPresent;
+    }
+    QString associatedExecutable(const QString& suffix) override
+    {
+        calls.append({QStringLiteral("association"), suffix});
+        return association;
+    }
+
+    QList<QStringList> calls;
+    bool fileManagerPresent = true;
+    bool startResult = true;
+    QString association;
+};
+
+class DesktopInteractionTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        DesktopInteraction::setLauncher(&m_launcher);
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
+        QFile(m_dir.filePath(QStringLiteral("page.HTML"))).open(QIODevice::WriteOnly);
+        QFile(m_dir.filePath(QStringLiteral("model.fbx"))).open(QIODevice::WriteOnly);
+        QFile script(m_dir.filePath(QStringLiteral("tool.sh")));
+        script.open(QIODevice::WriteOnly);
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QFile(m_dir.filePath(QStringLiteral("launch.desktop"))).open(QIODevice::WriteOnly);
+    }
+    void TearDown() override
+    {
+        DesktopInteraction::setLauncher(nullptr);
+        WidgetTest::TearDown();
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    RecordingLauncher m_launcher;
+};
+
+TEST_F(DesktopInteractionTest, revealShowsFilesSelectedAndFoldersThemselves)
+{
+    EXPECT_EQ(DesktopInteraction::revealInExplorerText(), QStringLiteral("Show in File Manager"));
+    const struct
+    {
+        const char* name;
+        QString path;
+        bool fileManagerPresent;
+        QList<QStringList> calls;
+    } cases[] = {
+        {"file", path("model.fbx"), true, {{"show item", path("model.fbx")}}},
+        {"folder", path("folder"), true, {{"show folder", path("folder")}}},
+        {"missing file in existing folder", path("folder/gone.fbx"), true, {{"show folder", path("folder")}}},
+        {"missing folder", path("gone/gone.fbx"), true, {}},
+        {"file without file manager", path("model.fbx"), false,
+         {{"show item", path("model.fbx")}, {"open", m_dir.path()}}},
+        {"folder without file manager", path("folder"), false, {{"show folder", path("folder")}, {"open", path("folder")}}},
+    };
+    for (const auto& c : cases) {
+        m_launcher.calls.clear();
+        m_launcher.fileManagerPresent = c.fileManagerPresent;
+        DesktopInteraction::revealInExplorer(nullptr, c.path);
+        EXPECT_EQ(m_launcher.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(DesktopInteractionTest, editorTable)
+{
+    const QString html = path("page.HTML");
+    const struct
+    {
+        const char* name;
+        QString association;
+        QStringList start;
+        const char* used;
+    } cases[] = {
+        {"code", "C:\\Programs\\VS Code\\Code.exe", {"C:\\Programs\\VS Code\\Code.exe", "-g", html + ":12"}, ""},
+        {"code on linux", "/opt/vscode/code.EXE", {"/opt/vscode/code.EXE", "-g", html + ":12"}, ""},
+        {"webstorm", "/opt/jb/bin/webstorm.sh", {"/opt/jb/bin/webstorm.sh", "--line", "12", html}, ""},
+        {"notepad++", "C:\\npp\\notepad++.exe", {"C:\\npp\\notepad++.exe", html, "-n12"}, ""},
+        {"sublime", "/opt/st/sublime_text.exe", {"/opt/st/subl.exe", html + ":12"}, ""},
+    };
+    for (const auto& c : cases) {
+        m_launcher.calls.clear();
+        m_launcher.association = c.association;
+        QString used;
+        EXPECT_TRUE(DesktopInteraction::openInEditor(html, 12, &used)) << c.name;
+        const QList<QStringList> expected = {{"association", "js"}, QStringList{"start"} + c.start};
+        EXPECT_EQ(m_launcher.calls, expected) << c.name;
+        EXPECT_EQ(used, c.association) << c.name;
+    }
+}
+
+TEST_F(DesktopInteractionTest, editorFallsBackToTheDefaultApplicationSafely)
+{
+    const struct
+    {
+        const char* name;
+        QString file;
+        int line;
+        QString association;
+        bool startResult;
+        bool result;
+        QList<QStringList> calls;
+        const char* used;
+    } cases[] = {
+        {"no line", path("model.fbx"), -1, "/x/Code.exe", true, true, {{"open", path("model.fbx")}}, "before"},
+        {"no association", path("model.fbx"), 3, "", true, true, {{"association", "fbx"}, {"open", path("model.fbx")}},
+         "default"},
+        {"sublime in capitals", path("model.fbx"), 3, "/x/SUBLIME_TEXT.EXE", true, true,
+         {{"association", "fbx"}, {"open", path("model.fbx")}}, "/x/SUBLIME_TEXT.EXE"},
+        {"failed start reported", path("model.fbx"), 3, "/x/Code.exe", false, false,
+         {{"association", "fbx"}, {"start", "/x/Code.exe", "-g", path("model.fbx") + ":3"}}, "/x/Code.exe"},
+        {"executable never opened", path("tool.sh"), -1, "", true, false, {}, "before"},
+        {"desktop file never opened", path("launch.desktop"), 2, "", true, false, {{"association", "desktop"}},
+         "default"},
+    };
+    for (const auto& c : cases) {
+        m_launcher.calls.clear();
+        m_launcher.association = c.association;
+        m_launcher.startResult = c.startResult;
+        QString used = c.line == -1 ? QStringLiteral("before") : QString();
+        EXPECT_EQ(DesktopInteraction::openInEditor(c.file, c.line, &used), c.result) << c.name;
+        EXPECT_EQ(m_launcher.calls, c.calls) << c.name;
+        EXPECT_EQ(used, QString::fromLatin1(c.used)) << c.name;
+    }
+    EXPECT_TRUE(DesktopInteraction::openInEditor(path("model.fbx"), 3, nullptr));
+}
+
+// Paints the current item as a focused view would; the style draws a focus frame for it.
+QImage paintFocused(QStyledItemDelegate& delegate, const QModelIndex& index, QStyle* style)
+{
+    QImage image(120, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 24);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus;
+    option.palette = style->standardPalette();
+    QWidget widget;
+    widget.setStyle(style);
+    option.widget = &widget;
+    option.styleObject = nullptr;
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+TEST_F(DesktopInteractionTest, delegateDropsOnlyTheFocusFrame)
+{
+    std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Windows")));
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("item"));
+    QStyledItemDelegate plain;
+    GStyledItemDelegate ours(nullptr);
+    const QImage plainFocused = paintFocused(plain, model.index(0, 0), style.get());
+
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver;
+    ours.initStyleOption(&option, model.index(0, 0));
+    EXPECT_FALSE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_Selected);
+    EXPECT_TRUE(option.state & QStyle::State_MouseOver);
+    EXPECT_EQ(option.text, QStringLiteral("item"));
+
+    // The plain delegate's picture differs from ours only by the frame, which ours leaves out.
+    const QImage oursFocused = paintFocused(ours, model.index(0, 0), style.get());
+    EXPECT_NE(plainFocused, oursFocused);
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+#include "PackerJob.h"
+
+#include "TextureExportPlan.h"
+
+#include <AbortException.h>
+#include <GLinkDispatcher.h>
+#include <GraphicsModelFile.h>
+#include <IAbortCheck.h>
+#include <ImageCache.h>
+#include <Material.h>
+#include <MaterialTextureSet.h>
+#include <Mesh.h>
+#include <Metrics.h>
+#include <OutOfMemoryError.h>
+#include <OutputSettings.h>
+#include <PolygonList.h>
+#include <Scene.h>
+#include <ShapePacker.h>
+#include <Texture.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 Mebi = 1048576;
+
+// A texture whose UVs reach this far outside the unit square is repeated: it is copied, not packed.
+constexpr double CopiedOverflow = 0.01;
+
+QList<const Mesh*> meshesOf(const Scene* scene)
+{
+    QList<const Mesh*> meshes;
+    for (SceneNode* node : scene->nodes()) {
+        if (const Mesh* mesh = dynamic_cast<const Mesh*>(node))
+            meshes.append(mesh);
+    }
+    return meshes;
+}
+
+QStringList sortedUnique(QStringList list)
+{
+    list.sort(Qt::CaseSensitive);
+    list.removeDuplicates();
+    return list;
+}
+
+} // namespace
+
+template <typename Body>
+bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
+{
+    try {
+        body();
+        return true;
+    } catch (const AbortException&) {
+        emit errorMessage(QStringLiteral("Packer aborted!"));
+    } catch (const Error& error) {
+        reportFailure(project, error);
+    } catch (...) {
+        emit errorMessage(QStringLiteral("Packer failed: unexpected error"));
+    }
+    return false;
+}
+
+PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
+
+namespace {
+std::function<void()> afterFinishedHook;
+} // namespace
+
+PackerJob::~PackerJob()
+{
+    m_pipeline.waitForFinished();
+}
+
+void PackerJob::setAfterFinishedHook(std::function<void()> hook)
+{
+    afterFinishedHook = std::move(hook);
+}
+
+void PackerJob::runAsync(const ProjectPtr& project)
+{
+    QTimer::singleShot(0, this, [this, project]() {
+        if (!prepare(project))
+            return;
+        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() {
+            run(project);
+            if (afterFinishedHook)
+                afterFinishedHook();
+        });
+    });
+}
+
+void PackerJob::runBlocking(const ProjectPtr& project)
+{
+    if (prepare(project))
+        run(project);
+}
+
+bool PackerJob::prepare(const ProjectPtr& project)
+{
+    const bool prepared = reportingFailures(project, [&]() {
+        const OutputSettings* settings = project->outputSettings();
+        Metrics::trackEvent(QStringLiteral("packer start"),
+                            {{QStringLiteral("number of model files"), int(project->modelFiles(true).size())},
+                             {QStringLiteral("input texture types"), project->textureTypeNames().join(QStringLiteral("; "))},
+                             {QStringLiteral("shader info"), collectShaderInfo(project)},
+                             {QStringLiteral("max texture size"), settings->maxTextureSize()},
+                             {QStringLiteral("size constraints"), settings->sizeConstraints()},
+                             {QStringLiteral("mesh distance"), settings->meshDistance()},
+                             {QStringLiteral("image format"), settings->imageFormat()},
+                             {QStringLiteral("embed media"), settings->embedMedia()}});
+        m_stage = Stage::Settings;
+        m_settings = RunSettings::fromOutputSettings(*settings);
+        QElapsedTimer timer;
+        timer.start();
+        emit progress(0, QStringLiteral("Loading 3D model files..."));
+        m_stage = Stage::InputTextures;
+        logPackerInput(project);
+        m_stage = Stage::Loading;
+        loadModels(project);
+        m_loadTimeMs = int(timer.elapsed());
+    });
+    if (!prepared)
+        emit finished();
+    return prepared;
+}
+
+void PackerJob::run(const ProjectPtr& project)
+{
+    reportingFailures(project, [&]() {
+        QElapsedTimer timer;
+        timer.start();
+        emit progress(5, QStringLiteral("Analysing polygon meshes..."));
+        m_stage = Stage::Analysing;
+        const PackerInput input = analyse();
+        const int analyseMs = int(timer.restart());
+
+        m_stage = Stage::Packing;
+        {
+            ShapePacker packer(m_settings.maxTextureSize, m_settings.exportSettings.meshDistance,
+                               m_settings.sizeConstraints, m_abortCheck, 1);
+            // The packer lives on this (worker) thread, the job on its own: the progress is queued
+            // to the job's thread there, and arrives before the worker's later signals.
+            connect(&packer, &ShapePacker::progress, this,
+                    [this](int value, const QString& text) { onPackingProgress(value, text); });
+            m_sheets = packer.pack(input);
+        }
+        const int packMs = int(timer.restart());
+        throwIfAborted();
+
+        emit progress(90, QStringLiteral("Exporting textures..."));
+        m_stage = Stage::Exporting;
+        QList<GraphicsModelFileFbx*> models;
+        for (const QSharedPointer<GraphicsModelFile>& copy : std::as_const(m_models))
+            models.append(copy->model());
+        TextureExportPlan plan(m_settings.exportSettings, models, m_abortCheck);
+        plan.exportPacked(m_sheets);
+        plan.exportCopied(input);
+        plan.saveModels();
+        const int exportMs = int(timer.restart());
+
+        const int packRatio = ratioPercentage(TextureExportPlan::packRatio(m_sheets));
+        const int packableRatio = ratioPercentage(TextureExportPlan::packableRatio(input));
+        reportResult(plan);
+        for (const QString& warning : plan.warnings())
+            emit infoMessage(warning);
+        // The folder name is the user's: encoded in the link, escaped in the text.
+        const QString folder = m_settings.exportSettings.outputDirectory;
+        emit infoMessage(QStringLiteral("<a href='%1'>%2</a>")
+                             .arg(GLinkDispatcher::fileLink(folder), folder.toHtmlEscaped()));
+        emit progress(100, QStringLiteral("Done!"));
+        Metrics::trackEvent(QStringLiteral("packer succeeded"),
+                            {{QStringLiteral("load time"), roundSecondsForMetrics(m_loadTimeMs)},
+                             {QStringLiteral("prepare time"), roundSecondsForMetrics(analyseMs)},
+                             {QStringLiteral("pack time"), roundSecondsForMetrics(packMs)},
+                             {QStringLiteral("export time"), roundSecondsForMetrics(exportMs)},
+                             {QStringLiteral("total time"),
+                              roundSecondsForMetrics(m_loadTimeMs + analyseMs + packMs + exportMs)},
+                             {QStringLiteral("cores"), QThread::idealThreadCount()},
+                             {QStringLiteral("pack ratio"), packRatio},
+                             {QStringLiteral("packable ratio"), packableRatio}});
+    });
+    emit finished();
+}
+
+PackerInput PackerJob::analyse()
+{
+    // Shape preparation polls nothing itself; an abort asked for meanwhile ends the run here,
+    // before the packer starts.
+    throwIfAborted();
+    m_groups.computeShapes();
+    throwIfAborted();
+    m_materialSets = buildMaterialTextureSets(m_groups);
+    return buildPackerInput(m_materialSets);
+}
+
+QString PackerJob::collectShaderInfo(const ProjectPtr& project)
+{
+    QStringList descriptions;
+    for (const GraphicsModelFile* file : project->modelFiles(false)) {
+        for (const Material* material : file->scene()->materials())
+            descriptions.append(material->description());
+    }
+    return sortedUnique(descriptions).join(QStringLiteral("; "));
+}
+
+void PackerJob::logPackerInput(const ProjectPtr& project)
+{
+    QStringList inputFiles;
+    QStringList copiedFiles;
+    for (const GraphicsModelFile* file : project->modelFiles(false)) {
+        for (const Mesh* mesh : meshesOf(file->scene())) {
+            for (const PolygonList* list : mesh->polygonLists()) {
+                const Material* material = list->material();
+                const QList<QString> types = material ? material->textureTypes() : QList<QString>();
+                if (types.isEmpty())
+                    continue;
+                double overflow = 0.0;
+                const bool copied = list->uvOverflow(overflow) && overflow >= CopiedOverflow;
+                for (const QString& type : types) {
+                    const Texture* texture = material->texture(type);
+                    if (!texture)
+                        continue;
+                    const QString path = texture->fileName(false);
+                    inputFiles.append(path);
+                    if (copied)
+                        copiedFiles.append(path);
+                }
+            }
+        }
+    }
+    inputFiles = sortedUnique(inputFiles);
+    copiedFiles = sortedUnique(copiedFiles);
+
+    qint64 pixels = 0;
+    qint64 bytes = 0;
+    QStringList failedFiles;
+    for (const QString& path : std::as_const(inputFiles)) {
+        try {
+            const QSize size = ImageCache::imageSize(path);
+            if (!size.isValid()) {
+                failedFiles.append(path);
+                continue;
+            }
+            pixels += qint64(size.width()) * size.height();
+            bytes += ImageCache::fileSize(path);
+        } catch (...) {
+            failedFiles.append(path);
+        }
+    }
+    if (!failedFiles.isEmpty())
+        throw Error(QStringLiteral("Failed to load the following textures files:\n    ") +
+                    failedFiles.join(QStringLiteral("\n    ")));
+
+    emit infoMessage(QStringLiteral("Packer input:"));
+    emit infoMessage(QStringLiteral("    %1 texture files").arg(inputFiles.size()));
+    emit infoMessage(QStringLiteral("    %1 MB on disk").arg(bytes / Mebi));
+    emit infoMessage(QStringLiteral("    %1 megapixels image data").arg(pixels / Mebi));
+    emit infoMessage(QString());
+    if (!copiedFiles.isEmpty()) {
+        emit infoMessage(QStringLiteral("Following textures will just be copied instead of packed, as they are used "
+                                        "by meshes with UV coordinates outside [0, 1]:"));
+        for (const QString& path : std::as_const(copiedFiles))
+            emit infoMessage(QStringLiteral("    ") + path);
+        emit infoMessage(QString());
+    }
+}
+
+void PackerJob::loadModels(const ProjectPtr& project)
+{
+    m_models.clear();
+    for (const GraphicsModelFile* file : project->modelFiles(false))
+        m_models.append(file->loadCopy());
+    m_groups.clear();
+    for (const QSharedPointer<GraphicsModelFile>& copy : std::as_const(m_models)) {
+        const int skipped = groupPolygonLists(copy->scene());
+        if (skipped > 0)
+            emit infoMessage(QStringLiteral("%1: Skipped %2 polygon lists (no textures defined)")
+                                 .arg(copy->fileName(true))
+                                 .arg(skipped));
+    }
+}
+
+int PackerJob::groupPolygonLists(Scene* scene)
+{
+    int skipped = 0;
+    for (const Mesh* mesh : meshesOf(scene)) {
+        for (PolygonList* list : mesh->polygonLists()) {
+            if (!m_groups.addPolygonList(list))
+                ++skipped;
+        }
+    }
+    return skipped;
+}
+
+void PackerJob::onPackingProgress(int value, const QString& text)
+{
+    emit progress(value * 80 / 100 + 10, text);
+}
+
+void PackerJob::reportResult(const TextureExportPlan& plan)
+{
+    emit infoMessage(QStringLiteral("Packer result:"));
+    emit infoMessage(QStringLiteral("    %1 packed textures").arg(plan.packedTextureCount()));
+    emit infoMessage(QStringLiteral("    %1 copied textures").arg(plan.copiedTextureCount()));
+    emit infoMessage(QStringLiteral("    %1 MB on disk").arg(plan.outputByteCount() / Mebi));
+    emit infoMessage(QStringLiteral("    %1 megapixels image data").arg(plan.outputPixelCount() / Mebi));
+    emit infoMessage(QString());
+}
+
+void PackerJob::reportFailure(const ProjectPtr& project, const Error& error)
+{
+    static const char* const stageNames[] = {"settings", "input textures", "model loading",
+                                             "analysis",  "packing",        "export"};
+    // The error's text names the user's files; the event carries only where the run failed.
+    QString reason = QString::fromLatin1(stageNames[int(m_stage)]);
+    if (dynamic_cast<const OutOfMemoryError*>(&error))
+        reason += QStringLiteral(": out of memory");
+    const QSize largest = project->largestTextureSize();
+    Metrics::trackEvent(QStringLiteral("packer failed"),
+                        {{QStringLiteral("max texture size"), QStringLiteral("%1x%2 -> %3x%3")
+                                                                  .arg(largest.width())
+                                                                  .arg(largest.height())
+                                                                  .arg(project->outputSettings()->maxTextureSize())},
+                         {QStringLiteral("reason"), reason}});
+    emit errorMessage(error.toString());
+}
+
+void PackerJob::throwIfAborted() const
+{
+    if (m_abortCheck && m_abortCheck->isAborted())
+        throw AbortException();
+}
+
+int roundSecondsForMetrics(int milliseconds)
+{
+    const int rounded = milliseconds + 500;
+    const int seconds = rounded / 1000;
+    if (rounded / 10000 == 0)
+        return seconds;
+    int step = 10;
+    while ((seconds + step / 2) / step >= 10)
+        step *= 10;
+    const int t = seconds + step / 2;
+    return t - t % step;
+}
+
+int ratioPercentage(double ratio)
+{
+    double x = ratio * 10.0;
+    if (!std::isfinite(x) || std::abs(x) > 1e8)
+        return 0;
+    x += x >= 0 ? 0.5 : -0.5;
+    return int(x) * 10;
+}

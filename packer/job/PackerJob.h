@@ -1,0 +1,102 @@
+#pragma once
+
+#include "RunSettings.h"
+
+#include <PackedSheet.h>
+#include <PackerInput.h>
+#include <Project.h>
+#include <TextureSetGroupTable.h>
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class Error;
+class GraphicsModelFile;
+class IAbortCheck;
+class MaterialTextureSet;
+class Scene;
+class TextureExportPlan;
+
+// One packing run of one project: the preparation on the job's (GUI) thread loads fresh copies
+// of the project's models, the pipeline on a worker analyses, packs and exports them. Every run
+// that reaches its preparation ends with exactly one finished(), whether it succeeded, failed
+// or was aborted. The job and its abort check must live until finished() has been delivered;
+// a job serves one run.
+class PackerJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A null abort check never aborts.
+    explicit PackerJob(IAbortCheck* abortCheck);
+    // Waits for a pipeline still on its worker: the worker runs job code after finished(),
+    // and the receiver of finished() may destroy the job at once.
+    ~PackerJob() override;
+
+    // Schedules the run on this thread's event loop and returns at once; destroying the job
+    // before the loop runs cancels it silently.
+    void runAsync(const ProjectPtr& project);
+    // The preparation and the pipeline on the calling thread.
+    void runBlocking(const ProjectPtr& project);
+    // True when the pipeline may start; otherwise the failure is reported and finished() emitted.
+    bool prepare(const ProjectPtr& project);
+    // Catches everything and always ends with finished().
+    void run(const ProjectPtr& project);
+    // The analysing stage alone: shapes, material texture sets, packer input.
+    PackerInput analyse();
+
+    // The run's own model copies (loaded by the preparation).
+    QList<QSharedPointer<GraphicsModelFile>> models() const { return m_models; }
+    int loadTimeMs() const { return m_loadTimeMs; }
+    QList<QSharedPointer<MaterialTextureSet>> materialSets() const { return m_materialSets; }
+    // The sheets of the last packing, kept like the other members for whoever measures a run.
+    QList<PackedSheet> sheets() const { return m_sheets; }
+
+    // The text of the start event: the loaded models' material descriptions, sorted, unique.
+    static QString collectShaderInfo(const ProjectPtr& project);
+
+    // Tests only: called on the worker right after finished(), to hold it there.
+    static void setAfterFinishedHook(std::function<void()> hook);
+
+signals:
+    void infoMessage(const QString& message);
+    void errorMessage(const QString& message);
+    void progress(int progress, const QString& currentTask);
+    void finished();
+
+private:
+    enum class Stage { Settings, InputTextures, Loading, Analysing, Packing, Exporting };
+
+    void logPackerInput(const ProjectPtr& project);
+    void loadModels(const ProjectPtr& project);
+    // Answers how many polygon lists take part in no group (no textures defined).
+    int groupPolygonLists(Scene* scene);
+    void onPackingProgress(int value, const QString& text);
+    void reportResult(const TextureExportPlan& plan);
+    void reportFailure(const ProjectPtr& project, const Error& error);
+    // Runs the body and reports an abort, an Error or anything else the way the user sees it.
+    template <typename Body>
+    bool reportingFailures(const ProjectPtr& project, Body body);
+    void throwIfAborted() const;
+
+    IAbortCheck* m_abortCheck;
+    QList<QSharedPointer<GraphicsModelFile>> m_models;
+    TextureSetGroupTable m_groups;
+    QList<QSharedPointer<MaterialTextureSet>> m_materialSets;
+    QList<PackedSheet> m_sheets;
+    int m_loadTimeMs = 0;
+    RunSettings m_settings;
+    Stage m_stage = Stage::Settings;
+    QFuture<void> m_pipeline;
+};
+
+// Milliseconds to whole seconds for usage events: the nearest second below 9.5 s, one
+// significant digit (rounded half up) above.
+int roundSecondsForMetrics(int milliseconds);
+// A ratio as a percentage in steps of ten, rounded half away from zero.
+int ratioPercentage(double ratio);

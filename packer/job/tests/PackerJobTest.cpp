@@ -1,0 +1,429 @@
+#include "ExportFixture.h"
+#include "JobTestScene.h"
+
+#include <AbortJob.h>
+#include <DataModelReader.h>
+#include <DataModelWriter.h>
+#include <GraphicsModelFile.h>
+#include <GraphicsModelFileFbx.h>
+#include <Metrics.h>
+#include <OutputSettings.h>
+#include <PackerJob.h>
+#include <PropertyFilename.h>
+#include <PropertyListT.h>
+#include <RunManifest.h>
+#include <Scene.h>
+#include <Texture.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace JobTesting;
+
+namespace {
+
+// Assimp samples copied into folders of a temporary project, every texture they name
+// generated beside them, loaded through the project as the application loads them.
+struct SampleProject
+{
+    QTemporaryDir dir;
+    ProjectPtr project = ProjectPtr::create();
+
+    bool addSample(const QString& sampleName, QSize textureSize, quint32 seed)
+    {
+        const QString folder = dir.filePath(QFileInfo(sampleName).completeBaseName());
+        QDir().mkpath(folder);
+        const QString copy = folder + "/" + sampleName;
+        if (!QFile::copy(samplePath(sampleName), copy))
+            return false;
+        GraphicsModelFileFbx scratch(nullptr, nullptr);
+        if (!scratch.load(copy) || !scratch.scene())
+            return false;
+        for (const Texture* texture : scratch.scene()->textures()) {
+            const QString file = folder + "/" + texture->fileName(true);
+            if (!QFileInfo::exists(file) && !noiseImage(textureSize, seed++).save(file))
+                return false;
+        }
+        auto entry = QSharedPointer<GraphicsModelFile>::create(project.data());
+        if (!entry->load(copy))
+            return false;
+        project->modelFileList()->appendSharedNoUndo(entry);
+        return true;
+    }
+    QString output() const { return dir.filePath("out"); }
+};
+
+struct Recording
+{
+    QList<QPair<int, QString>> progress;
+    QStringList info;
+    QStringList errors;
+    int finished = 0;
+    QThread* finishedOn = nullptr;
+    // Lives on the test's thread: signals from the worker arrive queued, as in a dialog.
+    QObject receiver;
+
+    void listen(PackerJob& job)
+    {
+        QObject::connect(&job, &PackerJob::progress, &receiver, [this](int value, const QString& text) {
+            progress.append({value, text});
+        });
+        QObject::connect(&job, &PackerJob::infoMessage, &receiver, [this](const QString& line) { info.append(line); });
+        QObject::connect(&job, &PackerJob::errorMessage, &receiver, [this](const QString& line) { errors.append(line); });
+        QObject::connect(&job, &PackerJob::finished, &receiver, [this]() {
+            ++finished;
+            finishedOn = QThread::currentThread();
+        });
+    }
+    QList<int> values() const
+    {
+        QList<int> list;
+        for (const auto& step : progress)
+            list.append(step.first);
+        return list;
+    }
+};
+
+struct Events
+{
+    Events()
+    {
+        Metrics::initialize();
+        Metrics::instance()->setTrackingEnabled(true);
+        Metrics::setSubmitObserver([this](const QString& name, const QJsonObject& properties) {
+            names.append(name);
+            all.append(properties);
+        });
+    }
+    ~Events()
+    {
+        Metrics::setSubmitObserver({});
+        Metrics::shutdown();
+    }
+    QJsonObject of(const QString& name) const { return all.value(names.indexOf(name)); }
+    QStringList names;
+    QList<QJsonObject> all;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : filesBelow(folder)) {
+        QFile file(folder + "/" + name);
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+
+TEST(PackerJobFunctions, SecondsForUsageEvents)
+{
+    const struct
+    {
+        int ms;
+        int seconds;
+    } cases[] = {{0, 0},         {499, 0},       {500, 1},       {9499, 9},     {9500, 10},
+                 {14499, 10},    {14500, 20},    {47000, 50},    {94999, 100},  {123000, 100},
+                 {150000, 200},  {999999, 1000}, {2000000000, 2000000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundSecondsForMetrics(c.ms), c.seconds) << c.ms;
+}
+
+TEST(PackerJobFunctions, RatioPercentagesInStepsOfTen)
+{
+    const struct
+    {
+        double ratio;
+        int percent;
+    } cases[] = {{0.734, 70}, {0.75, 80}, {0.0, 0}, {1.26, 130}, {0.049, 0}, {-0.26, -30}, {std::nan(""), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ratioPercentage(c.ratio), c.percent) << c.ratio;
+}
+
+TEST(PackerJobRun, TwoSamplesRunOnAWorkerToACompleteOutputFolder)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(256, 256), 1));
+    ASSERT_TRUE(sample.addSample("maxPbrMaterial_metalRough.fbx", QSize(128, 128), 50));
+    // A folder name that needs both URL encoding and HTML escaping.
+    const QString output = sample.dir.filePath("out <&'#%>");
+    sample.project->outputSettings()->setOutputDirectory(output);
+    sample.project->outputSettings()->setMaxTextureSize(1024);
+
+    Events events;
+    AbortJob abort;
+    PackerJob job(&abort);
+    Recording run;
+    run.listen(job);
+    QEventLoop loop;
+    QObject::connect(&job, &PackerJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    job.runAsync(sample.project);
+    EXPECT_EQ(run.progress.size(), 0) << "nothing before the event loop runs";
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    settle();
+
+    ASSERT_EQ(run.finished, 1);
+    EXPECT_EQ(run.finishedOn, QThread::currentThread()) << "queued to the job's thread";
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+
+    const QList<int> values = run.values();
+    ASSERT_GE(values.size(), 5);
+    EXPECT_EQ(run.progress.first(), qMakePair(0, QStringLiteral("Loading 3D model files...")));
+    EXPECT_EQ(run.progress[1], qMakePair(5, QStringLiteral("Analysing polygon meshes...")));
+    for (int i = 2; i < values.size() - 2; ++i) {
+        EXPECT_TRUE(values[i] >= 10 && values[i] <= 90) << values[i];
+        EXPECT_LE(values[i - 1], values[i]);
+        EXPECT_TRUE(run.progress[i].second.startsWith("Packing shape ")) << run.progress[i].second.toStdString();
+    }
+    EXPECT_EQ(values[values.size() - 3], 90) << "packing ends at 90";
+    EXPECT_EQ(run.progress[values.size() - 2], qMakePair(90, QStringLiteral("Exporting textures...")));
+    EXPECT_EQ(run.progress.last(), qMakePair(100, QStringLiteral("Done!")));
+
+    // Input summary, result summary and link, as the user reads them.
+    const QStringList textures = QDir(output + "/textures").entryList(QDir::Files);
+    const QStringList copied = textures.filter(QRegularExpression("^u"));
+    ASSERT_GE(run.info.size(), 12);
+    EXPECT_EQ(run.info[0], "Packer input:");
+    EXPECT_TRUE(QRegularExpression("^    [1-9][0-9]* texture files$").match(run.info[1]).hasMatch());
+    EXPECT_EQ(run.info[2], "    0 MB on disk");
+    EXPECT_EQ(run.info[3], "    0 megapixels image data");
+    EXPECT_EQ(run.info[4], "");
+    if (!copied.isEmpty()) {
+        EXPECT_TRUE(run.info[5].startsWith("Following textures will just be copied instead of packed"));
+    }
+    const int result = int(run.info.indexOf("Packer result:"));
+    ASSERT_GT(result, 4);
+    EXPECT_EQ(run.info[result + 1], QStringLiteral("    %1 packed textures").arg(textures.size() - copied.size()));
+    EXPECT_EQ(run.info[result + 2], QStringLiteral("    %1 copied textures").arg(copied.size()));
+    EXPECT_EQ(run.info[result + 3], "    0 MB on disk");
+    EXPECT_TRUE(QRegularExpression("^    [0-9]+ megapixels image data$").match(run.info[result + 4]).hasMatch());
+    EXPECT_EQ(run.info[result + 5], "");
+    const QString link = run.info.last();
+    EXPECT_EQ(link, QStringLiteral("<a href='%1'>%2</a>")
+                        .arg(QUrl::fromLocalFile(output).toString(QUrl::FullyEncoded)
+                                 .replace("'", "%27")
+                                 .replace("&", "%26"),
+                             output.toHtmlEscaped()));
+    EXPECT_FALSE(link.contains("<&"));
+    EXPECT_EQ(QUrl(link.section('\'', 1, 1)).toLocalFile(), output);
+
+    // The outputs as an outside reader sees them.
+    const QStringList written = RunManifest(output + "/textures").read();
+    EXPECT_FALSE(written.isEmpty());
+    for (const QString& name : textures) {
+        EXPECT_TRUE(written.contains(name)) << name.toStdString();
+        if (name.endsWith(".png")) {
+            EXPECT_EQ(runProgram("pngcheck", {"-q", output + "/textures/" + name}), 0) << name.toStdString();
+        }
+    }
+    for (const GraphicsModelFile* entry : sample.project->modelFiles(false)) {
+        const QString saved = output + "/" + entry->fileName(true);
+        EXPECT_EQ(runProgram("assimp", {"info", saved}), 0) << saved.toStdString();
+        GraphicsModelFileFbx reloaded(nullptr, nullptr);
+        ASSERT_TRUE(reloaded.load(saved));
+        for (const Texture* texture : reloaded.scene()->textures()) {
+            const QString name = QFileInfo(texture->fileName(false)).fileName();
+            if (name != "unused") {
+                EXPECT_TRUE(written.contains(name)) << name.toStdString();
+            }
+        }
+    }
+    // The project's own models are untouched by the run.
+    for (const GraphicsModelFile* entry : sample.project->modelFiles(false)) {
+        for (const Texture* texture : entry->scene()->textures())
+            EXPECT_FALSE(texture->fileName(false).startsWith(output));
+    }
+
+    // Usage events: in order, with their keys, and no path of the user's in them.
+    EXPECT_EQ(events.names, QStringList({"packer start", "packer succeeded"}));
+    const QJsonObject start = events.of("packer start");
+    EXPECT_EQ(start.value("number of model files").toInt(), 2);
+    EXPECT_EQ(start.value("max texture size").toInt(), 1024);
+    EXPECT_EQ(start.value("size constraints").toString(), "POT");
+    EXPECT_EQ(start.value("image format").toString(), "png");
+    EXPECT_EQ(start.value("mesh distance").toInt(), 8);
+    EXPECT_FALSE(start.value("embed media").toBool(true));
+    EXPECT_EQ(start.keys().size(), 8);
+    const QJsonObject succeeded = events.of("packer succeeded");
+    EXPECT_EQ(succeeded.keys(), QStringList({"cores", "export time", "load time", "pack ratio", "pack time",
+                                             "packable ratio", "prepare time", "total time"}));
+    EXPECT_EQ(succeeded.value("packable ratio").toInt() % 10, 0);
+    EXPECT_EQ(succeeded.value("cores").toInt(), QThread::idealThreadCount());
+    for (const QJsonObject& properties : events.all) {
+        const QString text = QString::fromUtf8(QJsonDocument(properties).toJson());
+        EXPECT_FALSE(text.contains(sample.dir.path())) << text.toStdString();
+    }
+}
+
+enum class Phase { Analysis, Packing, Export };
+
+TEST(PackerJobRun, AnAbortInEachPhaseEndsOnceAndLeavesThePreviousOutputs)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 7));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    sample.project->outputSettings()->setMaxTextureSize(512);
+    {
+        PackerJob first(nullptr);
+        Recording run;
+        run.listen(first);
+        first.runBlocking(sample.project);
+        ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    }
+    const QMap<QString, QByteArray> before = snapshot(sample.output());
+    ASSERT_FALSE(before.isEmpty());
+
+    const struct
+    {
+        Phase phase;
+        const char* name;
+    } cases[] = {{Phase::Analysis, "analysis"}, {Phase::Packing, "packing"}, {Phase::Export, "export"}};
+    for (const auto& c : cases) {
+        Events events;
+        AbortJob abort;
+        PackerJob job(&abort);
+        Recording run;
+        run.listen(job);
+        QObject::connect(&job, &PackerJob::progress, [&](int value, const QString& text) {
+            const bool inPhase = c.phase == Phase::Analysis  ? value == 5
+                                 : c.phase == Phase::Packing ? text.startsWith("Packing shape")
+                                                             : text == "Exporting textures...";
+            if (inPhase)
+                abort.abort();
+        });
+        job.runBlocking(sample.project);
+        settle();
+        EXPECT_EQ(run.finished, 1) << c.name;
+        EXPECT_EQ(run.errors, QStringList({"Packer aborted!"})) << c.name;
+        EXPECT_NE(run.values().last(), 100) << c.name;
+        EXPECT_EQ(events.names, QStringList({"packer start"})) << c.name;
+        EXPECT_TRUE(snapshot(sample.output()) == before) << c.name;
+    }
+}
+
+TEST(PackerJobRun, InvalidSettingsStopTheRunNamingTheSetting)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 3));
+    const struct
+    {
+        void (*set)(OutputSettings*);
+        const char* error;
+    } cases[] = {
+        {[](OutputSettings* s) { s->setMaxTextureSize(100); },
+         "The output setting \"Max. texture size\" is 100; it must lie between 128 and 16384."},
+        {[](OutputSettings* s) { s->setMaxTextureSize(32768); },
+         "The output setting \"Max. texture size\" is 32768; it must lie between 128 and 16384."},
+        {[](OutputSettings* s) { s->setMeshDistance(65); },
+         "The output setting \"Mesh distance\" is 65; it must lie between 0 and 64."},
+        {[](OutputSettings* s) { s->setMeshDistance(-1); },
+         "The output setting \"Mesh distance\" is -1; it must lie between 0 and 64."},
+        {[](OutputSettings* s) { s->setImageQuality(0); },
+         "The output setting \"Image quality\" is 0; it must lie between 1 and 100."},
+        {[](OutputSettings* s) { s->setImageQuality(101); },
+         "The output setting \"Image quality\" is 101; it must lie between 1 and 100."},
+        {[](OutputSettings* s) { s->setOutputDirectory(QString()); }, "The output setting \"Output directory\" is empty."},
+    };
+    for (const auto& c : cases) {
+        // Through the project file, as a hand-edited file brings such values.
+        ProjectPtr project = ProjectPtr::create();
+        project->outputSettings()->setOutputDirectory(sample.output());
+        c.set(project->outputSettings());
+        const QString file = sample.dir.filePath("settings.ovx");
+        project->filenameProperty()->setValueNoUndo(GFileName(file));
+        DataModelWriter().save(project.data());
+        const ProjectPtr reopened = DataModelReader().load(file);
+        ASSERT_TRUE(reopened);
+
+        Events events;
+        PackerJob job(nullptr);
+        Recording run;
+        run.listen(job);
+        EXPECT_FALSE(job.prepare(reopened));
+        settle();
+        EXPECT_EQ(run.errors, QStringList({c.error}));
+        EXPECT_EQ(run.finished, 1);
+        EXPECT_TRUE(run.progress.isEmpty()) << c.error;
+        EXPECT_EQ(events.names, QStringList({"packer start", "packer failed"}));
+        EXPECT_EQ(events.of("packer failed").value("reason").toString(), "settings");
+        EXPECT_FALSE(QFileInfo::exists(sample.output()));
+    }
+}
+
+TEST(PackerJobRun, UnreadableTexturesEndThePreparationOnItsThreadListingThemSorted)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 11));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    QStringList files;
+    for (const Texture* texture : sample.project->modelFiles(false).first()->scene()->textures())
+        files.append(texture->fileName(false));
+    files.sort();
+    files.removeDuplicates();
+    ASSERT_GE(files.size(), 2);
+    for (const QString& broken : {files[0], files[1]}) {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("no image at all");
+    }
+
+    Events events;
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(sample.project);
+    settle();
+    EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    " + files[0] + "\n    " + files[1]}));
+    EXPECT_EQ(run.finished, 1);
+    EXPECT_EQ(run.finishedOn, QThread::currentThread());
+    EXPECT_EQ(run.values(), QList<int>({0})) << "the pipeline never starts";
+    EXPECT_TRUE(job.models().isEmpty());
+    EXPECT_EQ(events.names, QStringList({"packer start", "packer failed"}));
+    const QJsonObject failed = events.of("packer failed");
+    EXPECT_EQ(failed.value("reason").toString(), "input textures");
+    EXPECT_TRUE(QRegularExpression("^[0-9]+x[0-9]+ -> 2048x2048$").match(failed.value("max texture size").toString()).hasMatch());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
+{
+    SampleProject sample;
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    Events events;
+    Recording run;
+    {
+        PackerJob job(nullptr);
+        run.listen(job);
+        job.runAsync(sample.project);
+    }
+    settle();
+    EXPECT_TRUE(run.progress.isEmpty());
+    EXPECT_EQ(run.finished, 0);
+    EXPECT_TRUE(events.names.isEmpty());
+}
+
+} // namespace
