@@ -1,8 +1,9 @@
 // The texture previews at the size of large models: the mesh preview scene built, fitted and
 // painted in a view at 10k, 100k and 1M UV polygons, beside the same scene made of one polygon
-// item per polygon (the baseline); and the tile thumbnail of 1K, 4K and 8K textures with a cold
-// and a warm image cache, beside a plain QImage load of the file (the baseline). Each benchmark
-// reports the process's peak RSS so far; they run in the order listed.
+// item per polygon (the baseline; at 10k and 100k only, since at 1M it builds for minutes); and
+// the tile thumbnail of 1K, 4K and 8K textures with a cold and a warm image cache, beside a plain
+// QImage load of the file (the baseline). Each benchmark reports the process's peak RSS so far;
+// they run in the order listed.
 #include "EditorGraphicsView.h"
 #include "FakeMaterial.h"
 #include "FakeMesh.h"
@@ -199,9 +200,9 @@ BENCHMARK(BM_PreviewSceneRepaint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(b
 BENCHMARK(BM_ThumbnailCold)->Arg(1024)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThumbnailWarm)->Arg(1024)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainImageLoad)->Arg(1024)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PolygonItemsBuild)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PolygonItemsFirstPaint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PolygonItemsRepaint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PolygonItemsBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PolygonItemsFirstPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PolygonItemsRepaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
