@@ -291,6 +291,13 @@ TEST_F(TextureTiles, missingFileShowsTheBadgeAndTheSelectIconUnderTheMouse)
     const QImage centre = image.copy(64, 64, 128, 128);
     hover(tile, true);
     EXPECT_NE(rendered(tile).copy(64, 64, 128, 128), centre) << "the select icon";
+
+    TexturePreviewWidget absent(nullptr, f.wood, "Emissive", {});
+    EXPECT_TRUE(absent.previewImage().loadFailed()) << "a type the material lacks";
+    EXPECT_EQ(absent.title(), "");
+    EXPECT_EQ(absent.subtitle(), "Emissive");
+    absent.onFilesDropped({f.normalPath});
+    EXPECT_TRUE(f.folder.undoTexts().isEmpty());
 }
 
 TEST_F(TextureTiles, oneDroppedImageReplacesTheFile)
