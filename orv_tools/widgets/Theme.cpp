@@ -69,6 +69,16 @@ QPalette darkPalette()
     const float luminance = float(0.2126 * highlight.redF() + 0.7152 * highlight.greenF() + 0.0722 * highlight.blueF());
     palette.setColor(QPalette::HighlightedText, luminance > 0.5f ? Qt::black : Qt::white);
     palette.setColor(QPalette::Link, QColor(42, 130, 218));
+    // The desktop's text colours suit a dark desktop only; under a dark scheme forced on a
+    // light desktop they would be dark on dark.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::BrightText}) {
+        if (palette.color(role).lightness() < palette.color(QPalette::Window).lightness() + 100) {
+            palette.setColor(role, Qt::white);
+            palette.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
+        }
+    }
+    if (palette.color(QPalette::PlaceholderText).lightness() < 128)
+        palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
     return palette;
 }
 

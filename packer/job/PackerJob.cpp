@@ -75,15 +75,30 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
 
 PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
 
-PackerJob::~PackerJob() = default;
+namespace {
+std::function<void()> afterFinishedHook;
+} // namespace
+
+PackerJob::~PackerJob()
+{
+    m_pipeline.waitForFinished();
+}
+
+void PackerJob::setAfterFinishedHook(std::function<void()> hook)
+{
+    afterFinishedHook = std::move(hook);
+}
 
 void PackerJob::runAsync(const ProjectPtr& project)
 {
     QTimer::singleShot(0, this, [this, project]() {
         if (!prepare(project))
             return;
-        // The end of the run is known from finished(); the future is not needed.
-        (void)QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() { run(project); });
+        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() {
+            run(project);
+            if (afterFinishedHook)
+                afterFinishedHook();
+        });
     });
 }
 

@@ -7,10 +7,13 @@
 #include <Project.h>
 #include <TextureSetGroupTable.h>
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <functional>
 
 class Error;
 class GraphicsModelFile;
@@ -31,6 +34,8 @@ class PackerJob : public QObject
 public:
     // A null abort check never aborts.
     explicit PackerJob(IAbortCheck* abortCheck);
+    // Waits for a pipeline still on its worker: the worker runs job code after finished(),
+    // and the receiver of finished() may destroy the job at once.
     ~PackerJob() override;
 
     // Schedules the run on this thread's event loop and returns at once; destroying the job
@@ -54,6 +59,9 @@ public:
 
     // The text of the start event: the loaded models' material descriptions, sorted, unique.
     static QString collectShaderInfo(const ProjectPtr& project);
+
+    // Tests only: called on the worker right after finished(), to hold it there.
+    static void setAfterFinishedHook(std::function<void()> hook);
 
 signals:
     void infoMessage(const QString& message);
@@ -84,6 +92,7 @@ private:
     int m_loadTimeMs = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;
+    QFuture<void> m_pipeline;
 };
 
 // Milliseconds to whole seconds for usage events: the nearest second below 9.5 s, one

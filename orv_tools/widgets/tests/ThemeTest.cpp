@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -128,6 +130,35 @@ TEST_F(Theme, upperCaseHexDoesNotRegister)
     QLabel label;
     setThemedStyleSheet(&label, [] { return QStringLiteral("QLabel { color: #FFAA00; }"); });
     EXPECT_FALSE(themedStyleSheets().contains(&label));
+}
+
+// The offscreen desktop is light, as the desktop that showed menus dark on dark.
+TEST_F(Theme, forcedDarkSchemeOnALightDesktopGivesReadableTexts)
+{
+    ASSERT_LT(QApplication::palette().color(QPalette::Text).lightness(), 128);
+    installTheme(qApp, applicationSheet);
+    switchScheme(true);
+    const QPalette palette = QApplication::palette();
+    // WCAG contrast ratio of two colours.
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    struct Case { QPalette::ColorRole text; QPalette::ColorRole background; };
+    const Case cases[] = {{QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
+                          {QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Window},
+                          {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    for (const Case& c : cases) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_GE(contrast(palette.color(group, c.text), palette.color(group, c.background)), 4.5)
+                << c.text << " on " << c.background << " group " << group;
+        EXPECT_GT(palette.color(QPalette::Disabled, c.text).lightness(), palette.color(QPalette::Disabled, c.background).lightness())
+            << c.text;
+    }
 }
 
 TEST_F(Theme, flipAndFlipBackRegenerateSheetsAndPalette)
