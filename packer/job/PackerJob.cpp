@@ -71,7 +71,7 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
 PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
 
 namespace {
-std::function<void()> afterFinishedHook;
+std::function<void(PackerJob*)> afterFinishedHook;
 } // namespace
 
 PackerJob::~PackerJob()
@@ -79,7 +79,7 @@ PackerJob::~PackerJob()
     m_pipeline.waitForFinished();
 }
 
-void PackerJob::setAfterFinishedHook(std::function<void()> hook)
+void PackerJob::setAfterFinishedHook(std::function<void(PackerJob*)> hook)
 {
     afterFinishedHook = std::move(hook);
 }
@@ -89,11 +89,7 @@ void PackerJob::runAsync(const ProjectPtr& project)
     QTimer::singleShot(0, this, [this, project]() {
         if (!prepare(project))
             return;
-        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() {
-            run(project);
-            if (afterFinishedHook)
-                afterFinishedHook();
-        });
+        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() { run(project); });
     });
 }
 
@@ -188,6 +184,8 @@ void PackerJob::run(const ProjectPtr& project)
                              {QStringLiteral("packable ratio"), packableRatio}});
     });
     emit finished();
+    if (afterFinishedHook)
+        afterFinishedHook(this);
 }
 
 PackerInput PackerJob::analyse()
