@@ -110,36 +110,41 @@ void sortStandard(benchmark::State& state)
     }
 }
 
-// The view as the application shows it, or a plain tree view over the baseline.
-struct Views
+// Each measurement makes its own views: a view left shown from an earlier measurement made
+// expandAll of another up to 300 times slower here.
+struct TreeViewSetup
 {
     ItemSelectionModel selection;
-    FileTreeView fileTree{nullptr, &selection};
-    std::unique_ptr<QStandardItemModel> standard = standardTree();
-    QSortFilterProxyModel standardProxy;
-    QTreeView standardView;
+    FileTreeView view{nullptr, &selection};
 
-    Views()
+    TreeViewSetup()
     {
         selection.setProject(big->project.data());
-        fileTree.projectChanged(big->project);
-        standardProxy.setSourceModel(standard.get());
-        standardView.setModel(&standardProxy);
-        standardView.setSortingEnabled(true);
-        standardView.sortByColumn(0, Qt::AscendingOrder);
-        for (QTreeView* view : {static_cast<QTreeView*>(&fileTree), &standardView}) {
-            view->resize(400, 800);
-            view->show();
-        }
+        view.projectChanged(big->project);
+        view.resize(400, 800);
+        view.show();
     }
-    QTreeView& view(bool tree) { return tree ? static_cast<QTreeView&>(fileTree) : standardView; }
 };
 
-Views* views = nullptr;
-
-void expand(benchmark::State& state, bool tree)
+struct StandardViewSetup
 {
-    QTreeView& view = views->view(tree);
+    std::unique_ptr<QStandardItemModel> model = standardTree();
+    QSortFilterProxyModel proxy;
+    QTreeView view;
+
+    StandardViewSetup()
+    {
+        proxy.setSourceModel(model.get());
+        view.setModel(&proxy);
+        view.setSortingEnabled(true);
+        view.sortByColumn(0, Qt::AscendingOrder);
+        view.resize(400, 800);
+        view.show();
+    }
+};
+
+void expand(benchmark::State& state, QTreeView& view)
+{
     for (auto _ : state) {
         view.collapseAll();
         view.expandAll();
@@ -150,39 +155,43 @@ void expand(benchmark::State& state, bool tree)
 
 void expandTree(benchmark::State& state)
 {
-    expand(state, true);
+    TreeViewSetup setup;
+    expand(state, setup.view);
 }
 
 void expandStandard(benchmark::State& state)
 {
-    expand(state, false);
+    StandardViewSetup setup;
+    expand(state, setup.view);
 }
 
 // Two materials of the last model in turn: the project selection moves, the view follows and
 // hands the same set back.
 void selectTree(benchmark::State& state)
 {
-    Scene* scene = big->project->modelFileList()->at(Models - 1)->scene();
-    const QList<Material*> materials = scene->materials();
+    TreeViewSetup setup;
+    setup.view.expandAll();
+    const QList<Material*> materials = big->project->modelFileList()->at(Models - 1)->scene()->materials();
     int i = 0;
     for (auto _ : state)
-        views->selection.setSelection({materials.at(i++ % 2 ? 7 : ItemsPerKind - 7)});
+        setup.selection.setSelection({materials.at(i++ % 2 ? 7 : ItemsPerKind - 7)});
 }
 
 void selectStandard(benchmark::State& state)
 {
-    QItemSelectionModel* selection = views->standardView.selectionModel();
-    const QModelIndex file = views->standardProxy.index(Models - 1, 0);
-    const QModelIndex a = views->standardProxy.index(7, 0, file);
-    const QModelIndex b = views->standardProxy.index(ItemsPerKind - 7, 0, file);
+    StandardViewSetup setup;
+    setup.view.expandAll();
+    QItemSelectionModel* selection = setup.view.selectionModel();
+    const QModelIndex file = setup.proxy.index(Models - 1, 0);
+    const QModelIndex a = setup.proxy.index(7, 0, file);
+    const QModelIndex b = setup.proxy.index(ItemsPerKind - 7, 0, file);
     int i = 0;
     for (auto _ : state)
         selection->select(i++ % 2 ? a : b, QItemSelectionModel::ClearAndSelect);
 }
 
-void repaint(benchmark::State& state, bool tree)
+void repaint(benchmark::State& state, QTreeView& view)
 {
-    QTreeView& view = views->view(tree);
     view.expandAll();
     for (auto _ : state)
         benchmark::DoNotOptimize(view.grab().size());
@@ -190,12 +199,14 @@ void repaint(benchmark::State& state, bool tree)
 
 void repaintTree(benchmark::State& state)
 {
-    repaint(state, true);
+    TreeViewSetup setup;
+    repaint(state, setup.view);
 }
 
 void repaintStandard(benchmark::State& state)
 {
-    repaint(state, false);
+    StandardViewSetup setup;
+    repaint(state, setup.view);
 }
 
 BENCHMARK(buildTree)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -219,8 +230,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     auto project = std::make_unique<BigProject>();
     big = project.get();
-    auto shown = std::make_unique<Views>();
-    views = shown.get();
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto time = [&reporter](const std::string& name) {
@@ -237,7 +246,6 @@ int main(int argc, char** argv)
     ratio("selectTree", "selectStandard");
     ratio("repaintTree", "repaintStandard");
     benchmark::Shutdown();
-    shown.reset();
     project.reset();
     return 0;
 }
