@@ -84,6 +84,13 @@ QVariant FileTreeSpec::data(Property* property, int role)
     const auto* material = dynamic_cast<Material*>(property);
     if (!modelFile && !mesh && !material)
         return {};
+    if (role == Qt::DisplayRole) {
+        if (modelFile)
+            return QFileInfo(modelFile->fileName(false)).fileName();
+        return mesh ? mesh->name() : material->name();
+    }
+    // Asked only for the looks: for a model file it walks the whole scene, and sorting asks
+    // for names alone.
     bool hasErrors = false;
     if (modelFile) {
         hasErrors = modelFile->hasErrors();
@@ -91,20 +98,13 @@ QVariant FileTreeSpec::data(Property* property, int role)
         const SceneNode* node = mesh ? static_cast<const SceneNode*>(mesh) : material;
         hasErrors = node->hasErrors() || node->hasChildErrors();
     }
-    switch (role) {
-    case Qt::DisplayRole:
-        if (modelFile)
-            return QFileInfo(modelFile->fileName(false)).fileName();
-        return mesh ? mesh->name() : material->name();
-    case Qt::DecorationRole: {
+    if (role == Qt::DecorationRole) {
         const TreeIcons& set = icons();
         if (hasErrors)
             return set.error;
         return modelFile ? set.modelFile : mesh ? set.mesh : set.material;
     }
-    default:
-        return hasErrors ? QColor(Qt::red) : QGuiApplication::palette().color(QPalette::Text);
-    }
+    return hasErrors ? QColor(Qt::red) : QGuiApplication::palette().color(QPalette::Text);
 }
 
 void FileTreeSpec::itemCreated(Property*, PropertyTreeViewItem*) {}

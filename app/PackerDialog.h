@@ -22,6 +22,9 @@ public:
     QTextBrowser* log() const { return m_textBrowser; }
     QPushButton* abortCloseButton() const { return m_abortCloseButton; }
 
+    // While the run goes: asks for an abort and closes once the run has finished.
+    void reject() override;
+
 public slots:
     // Rich text: the run's own messages, which escape what they quote.
     void showInfoMessage(const QString& message);
@@ -32,9 +35,6 @@ public slots:
 
 signals:
     void abortPacker();
-
-public:
-    void reject() override;
 
 private:
     void abort();

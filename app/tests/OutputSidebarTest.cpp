@@ -171,9 +171,18 @@ TEST_F(OutputSidebarTest, manyRunsClosedAtOnceLeaveNothingBehind)
     OutputSidebar sidebar(nullptr);
     sidebar.setProject(folder.project);
     QAtomicInt finishedRuns = 0;
-    PackerJob::setAfterFinishedHook([&finishedRuns]() {
-        if (finishedRuns.fetchAndAddOrdered(1) == 100)
-            QThread::msleep(50);
+    QAtomicInt goneDuringHold = 0;
+    PackerJob::setAfterFinishedHook([&finishedRuns, &goneDuringHold](PackerJob* job) {
+        if (finishedRuns.fetchAndAddOrdered(1) != 100)
+            return;
+        auto gone = std::make_shared<QAtomicInt>(0);
+        const QMetaObject::Connection watch =
+            QObject::connect(job, &QObject::destroyed, [gone]() { gone->storeRelease(1); });
+        QThread::msleep(50);
+        if (gone->loadAcquire())
+            goneDuringHold.storeRelease(1);
+        else
+            QObject::disconnect(watch);
     });
     auto dialogs = std::make_shared<int>(0);
     for (int run = 0; run < 200; ++run) {
@@ -183,6 +192,8 @@ TEST_F(OutputSidebarTest, manyRunsClosedAtOnceLeaveNothingBehind)
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     PackerJob::setAfterFinishedHook({});
+    EXPECT_EQ(finishedRuns.loadAcquire(), 200);
+    EXPECT_EQ(goneDuringHold.loadAcquire(), 0) << "the job went while its worker was still running";
 }
 
 // The real run on a sample model: the dialog is closed with its button once the run is over.

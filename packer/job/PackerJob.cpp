@@ -76,7 +76,7 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
 PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
 
 namespace {
-std::function<void()> afterFinishedHook;
+std::function<void(PackerJob*)> afterFinishedHook;
 } // namespace
 
 PackerJob::~PackerJob()
@@ -84,7 +84,7 @@ PackerJob::~PackerJob()
     m_pipeline.waitForFinished();
 }
 
-void PackerJob::setAfterFinishedHook(std::function<void()> hook)
+void PackerJob::setAfterFinishedHook(std::function<void(PackerJob*)> hook)
 {
     afterFinishedHook = std::move(hook);
 }
@@ -94,11 +94,7 @@ void PackerJob::runAsync(const ProjectPtr& project)
     QTimer::singleShot(0, this, [this, project]() {
         if (!prepare(project))
             return;
-        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() {
-            run(project);
-            if (afterFinishedHook)
-                afterFinishedHook();
-        });
+        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() { run(project); });
     });
 }
 
@@ -193,6 +189,8 @@ void PackerJob::run(const ProjectPtr& project)
                              {QStringLiteral("packable ratio"), packableRatio}});
     });
     emit finished();
+    if (afterFinishedHook)
+        afterFinishedHook(this);
 }
 
 PackerInput PackerJob::analyse()

@@ -60,8 +60,9 @@ public:
     // The text of the start event: the loaded models' material descriptions, sorted, unique.
     static QString collectShaderInfo(const ProjectPtr& project);
 
-    // Tests only: called on the worker right after finished(), to hold it there.
-    static void setAfterFinishedHook(std::function<void()> hook);
+    // Tests only: called with the job at the end of a run, after finished(), on the run's
+    // thread: stands for job code that a worker still runs after its last signal.
+    static void setAfterFinishedHook(std::function<void(PackerJob*)> hook);
 
 signals:
     void infoMessage(const QString& message);
