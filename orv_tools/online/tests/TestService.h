@@ -28,6 +28,8 @@ public:
         // A fixture file whose bytes are the body; wins over body.
         QString bodyFile;
         QString contentType = QStringLiteral("application/json");
+        // Further answer headers, such as a redirect's Location.
+        QList<QPair<QString, QString>> headers;
         // A JSON schema the request body is checked against.
         QString schemaFile;
     };
