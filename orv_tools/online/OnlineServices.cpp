@@ -1,0 +1,22 @@
+#include "OnlineServices.h"
+
+#include "MetricsSender.h"
+
+#include <DependencyRegistry.h>
+
+void OnlineServices::registerClass()
+{
+    DependencyRegistry::instance().registerType<GOnlineServices, OnlineServices, QString>(GOnlineServices::key);
+}
+
+void OnlineServices::trackStart()
+{
+    if (MetricsSender* sender = MetricsSender::instance())
+        sender->trackStart(productCode());
+}
+
+void OnlineServices::enableNetwork()
+{
+    if (MetricsSender* sender = MetricsSender::instance())
+        sender->enableNetwork();
+}
