@@ -2,14 +2,49 @@
 
 #include "Appcast.h"
 
+#include <GApplicationAddons.h>
 #include <GLogStream.h>
 #include <GSettings.h>
 #include <MessageBoxes.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
-UpdateFeed::UpdateFeed(QObject* parent) : QObject(parent) {}
+namespace {
+
+// Carries the interactive flag from the request to its answer.
+constexpr auto interactiveAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+
+QSharedPointer<GUrlProvider> urlProvider()
+{
+    if (auto* addons = dynamic_cast<GApplicationAddons*>(QCoreApplication::instance()))
+        return addons->urlProvider();
+    return QSharedPointer<GUrlProvider>::create(QCoreApplication::applicationName());
+}
+
+} // namespace
+
+UpdateFeed::UpdateFeed(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    connect(m_network, &QNetworkAccessManager::finished, this, &UpdateFeed::replyFinished);
+}
+
+void UpdateFeed::check(bool silent)
+{
+    QNetworkRequest request(urlProvider()->updateCheckUrl(GSettings().enableBetaUpdates()));
+    request.setAttribute(interactiveAttribute, !silent);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    m_network->post(request, QByteArray());
+}
+
+void UpdateFeed::replyFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    parseXML(reply->readAll(), reply->request().attribute(interactiveAttribute).toBool());
+}
 
 void UpdateFeed::parseXML(const QByteArray& data, bool interactive)
 {
