@@ -1,12 +1,12 @@
 #pragma once
 
 #include "UpdateFeed.h"
+#include "UpdaterDialog.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class UpdaterDialog;
 
 // The application's road from an update check to a verified installer on disk. One update
 // dialog at a time: a further announcement raises the open one. Dialogs delete themselves

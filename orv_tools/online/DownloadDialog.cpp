@@ -1,5 +1,6 @@
 #include "DownloadDialog.h"
 
+#include "OnlineRequests.h"
 #include "UpdateInstallerFile.h"
 
 #include <ApplicationEnvironment.h>
@@ -83,15 +84,14 @@ void DownloadDialog::setupUi()
 
 void DownloadDialog::download(const QUrl& fileToLoad)
 {
-    if (fileToLoad.scheme() != QLatin1String("https") || fileToLoad.host().isEmpty()) {
+    std::optional<QNetworkRequest> request = OnlineRequests::create(fileToLoad);
+    if (!request) {
         fail(tr("The download address %1 is not a secure (https) address.").arg(fileToLoad.toDisplayString()));
         return;
     }
-    QNetworkRequest request(fileToLoad);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Redirects are ours to follow, so that each target is checked.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_reply = m_network.get(request);
+    // Redirects are followed here, each target requested anew through the same checks.
+    request->setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_reply = OnlineRequests::send(m_network, *request, "GET");
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadDialog::downloadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);
 }

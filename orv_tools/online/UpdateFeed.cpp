@@ -1,6 +1,7 @@
 #include "UpdateFeed.h"
 
 #include "Appcast.h"
+#include "OnlineRequests.h"
 
 #include <GApplicationAddons.h>
 #include <GLogStream.h>
@@ -33,11 +34,12 @@ UpdateFeed::UpdateFeed(QObject* parent) : QObject(parent), m_network(new QNetwor
 
 void UpdateFeed::check(bool silent)
 {
-    QNetworkRequest request(urlProvider()->updateCheckUrl(GSettings().enableBetaUpdates()));
-    request.setAttribute(interactiveAttribute, !silent);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    m_network->post(request, QByteArray());
+    std::optional<QNetworkRequest> request = OnlineRequests::create(urlProvider()->updateCheckUrl(GSettings().enableBetaUpdates()));
+    if (!request)
+        return;
+    request->setAttribute(interactiveAttribute, !silent);
+    request->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    OnlineRequests::send(*m_network, *request, "POST");
 }
 
 void UpdateFeed::replyFinished(QNetworkReply* reply)

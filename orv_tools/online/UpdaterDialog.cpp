@@ -1,5 +1,6 @@
 #include "UpdaterDialog.h"
 
+#include "OnlineRequests.h"
 #include "ReleaseNotesBrowser.h"
 #include "UpdateFeed.h"
 
@@ -100,14 +101,14 @@ void UpdaterDialog::setupUi()
 
 void UpdaterDialog::requestReleaseNotes(const QString& address)
 {
-    // The address comes from the feed: notes travel over https only.
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https"))
+    // The address comes from the feed; the request rules take https addresses only.
+    if (address.isEmpty())
         return;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    m_network->post(request, QByteArray());
+    std::optional<QNetworkRequest> request = OnlineRequests::create(QUrl(address, QUrl::StrictMode));
+    if (!request)
+        return;
+    request->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    OnlineRequests::send(*m_network, *request, "POST");
 }
 
 void UpdaterDialog::replyFinished(QNetworkReply* reply)
