@@ -93,6 +93,11 @@ void DownloadDialog::download(const QUrl& fileToLoad)
     request->setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = OnlineRequests::send(m_network, *request, "GET");
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadDialog::downloadProgress);
+    // A declared size above the limit is refused before any of the body is read.
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximumBodySize)
+            fail(tr("The download is larger than 1 GiB."));
+    });
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);
 }
 
@@ -116,6 +121,8 @@ void DownloadDialog::downloadProgress(qint64 received, qint64 total)
 
 void DownloadDialog::fail(const QString& reason)
 {
+    if (!m_failure.isEmpty())
+        return;
     m_failure = reason;
     if (m_reply && m_reply->isRunning()) {
         m_reply->abort();
@@ -126,6 +133,10 @@ void DownloadDialog::fail(const QString& reason)
 
 void DownloadDialog::error(QNetworkReply::NetworkError)
 {
+    // Aborting reports the cancellation too; one failure gets one message.
+    if (m_reported)
+        return;
+    m_reported = true;
     const QString text = !m_failure.isEmpty() ? m_failure : m_reply ? m_reply->errorString() : QString();
     QMessageBox::critical(nullptr, tr("Download failed"), text, QMessageBox::Ok);
     done(QDialog::Rejected);

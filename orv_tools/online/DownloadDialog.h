@@ -49,6 +49,7 @@ private:
     QString m_signature;
     int m_redirects = 0;
     QString m_failure;
+    bool m_reported = false;
 
     QLabel* m_iconLabel = nullptr;
     QProgressBar* m_progressBar = nullptr;

@@ -36,7 +36,8 @@ MessageBoxCatcher::MessageBoxCatcher()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            m_messages << box->text() + QStringLiteral(" | ") + box->informativeText().trimmed();
+            m_messages << (box->windowTitle().isEmpty() ? box->text() + QStringLiteral(" | ") + box->informativeText().trimmed()
+                                                        : box->windowTitle() + QStringLiteral(" | ") + box->text());
             box->done(QMessageBox::Ok);
         }
     });

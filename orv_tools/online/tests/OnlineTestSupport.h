@@ -16,7 +16,7 @@ protected:
 };
 
 // While it lives, closes every message box that the code under test runs modally and keeps
-// "text | informative text" of each.
+// "text | informative text" of each, or "title | text" for a box with a title.
 class MessageBoxCatcher
 {
 public:

@@ -29,6 +29,10 @@ TestService::TestService(const QList<Route>& routes)
                           {"delay", route.delay}};
         if (!route.schemaFile.isEmpty())
             entry.insert("schema_file", route.schemaFile);
+        QJsonArray headers;
+        for (const auto& header : route.headers)
+            headers.append(QJsonArray{header.first, header.second});
+        entry.insert("headers", headers);
         table.insert(route.path, entry);
     }
     QFile routesFile(m_dir.filePath(QStringLiteral("routes.json")));

@@ -30,6 +30,8 @@ public:
         QString contentType = QStringLiteral("application/json");
         // A JSON schema the request body is checked against.
         QString schemaFile;
+        // Further answer headers, such as "Location"; a "Content-Length" here replaces the real one.
+        QList<QPair<QString, QString>> headers;
     };
 
     explicit TestService(const QList<Route>& routes);

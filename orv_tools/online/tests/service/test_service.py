@@ -5,8 +5,9 @@ Usage: test_service.py --cert PEM --key PEM --routes ROUTES.json --log LOG.jsonl
 
 ROUTES.json maps a request path to its answer:
   {"/p": {"status": 200, "body_file": "reply.json", "content_type": "application/json",
-          "delay": 0, "schema_file": "schema.json"}}
+          "delay": 0, "schema_file": "schema.json", "headers": [["Location", "/q"]]}}
 Relative file names are taken from the routes file's folder. "delay" stalls the answer (seconds).
+"headers" are sent as well; a "Content-Length" among them replaces the real one.
 A path without a route answers 404. Each request appends one JSON line to LOG.jsonl:
 method, path, query (ordered [name, value] pairs), headers ([name, value] pairs), body (text),
 alpn (the negotiated protocol or null) and, where the route names a schema, "compact" and
@@ -70,13 +71,17 @@ def make_handler(routes, base, log_path, lock):
             if "body_file" in route:
                 with open(os.path.join(base, route["body_file"]), "rb") as f:
                     payload = f.read()
-            self.answer(route.get("status", 200), payload, route.get("content_type", "application/octet-stream"))
+            self.answer(route.get("status", 200), payload, route.get("content_type", "application/octet-stream"),
+                        route.get("headers", []))
 
-        def answer(self, status, payload, content_type):
+        def answer(self, status, payload, content_type, headers=()):
             try:
                 self.send_response(status)
                 self.send_header("Content-Type", content_type)
-                self.send_header("Content-Length", str(len(payload)))
+                for name, value in headers:
+                    self.send_header(name, value)
+                if not any(name.lower() == "content-length" for name, _ in headers):
+                    self.send_header("Content-Length", str(len(payload)))
                 self.end_headers()
                 self.wfile.write(payload)
             except (BrokenPipeError, ConnectionResetError):
