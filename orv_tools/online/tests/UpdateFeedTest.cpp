@@ -3,6 +3,11 @@
 #include <GSettings.h>
 #include <UpdateFeed.h>
 
+#include "TestService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -104,6 +109,74 @@ TEST_F(UpdateFeedTest, aBrokenAnswerKeepsWhatTheLastCheckFound)
     feed.parseXML("not xml", false);
     EXPECT_EQ(feed.version(), "1.5.0");
     EXPECT_EQ(feed.downloadUrl(), "https://127.0.0.1/orvanta-1.5.0.msi");
+}
+
+} // namespace
+
+namespace {
+
+class UpdateCheckTest : public OnlineTest
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("ORV_WEB_BASE_URL");
+        qunsetenv("ORV_EXTRA_CA_CERTS");
+        OnlineTest::TearDown();
+    }
+};
+
+TEST_F(UpdateCheckTest, postsAnEmptyXmlRequestWithTheQueryInOrder)
+{
+    const QString path = "/releases/" + QCoreApplication::applicationName().toLower() + "/updatecheck.php";
+    TestService::Route route(path, QByteArray());
+    route.bodyFile = TestPaths::dataDir() + "/feeds/newest.xml";
+    route.contentType = "text/xml";
+    TestService service({route});
+    ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+    qputenv("ORV_WEB_BASE_URL", service.baseUrl().toUtf8());
+    qputenv("ORV_EXTRA_CA_CERTS", service.certificateFile().toUtf8());
+
+    for (const bool beta : {false, true}) {
+        GSettings().setEnableBetaUpdates(beta);
+        UpdateFeed feed;
+        QSignalSpy announced(&feed, &UpdateFeed::updateAvailable);
+        feed.check(false);
+        ASSERT_TRUE(announced.wait(10000)) << beta;
+        EXPECT_TRUE(announced.first().first().toBool());
+        EXPECT_EQ(feed.version(), "1.5.0");
+    }
+    const QList<QJsonObject> requests = service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject& request = requests[i];
+        EXPECT_EQ(request.value("method").toString(), "POST");
+        EXPECT_EQ(request.value("path").toString(), path);
+        EXPECT_EQ(request.value("body").toString(), "");
+        EXPECT_EQ(TestService::header(request, "Content-Type"), "text/xml");
+        EXPECT_NE(request.value("alpn").toString(), "h2");
+        QStringList names;
+        QJsonObject query;
+        for (const QJsonValue& pair : request.value("query").toArray()) {
+            names << pair.toArray().at(0).toString();
+            query.insert(pair.toArray().at(0).toString(), pair.toArray().at(1));
+        }
+        EXPECT_EQ(names, (QStringList{"v", "b", "o", "ov", "lang"}));
+        EXPECT_EQ(query.value("v").toString(), "1.4.0");
+        EXPECT_EQ(query.value("b").toString(), i == 0 ? "no" : "yes");
+        EXPECT_EQ(query.value("o").toString(), "linux");
+    }
+}
+
+TEST_F(UpdateCheckTest, aSilentCheckOfAnUnreachableServiceSaysNothing)
+{
+    qputenv("ORV_WEB_BASE_URL", "https://127.0.0.1:1");
+    UpdateFeed feed;
+    QSignalSpy announced(&feed, &UpdateFeed::updateAvailable);
+    MessageBoxCatcher catcher;
+    feed.check(true);
+    EXPECT_FALSE(announced.wait(1500));
+    EXPECT_TRUE(catcher.messages().isEmpty());
 }
 
 } // namespace
