@@ -35,8 +35,11 @@ UpdateFeed::UpdateFeed(QObject* parent) : QObject(parent), m_network(new QNetwor
 void UpdateFeed::check(bool silent)
 {
     std::optional<QNetworkRequest> request = OnlineRequests::create(urlProvider()->updateCheckUrl(GSettings().enableBetaUpdates()));
-    if (!request)
+    // A refused address reads like a failed request: nothing arrived.
+    if (!request) {
+        parseXML(QByteArray(), !silent);
         return;
+    }
     request->setAttribute(interactiveAttribute, !silent);
     request->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     OnlineRequests::send(*m_network, *request, "POST");

@@ -179,4 +179,16 @@ TEST_F(UpdateCheckTest, aSilentCheckOfAnUnreachableServiceSaysNothing)
     EXPECT_TRUE(catcher.messages().isEmpty());
 }
 
+TEST_F(UpdateCheckTest, aRefusedAddressReportsLikeAnEmptyAnswer)
+{
+    // A test run contacts no other host, so the address is refused before any request.
+    qputenv("ORV_WEB_BASE_URL", "https://updates.example.org");
+    UpdateFeed feed;
+    MessageBoxCatcher catcher;
+    feed.check(false);
+    EXPECT_EQ(catcher.messages(), QStringList{noXml});
+    feed.check(true);
+    EXPECT_EQ(catcher.messages(), QStringList{noXml});
+}
+
 } // namespace
