@@ -6,6 +6,7 @@
 #include <UpdaterDialog.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 
 #include <algorithm>
 #include <QFile>
@@ -110,6 +111,21 @@ TEST_F(UpdaterDialogTest, releaseNotesLoadNoResource)
     // The oracle: a plain browser does load it.
     QTextBrowser plain;
     EXPECT_TRUE(plain.document()->resource(QTextDocument::ImageResource, source).isValid());
+}
+
+TEST_F(UpdaterDialogTest, releaseNoteLinksOpenOnlyWebAddresses)
+{
+    UrlCatcher catcher;
+    for (const char* scheme : {"https", "file", "ftp"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    UpdaterDialog dialog(m_feed);
+    auto* browser = child<QTextBrowser>(&dialog, "textBrowser");
+    for (const char* link : {"https://127.0.0.1/changes", "file:///etc/passwd", "ftp://127.0.0.1/x"})
+        emit browser->anchorClicked(QUrl(link));
+    for (const char* scheme : {"https", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://127.0.0.1/changes")});
+    EXPECT_EQ(browser->source(), QUrl());
 }
 
 TEST_F(UpdaterDialogTest, aSecondAnnouncementRaisesTheOpenDialog)
