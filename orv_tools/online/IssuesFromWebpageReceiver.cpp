@@ -72,9 +72,9 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
         // The application stays quiet about an unreachable feed; test runs want to see why.
         if (isUnitTestRun())
             gWarningAs("IssuesFromWebpageReceiver")
-                << QStringLiteral("connection error: %1 (%2)")
-                       .arg(reply->errorString())
-                       .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+                << qPrintable(QStringLiteral("connection error: %1 (%2)")
+                                  .arg(reply->errorString())
+                                  .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
         return;
     }
     const QByteArray body = reply->readAll();

@@ -45,7 +45,7 @@ std::optional<QNetworkRequest> OnlineRequests::create(const QUrl& url)
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     const QList<QSslCertificate> extra = extraCaCertificates();
     if (!extra.isEmpty()) {
@@ -67,10 +67,8 @@ QNetworkReply* OnlineRequests::send(QNetworkAccessManager& manager, const QNetwo
     });
     // Every redirect target passes the same address check as the first address.
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isAllowed(target)) {
-            emit reply->redirectAllowed();
+        if (isAllowed(target))
             return;
-        }
         gWarning() << "refused redirect" << target.toString();
         reply->abort();
     });

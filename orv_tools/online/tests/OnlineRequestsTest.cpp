@@ -2,6 +2,11 @@
 #include "OnlineUrlProvider.h"
 
 #include "QtPrinters.h"
+#include "TestService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,52 @@ TEST(OnlineRequests, addressOverridesMustBeHttps)
     }
     qunsetenv("ORV_API_BASE_URL");
     qunsetenv("ORV_WEB_BASE_URL");
+}
+
+TestService::Route redirect(const QString& from, const QString& to)
+{
+    TestService::Route route(from, "", 302);
+    route.headers.append({QStringLiteral("Location"), to});
+    return route;
+}
+
+TEST(OnlineRequests, redirectsStayOnThisMachineAndEndAfterThree)
+{
+    TestService service({redirect("/one", "/two"), redirect("/two", "/three"), redirect("/three", "/four"),
+                         redirect("/four", "/end"), TestService::Route("/end", "done"),
+                         redirect("/away", "https://www.orvanta.org/")});
+    ASSERT_EQ(service.failure(), "");
+    qputenv("ORV_EXTRA_CA_CERTS", service.certificateFile().toUtf8());
+    const struct
+    {
+        const char* path;
+        QNetworkReply::NetworkError error;
+        QStringList paths;
+    } cases[] = {
+        {"/two", QNetworkReply::NoError, {"/end", "/four", "/three", "/two"}},
+        {"/one", QNetworkReply::TooManyRedirectsError, {"/four", "/one", "/three", "/two"}},
+        {"/away", QNetworkReply::OperationCanceledError, {"/away"}},
+    };
+    QNetworkAccessManager manager;
+    int seen = 0;
+    for (const auto& c : cases) {
+        const std::optional<QNetworkRequest> request = OnlineRequests::create(QUrl(service.baseUrl() + c.path));
+        ASSERT_TRUE(request);
+        QNetworkReply* reply = OnlineRequests::send(manager, *request, "GET");
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        ASSERT_TRUE(finished.wait(5000)) << c.path;
+        EXPECT_EQ(reply->error(), c.error) << c.path;
+        // The paths asked for; a connection that the client opens anew may repeat one.
+        QStringList paths;
+        for (const QJsonObject& logged : service.requests().mid(seen))
+            paths << logged.value("path").toString();
+        paths.removeDuplicates();
+        paths.sort();
+        EXPECT_EQ(paths, c.paths) << c.path;
+        seen = int(service.requests().size());
+        delete reply;
+    }
+    qunsetenv("ORV_EXTRA_CA_CERTS");
 }
 
 } // namespace

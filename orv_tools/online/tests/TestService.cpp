@@ -27,12 +27,12 @@ TestService::TestService(const QList<Route>& routes)
         }
         QJsonObject entry{{"status", route.status}, {"body_file", bodyFile}, {"content_type", route.contentType},
                           {"delay", route.delay}};
+        QJsonArray headers;
+        for (const auto& [name, value] : route.headers)
+            headers.append(QJsonArray{name, value});
+        entry.insert("headers", headers);
         if (!route.schemaFile.isEmpty())
             entry.insert("schema_file", route.schemaFile);
-        QJsonArray headers;
-        for (const auto& header : route.headers)
-            headers.append(QJsonArray{header.first, header.second});
-        entry.insert("headers", headers);
         table.insert(route.path, entry);
     }
     QFile routesFile(m_dir.filePath(QStringLiteral("routes.json")));

@@ -28,10 +28,11 @@ public:
         // A fixture file whose bytes are the body; wins over body.
         QString bodyFile;
         QString contentType = QStringLiteral("application/json");
+        // Further answer headers, such as a redirect's Location; a "Content-Length" here
+        // replaces the real one.
+        QList<QPair<QString, QString>> headers;
         // A JSON schema the request body is checked against.
         QString schemaFile;
-        // Further answer headers, such as "Location"; a "Content-Length" here replaces the real one.
-        QList<QPair<QString, QString>> headers;
     };
 
     explicit TestService(const QList<Route>& routes);

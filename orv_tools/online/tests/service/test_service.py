@@ -5,7 +5,7 @@ Usage: test_service.py --cert PEM --key PEM --routes ROUTES.json --log LOG.jsonl
 
 ROUTES.json maps a request path to its answer:
   {"/p": {"status": 200, "body_file": "reply.json", "content_type": "application/json",
-          "delay": 0, "schema_file": "schema.json", "headers": [["Location", "/q"]]}}
+          "delay": 0, "schema_file": "schema.json", "headers": [["Location", "/next"]]}}
 Relative file names are taken from the routes file's folder. "delay" stalls the answer (seconds).
 "headers" are sent as well; a "Content-Length" among them replaces the real one.
 A path without a route answers 404. Each request appends one JSON line to LOG.jsonl:
@@ -77,9 +77,9 @@ def make_handler(routes, base, log_path, lock):
         def answer(self, status, payload, content_type, headers=()):
             try:
                 self.send_response(status)
-                self.send_header("Content-Type", content_type)
                 for name, value in headers:
                     self.send_header(name, value)
+                self.send_header("Content-Type", content_type)
                 if not any(name.lower() == "content-length" for name, _ in headers):
                     self.send_header("Content-Length", str(len(payload)))
                 self.end_headers()
