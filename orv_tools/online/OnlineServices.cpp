@@ -1,8 +1,16 @@
 #include "OnlineServices.h"
 
+#include "AutoUpdater.h"
 #include "MetricsSender.h"
 
 #include <DependencyRegistry.h>
+
+OnlineServices::OnlineServices(const QString& productCode)
+    : GOnlineServices(productCode), m_autoUpdater(std::make_unique<AutoUpdater>())
+{
+}
+
+OnlineServices::~OnlineServices() = default;
 
 void OnlineServices::registerClass()
 {
@@ -19,4 +27,14 @@ void OnlineServices::enableNetwork()
 {
     if (MetricsSender* sender = MetricsSender::instance())
         sender->enableNetwork();
+}
+
+void OnlineServices::checkUpdatesInBackground()
+{
+    m_autoUpdater->checkInBackground();
+}
+
+void OnlineServices::checkUpdatesInteractively()
+{
+    m_autoUpdater->checkInteractively();
 }

@@ -2,16 +2,27 @@
 
 #include <GOnlineServices.h>
 
+#include <memory>
+
+class AutoUpdater;
+
 // The online layer as the application object reaches it: the start message and the network
-// switch of the usage statistics. The crash-report form and the update check are not here yet.
+// switch of the usage statistics, and the update checks. The crash-report form is not here yet.
 class OnlineServices : public GOnlineServices
 {
 public:
-    using GOnlineServices::GOnlineServices;
+    explicit OnlineServices(const QString& productCode);
+    ~OnlineServices() override;
 
     // Makes the application object create this class; call before it exists.
     static void registerClass();
 
     void trackStart() override;
     void enableNetwork() override;
+    void checkUpdatesInBackground() override;
+    void checkUpdatesInteractively() override;
+
+private:
+    // Lives as long as the application; makes no request until a check runs.
+    std::unique_ptr<AutoUpdater> m_autoUpdater;
 };

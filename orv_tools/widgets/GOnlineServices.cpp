@@ -20,6 +20,10 @@ void GOnlineServices::checkUpdatesInBackground()
 {
 }
 
+void GOnlineServices::checkUpdatesInteractively()
+{
+}
+
 void GOnlineServices::enableNetwork()
 {
 }

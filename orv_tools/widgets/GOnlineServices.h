@@ -22,6 +22,8 @@ public:
     virtual void trackStart();
     // The update check that says nothing when there is no update or the check fails.
     virtual void checkUpdatesInBackground();
+    // The update check the user asked for: it reports a failure or that nothing is new.
+    virtual void checkUpdatesInteractively();
     // Lets the usage statistics use the network and send what they held back.
     virtual void enableNetwork();
 

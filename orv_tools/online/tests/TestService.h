@@ -28,7 +28,8 @@ public:
         // A fixture file whose bytes are the body; wins over body.
         QString bodyFile;
         QString contentType = QStringLiteral("application/json");
-        // Further answer headers, such as a redirect's Location.
+        // Further answer headers, such as a redirect's Location; a "Content-Length" here
+        // replaces the real one.
         QList<QPair<QString, QString>> headers;
         // A JSON schema the request body is checked against.
         QString schemaFile;

@@ -7,6 +7,7 @@ ROUTES.json maps a request path to its answer:
   {"/p": {"status": 200, "body_file": "reply.json", "content_type": "application/json",
           "delay": 0, "schema_file": "schema.json", "headers": [["Location", "/next"]]}}
 Relative file names are taken from the routes file's folder. "delay" stalls the answer (seconds).
+"headers" are sent as well; a "Content-Length" among them replaces the real one.
 A path without a route answers 404. Each request appends one JSON line to LOG.jsonl:
 method, path, query (ordered [name, value] pairs), headers ([name, value] pairs), body (text),
 alpn (the negotiated protocol or null) and, where the route names a schema, "compact" and
@@ -79,7 +80,8 @@ def make_handler(routes, base, log_path, lock):
                 for name, value in headers:
                     self.send_header(name, value)
                 self.send_header("Content-Type", content_type)
-                self.send_header("Content-Length", str(len(payload)))
+                if not any(name.lower() == "content-length" for name, _ in headers):
+                    self.send_header("Content-Length", str(len(payload)))
                 self.end_headers()
                 self.wfile.write(payload)
             except (BrokenPipeError, ConnectionResetError):

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// Every online test starts with empty in-memory settings and version 1.4.0 of "Orvanta".
+class OnlineTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// While it lives, closes every message box that the code under test runs modally and keeps
+// "text | informative text" of each, or "title | text" for a box with a title.
+class MessageBoxCatcher
+{
+public:
+    MessageBoxCatcher();
+    QStringList messages() const { return m_messages; }
+
+private:
+    QTimer m_timer;
+    QStringList m_messages;
+};
+
+// Receives the addresses handed to QDesktopServices for the schemes it is set up for.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+QByteArray readTestFile(const QString& relativePath);
