@@ -43,6 +43,12 @@ function(orv_add_tests name)
   target_compile_definitions(${name} PRIVATE ORV_TEST_APP=${app_class} ORV_TEST_APP_HEADER=<${app_header}>)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ORV_TEST_FOLDER="${folder}")
+  if(ORV_PRECOMPILE_TEST_HEADERS)
+    # Test sources spend most of their compile time in these headers; -fpch-preprocess lets
+    # ccache cache compilations that use the precompiled header.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QtCore> <Qt${ARG_APP}>)
+    target_compile_options(${name} PRIVATE -fpch-preprocess)
+  endif()
   # ENVIRONMENT takes a single entry here (the discovery script splits lists), so the source
   # tree travels as an environment modification.
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,4 +1,5 @@
 #include "CustomTextureList.h"
+#include "FileSizeLimit.h"
 #include "GraphicsModelFile.h"
 #include "ItemSelectionModel.h"
 #include "OutputSettings.h"
@@ -22,11 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <optional>
 
 namespace {
@@ -290,29 +289,6 @@ public:
 private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
-};
-
-// Makes every write beyond a few bytes fail, as a full device would.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
 };
 
 TEST(ProjectControllerTest, FailedSaveKeepsTheOldFileAndName)

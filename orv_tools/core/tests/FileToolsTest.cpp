@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "FileSizeLimit.h"
 #include "FileTools.h"
 
 #include <QDir>
@@ -9,9 +10,6 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -75,29 +73,6 @@ TEST_F(FileToolsTest, writeFileReportsEveryFailure)
     EXPECT_EQ(errorOf([&] { FileTools::writeFile("/dev/full", QByteArray(1 << 20, 'x')); }).left(25),
               "Failed to write /dev/full");
 }
-
-// Makes every write beyond a few bytes fail, for the root user too.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(FileToolsTest, writeFileAtomicKeepsTheOldContentOnFailure)
 {

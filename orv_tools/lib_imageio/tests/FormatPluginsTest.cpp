@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "FileSizeLimit.h"
 #include "ImageLoader.h"
 #include "ImageLoaderPlugin.h"
 #include "TestImages.h"
@@ -12,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -127,31 +126,6 @@ TEST(QtFallback, readsByContentAndNamesFailures)
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.path(), "bmp", image, {}); }), dir.path() + ": Failed to write file");
 }
 
-// The GPU texture plug-ins check what they can and end with the codec's failure.
-// Stands in for a full disk: writes beyond the size fail as they would on one, with the
-// system's reason "File too large" (the signal the kernel also sends is ignored meanwhile).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old;
-    sighandler_t m_oldHandler;
-};
-
 TEST(ImageWriters, aFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -191,6 +165,7 @@ TEST(ImageWriters, aFailedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
               "/dev/full: Failed to write file: " + QString::fromLocal8Bit(strerror(ENOSPC)));
 }
 
+// The GPU texture plug-ins check what they can and end with the codec's failure.
 TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
 {
     QTemporaryDir dir;

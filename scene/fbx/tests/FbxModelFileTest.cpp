@@ -2,6 +2,7 @@
 #include "FbxModelFile.h"
 #include "FbxTestFiles.h"
 #include "FbxTextureFile.h"
+#include "FileSizeLimit.h"
 #include "GLogServer.h"
 #include "TestPaths.h"
 
@@ -17,10 +18,8 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <limits>
-#include <sys/resource.h>
 
 namespace {
 
@@ -465,29 +464,6 @@ TEST(FbxModelFileTest, WindowsTexturePathsResolveOnLinux)
     EXPECT_EQ(file.fileName(), dir.filePath(QStringLiteral("art/diffuse.png")));
 }
 
-// Stands in for a full disk: writes beyond a few bytes fail with "File too large".
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(FbxModelFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -499,7 +475,7 @@ TEST(FbxModelFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
     writeFile(output, "old");
     bool saved = true;
     {
-        const FileSizeLimit limit;
+        const FileSizeLimit limit(64);
         saved = model.save(output, false);
     }
     EXPECT_FALSE(saved);
