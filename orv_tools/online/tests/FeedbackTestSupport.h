@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// While it lives, hands every modal widget that the code under test runs to `answer`, which
+// must close it, and counts them, so an unexpected second dialog fails a test instead of
+// hanging it.
+class ModalCatcher
+{
+public:
+    explicit ModalCatcher(std::function<void(QWidget*)> answer);
+    int count() const { return m_count; }
+
+private:
+    QTimer m_timer;
+    int m_count = 0;
+};
+
+// A message box as it was shown: title, text, whether it had a parent window.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    bool hasParent = false;
+};
+
+// Closes message boxes with their default button and records them.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder();
+    const QList<ShownBox>& boxes() const { return m_boxes; }
+
+private:
+    QList<ShownBox> m_boxes;
+    ModalCatcher m_catcher;
+};
+
+// Runs python3 with the script and the input on standard input; "<python failed: ...>" on
+// failure.
+QByteArray runPython(const QString& script, const QByteArray& input, const QStringList& arguments = {});
+
+// xmllint's verdict on the document against the upload schema; empty when it validates.
+QString uploadSchemaErrors(const QByteArray& document);
