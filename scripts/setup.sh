@@ -12,7 +12,7 @@ packages=(
   libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev etc1tool zstd
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
-  clang blender python3 openssl
+  clang blender python3 openssl python3-jsonschema
 )
 
 # npm tools pinned by their lockfiles (integrity hashes), installed without running package

@@ -31,6 +31,11 @@ QString SystemInquiry::cpuName() const
     return QString();
 }
 
+QString SystemInquiry::cpuVendor() const
+{
+    return QString();
+}
+
 QString SystemInquiry::formFactor() const
 {
     return QStringLiteral("unknown");

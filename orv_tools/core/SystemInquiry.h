@@ -29,6 +29,8 @@ public:
     virtual int physicalMemory() const = 0;
     // Empty when the processor does not name itself.
     virtual QString cpuName() const;
+    // The processor maker's own name in lower case ("genuineintel"); empty when unknown.
+    virtual QString cpuVendor() const;
     // "desktop", "laptop" or "unknown".
     virtual QString formFactor() const;
 

@@ -70,15 +70,34 @@ QString SystemInquiryLinux::formFactor() const
     return formFactorFromPowerSupplies(QStringLiteral("/sys/class/power_supply"));
 }
 
-QString SystemInquiryLinux::cpuNameFromCpuinfo(const QByteArray& cpuinfo)
+namespace {
+
+QString firstCpuinfoValue(const QByteArray& cpuinfo, const QByteArray& key)
 {
     for (const QByteArray& line : cpuinfo.split('\n')) {
         const int colon = line.indexOf(':');
-        if (colon < 0 || line.left(colon).trimmed() != "model name")
+        if (colon < 0 || line.left(colon).trimmed() != key)
             continue;
         return QString::fromUtf8(line.mid(colon + 1)).trimmed();
     }
     return QString();
+}
+
+} // namespace
+
+QString SystemInquiryLinux::cpuNameFromCpuinfo(const QByteArray& cpuinfo)
+{
+    return firstCpuinfoValue(cpuinfo, "model name");
+}
+
+QString SystemInquiryLinux::cpuVendor() const
+{
+    return cpuVendorFromCpuinfo(readAll(QStringLiteral("/proc/cpuinfo")));
+}
+
+QString SystemInquiryLinux::cpuVendorFromCpuinfo(const QByteArray& cpuinfo)
+{
+    return firstCpuinfoValue(cpuinfo, "vendor_id").toLower();
 }
 
 QString SystemInquiryLinux::formFactorFromPowerSupplies(const QString& folder)

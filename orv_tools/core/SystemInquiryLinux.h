@@ -17,10 +17,13 @@ public:
     QString userName() const override;
     int physicalMemory() const override;
     QString cpuName() const override;
+    QString cpuVendor() const override;
     QString formFactor() const override;
 
     // The first "model name" of /proc/cpuinfo text, trimmed; empty without one.
     static QString cpuNameFromCpuinfo(const QByteArray& cpuinfo);
+    // The first "vendor_id" of /proc/cpuinfo text in lower case; empty without one.
+    static QString cpuVendorFromCpuinfo(const QByteArray& cpuinfo);
     // From a power-supply class folder (/sys/class/power_supply): a system battery makes a
     // laptop, none a desktop; a folder that cannot be listed gives "unknown". Batteries of
     // devices (a wireless mouse) do not count.

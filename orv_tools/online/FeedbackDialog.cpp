@@ -2,6 +2,7 @@
 
 #include "EmailAddress.h"
 #include "FeedbackPage.h"
+#include "OnlineRequests.h"
 
 #include <GApplication.h>
 #include <GFileDialog.h>
@@ -29,6 +30,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -402,12 +405,16 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
     showSendingDialog();
     m_sending = true;
     updateSendButton();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // A redirect is judged here, not followed by Qt: only then can it be refused.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_networkAccessManager->post(request, document);
+    std::optional<QNetworkRequest> request = OnlineRequests::create(url);
+    if (!request) {
+        sendingFailed(tr("The address %1 may not be contacted.").arg(url.toString()));
+        return;
+    }
+    request->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    // The form judges each redirect itself: only then is the document posted again, and only
+    // within the origin of the first post.
+    request->setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    OnlineRequests::send(*m_networkAccessManager, *request, "POST", document);
 }
 
 void FeedbackDialog::replyFinished(QNetworkReply* reply)
@@ -416,33 +423,24 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
     const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (!target.isEmpty()) {
         const QUrl resolved = reply->url().resolved(target);
-        const bool sameOrigin = resolved.scheme() == QStringLiteral("https") && resolved.host() == m_origin.host()
-                                && resolved.port(443) == m_origin.port(443) && m_origin.scheme() == resolved.scheme();
-        if (sameOrigin && m_redirects < 3) {
+        if (isSameOrigin(resolved) && m_redirects < OnlineRequests::MaxRedirects) {
             ++m_redirects;
             sendFeedback(resolved);
             return;
         }
-        gWarning() << "refused to follow the redirect to" << resolved.toString();
-    }
-    if (m_sendingWindow)
-        m_sendingWindow->hide();
-    m_sending = false;
-    updateSendButton();
-    const QString failed = tr("Sending message failed");
-    if (!target.isEmpty() || reply->error() != QNetworkReply::NoError) {
-        QMessageBox box(QMessageBox::Critical, failed,
-                        target.isEmpty() ? reply->errorString() : tr("The service sent the message elsewhere."),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        gWarning() << "refused redirect" << resolved.toString();
+        sendingFailed(tr("The service redirected the message to %1, which is not contacted.").arg(resolved.toString()));
         return;
     }
+    if (reply->error() != QNetworkReply::NoError) {
+        sendingFailed(reply->errorString());
+        return;
+    }
+    endSending();
     const QString answer = QString::fromUtf8(reply->readAll()).trimmed();
     if (answer == QStringLiteral("OK") || answer.isEmpty()) {
-        const QString sent = tr("Thank you! Your message has been sent.");
         const QString text = m_replyAddress.isEmpty()
-                                 ? sent
+                                 ? tr("Thank you! Your message has been sent.")
                                  : tr("Thank you! Your message has been sent.\n\nReplies will go to: %1")
                                        .arg(m_replyAddress);
         QMessageBox box(QMessageBox::Information, tr("Message sent"), text, QMessageBox::Ok, this);
@@ -451,7 +449,30 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
         QDialog::accept();
         return;
     }
-    QMessageBox box(QMessageBox::Critical, failed, answer, QMessageBox::Ok, this);
+    // The service's own words, never read as markup.
+    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), answer, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool FeedbackDialog::isSameOrigin(const QUrl& url) const
+{
+    return url.scheme() == QStringLiteral("https") && m_origin.scheme() == url.scheme() && url.host() == m_origin.host()
+           && url.port(443) == m_origin.port(443);
+}
+
+void FeedbackDialog::endSending()
+{
+    if (m_sendingWindow)
+        m_sendingWindow->hide();
+    m_sending = false;
+    updateSendButton();
+}
+
+void FeedbackDialog::sendingFailed(const QString& reason)
+{
+    endSending();
+    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), reason, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

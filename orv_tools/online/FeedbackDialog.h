@@ -61,6 +61,11 @@ private:
     void addMailWidgets(QBoxLayout* layout);
     void showSendingDialog();
     bool sendingBlockedByContent() const;
+    bool isSameOrigin(const QUrl& url) const;
+    // The answer is judged: the sending window goes and Send is evaluated again.
+    void endSending();
+    // Ends the send with the failure box, which has no parent window.
+    void sendingFailed(const QString& reason);
     void writeMessage(class SimpleXmlWriter& writer) const;
 
     QNetworkAccessManager* m_networkAccessManager = nullptr;

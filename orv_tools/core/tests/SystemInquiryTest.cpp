@@ -78,6 +78,21 @@ TEST(SystemInquiry, cpuNameIsTheFirstTrimmedModelName)
     EXPECT_EQ(SystemInquiryLinux::cpuNameFromCpuinfo(""), "");
 }
 
+TEST(SystemInquiry, cpuVendorIsTheFirstVendorIdInLowerCase)
+{
+    const struct
+    {
+        QByteArray cpuinfo;
+        QString vendor;
+    } cases[] = {
+        {"processor\t: 0\nvendor_id\t: GenuineIntel\nprocessor\t: 1\nvendor_id\t: Other\n", "genuineintel"},
+        {"vendor_id : AuthenticAMD\n", "authenticamd"},
+        {"processor\t: 0\nCPU implementer\t: 0x41\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemInquiryLinux::cpuVendorFromCpuinfo(c.cpuinfo), c.vendor) << c.cpuinfo.constData();
+}
+
 // A fake /sys/class/power_supply: each supply a folder with "type" and, for batteries, "scope".
 TEST(SystemInquiry, formFactorFollowsTheSystemBattery)
 {
