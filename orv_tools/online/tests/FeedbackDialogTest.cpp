@@ -174,6 +174,30 @@ TEST_F(FeedbackDialogTest, anInvalidAddressWarnsOnlyAfterAPauseAndClearingHidesA
     EXPECT_TRUE(form.send()->isEnabled());
 }
 
+TEST_F(FeedbackDialogTest, pagesShowTheirPicturesAndTheNoticeNamesWhatIsSent)
+{
+    qputenv("ORV_WEB_BASE_URL", "https://127.0.0.1:8443/site");
+    FeedbackDialog dialog(nullptr, {}, {"Tom & Jerry <x>", "B"});
+    FeedbackDialog crash(nullptr, {}, {}, QString(""));
+    qunsetenv("ORV_WEB_BASE_URL");
+    const Form form(dialog);
+    const QStringList titles = {"Quick Feedback", "Support Question", "Feature Request", "Bug Report"};
+    ASSERT_EQ(form.tabs()->count(), titles.size());
+    for (int tab = 0; tab < titles.size(); ++tab) {
+        EXPECT_EQ(form.tabs()->tabText(tab), titles[tab]);
+        bool pictured = false;
+        for (const QLabel* label : form.page(tab)->findChildren<QLabel*>())
+            pictured = pictured || !label->pixmap().isNull();
+        EXPECT_TRUE(pictured) << tab;
+    }
+    const QString notice = dialog.findChild<QLabel*>("feedbackConsent")->text();
+    EXPECT_TRUE(notice.contains("crash report"));
+    EXPECT_TRUE(notice.contains("operating system, Tom &amp; Jerry &lt;x&gt;, B,")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("href=\"https://127.0.0.1:8443/site/privacy\"")) << notice.toStdString();
+    EXPECT_TRUE(crash.findChild<QLabel*>("feedbackConsent")->text().contains("operating system, is sent"));
+    EXPECT_EQ(crash.windowTitle(), QGuiApplication::applicationDisplayName() + " crash reporter");
+}
+
 TEST_F(FeedbackDialogTest, addressCheck)
 {
     const struct

@@ -23,11 +23,10 @@ ModalCatcher::ModalCatcher(std::function<void(QWidget*)> answer)
 
 MessageBoxRecorder::MessageBoxRecorder()
     : m_catcher([this](QWidget* modal) {
+          // The form itself is modal too; it stays.
           auto* box = qobject_cast<QMessageBox*>(modal);
-          if (!box) {
-              modal->close();
+          if (!box)
               return;
-          }
           m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() != nullptr});
           box->done(QMessageBox::Ok);
       })

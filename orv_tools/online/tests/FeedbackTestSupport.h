@@ -8,9 +8,8 @@
 
 #include <functional>
 
-// While it lives, hands every modal widget that the code under test runs to `answer`, which
-// must close it, and counts them, so an unexpected second dialog fails a test instead of
-// hanging it.
+// While it lives, hands the active modal widget to `answer` every few milliseconds and counts
+// the calls; `answer` closes what it does not want to see again.
 class ModalCatcher
 {
 public:
@@ -30,7 +29,7 @@ struct ShownBox
     bool hasParent = false;
 };
 
-// Closes message boxes with their default button and records them.
+// Closes message boxes with OK and records them; other modal widgets are left alone.
 class MessageBoxRecorder
 {
 public:
