@@ -41,7 +41,6 @@ QTextEdit* newTextEdit(QWidget* parent, const QString& objectName = QString())
 {
     auto* edit = new QTextEdit(parent);
     edit->setObjectName(objectName);
-    edit->setAcceptRichText(false);
     edit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return edit;
 }
@@ -185,7 +184,6 @@ QBoxLayout* FeedbackDialog::buildCrashPage(QBoxLayout* mainLayout)
             .arg(name.toHtmlEscaped()),
         page));
     m_crashDescription = new QTextEdit(page);
-    m_crashDescription->setAcceptRichText(false);
     m_crashDescription->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     page->contentLayout()->addWidget(m_crashDescription);
     page->contentLayout()->addWidget(new QLabel(tr("You are sending the following information:"), page));

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTextEdit;
 class QTimer;
 class QBoxLayout;
+class SimpleXmlWriter;
 
 // The form through which the user writes to the maker: quick feedback, a support question, a
 // feature request or a bug report, one tab each; or, given a crash dump, the crash report with
@@ -66,7 +67,7 @@ private:
     void endSending();
     // Ends the send with the failure box, which has no parent window.
     void sendingFailed(const QString& reason);
-    void writeMessage(class SimpleXmlWriter& writer) const;
+    void writeMessage(SimpleXmlWriter& writer) const;
 
     QNetworkAccessManager* m_networkAccessManager = nullptr;
     QVariantMap m_additionalItems;
