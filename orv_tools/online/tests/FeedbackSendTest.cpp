@@ -9,11 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrlQuery>
 
@@ -289,6 +291,7 @@ TEST_F(FeedbackSendTest, repliesAreJudged)
             EXPECT_EQ(box.text, c.text);
         }
         EXPECT_EQ(box.hasParent, c.boxHasParent);
+        EXPECT_TRUE(box.plainText);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
         // A kept form may be sent again.
@@ -337,6 +340,16 @@ TEST_F(FeedbackSendTest, redirectsArePostedAgainOnlyWithinTheOriginAndAtMostThre
                          redirect("/chain/3", "/chain/4", 308), redirect("/chain/4", "/chain/5"),
                          TestService::Route("/chain/5", "OK")});
     ASSERT_EQ(service.failure(), "");
+    // Both services are trusted, so only the origin rule keeps the form from the other one.
+    QTemporaryDir dir;
+    QFile both(dir.filePath("both.pem"));
+    ASSERT_TRUE(both.open(QIODevice::WriteOnly));
+    for (const QString& certificate : {service.certificateFile(), other.certificateFile()}) {
+        QFile file(certificate);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        both.write(file.readAll());
+    }
+    both.close();
     const struct
     {
         const char* prefix;
@@ -353,6 +366,7 @@ TEST_F(FeedbackSendTest, redirectsArePostedAgainOnlyWithinTheOriginAndAtMostThre
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
         useService(service, c.prefix);
+        qputenv("ORV_EXTRA_CA_CERTS", both.fileName().toUtf8());
         FeedbackDialog dialog(nullptr);
         dialog.show();
         QTest::keyClicks(dialog.findChild<QTextEdit*>("feedbackMessage"), "Hi");

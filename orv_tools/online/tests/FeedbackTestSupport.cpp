@@ -27,7 +27,8 @@ MessageBoxRecorder::MessageBoxRecorder()
           auto* box = qobject_cast<QMessageBox*>(modal);
           if (!box)
               return;
-          m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() != nullptr});
+          m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() != nullptr,
+                          box->textFormat() == Qt::PlainText});
           box->done(QMessageBox::Ok);
       })
 {

@@ -21,12 +21,14 @@ private:
     int m_count = 0;
 };
 
-// A message box as it was shown: title, text, whether it had a parent window.
+// A message box as it was shown: title, text, whether it had a parent window and showed its
+// text as plain text.
 struct ShownBox
 {
     QString title;
     QString text;
     bool hasParent = false;
+    bool plainText = false;
 };
 
 // Closes message boxes with OK and records them; other modal widgets are left alone.
