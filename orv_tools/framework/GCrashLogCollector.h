@@ -15,8 +15,8 @@ public:
     GCrashLogCollector();
     ~GCrashLogCollector();
 
-    // The encoded dumps new since the last look; moves the last look to now, also when
-    // nothing was found.
+    // The encoded dumps new since the last look, newest first; moves the last look to now,
+    // also when nothing was found.
     QStringList collect();
 
 private:

@@ -17,7 +17,7 @@ QStringList GCrashLogCollectorImplLinux::collect(const QDateTime& since)
     QStringList dumps;
     if (!isPrivateCrashFolder(folder))
         return dumps;
-    const QDir dir(folder, QStringLiteral("*.dmp"), QDir::Name | QDir::IgnoreCase);
+    const QDir dir(folder, QStringLiteral("*.dmp"), QDir::Time | QDir::IgnoreCase);
     for (const QFileInfo& entry : dir.entryInfoList()) {
         if (entry.isSymLink() || entry.lastModified() < since)
             continue;

@@ -118,6 +118,11 @@ QUrl GUrlProvider::newsUrl(const QString& exporter, int apiLevel) const
     return url;
 }
 
+QUrl GUrlProvider::privacyPolicyUrl() const
+{
+    return QUrl(webBaseUrl() + QStringLiteral("/privacy"), QUrl::TolerantMode);
+}
+
 QUrl GUrlProvider::licenseAgreementFile() const
 {
     const QString path = resourcesDirectory().filePath(QStringLiteral("documents/LicenseAgreement.html"));

@@ -33,6 +33,8 @@ public:
     virtual QUrl tutorialsUrl(bool gettingStarted, const QString& exporter) const;
     virtual QUrl shareUrl(const QString& service) const;
     virtual QUrl newsUrl(const QString& exporter, int apiLevel) const;
+    // Web base + "/privacy": moves with the web base.
+    virtual QUrl privacyPolicyUrl() const;
     // The language variant of the resources folder's documents/LicenseAgreement.html when it exists.
     virtual QUrl licenseAgreementFile() const;
     virtual QUrl acknowledgementsFile() const;

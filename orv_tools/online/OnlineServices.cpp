@@ -1,6 +1,7 @@
 #include "OnlineServices.h"
 
 #include "AutoUpdater.h"
+#include "CrashReporter.h"
 #include "MetricsSender.h"
 
 #include <DependencyRegistry.h>
@@ -15,6 +16,11 @@ OnlineServices::~OnlineServices() = default;
 void OnlineServices::registerClass()
 {
     DependencyRegistry::instance().registerType<GOnlineServices, OnlineServices, QString>(GOnlineServices::key);
+}
+
+void OnlineServices::runCrashReporter()
+{
+    ::runCrashReporter();
 }
 
 void OnlineServices::trackStart()

@@ -6,8 +6,8 @@
 
 class AutoUpdater;
 
-// The online layer as the application object reaches it: the start message and the network
-// switch of the usage statistics, and the update checks. The crash-report form is not here yet.
+// The online layer as the application object reaches it: the crash-report form, the start
+// message and the network switch of the usage statistics, and the update checks.
 class OnlineServices : public GOnlineServices
 {
 public:
@@ -17,6 +17,7 @@ public:
     // Makes the application object create this class; call before it exists.
     static void registerClass();
 
+    void runCrashReporter() override;
     void trackStart() override;
     void enableNetwork() override;
     void checkUpdatesInBackground() override;

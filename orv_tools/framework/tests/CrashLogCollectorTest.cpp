@@ -86,21 +86,24 @@ TEST_F(CrashLogCollector, withoutAStoredTimeOlderDumpsAreNotOfferedAndTheTimeIsS
     EXPECT_LE(stored, QDateTime::currentDateTime());
 }
 
-TEST_F(CrashLogCollector, dumpsAtOrAfterTheLastCheckAreOfferedInNameOrderIgnoringCase)
+TEST_F(CrashLogCollector, dumpsAtOrAfterTheLastCheckAreOfferedNewestFirst)
 {
     const QDateTime since = QDateTime::currentDateTime().addSecs(-600);
     GSettings().setCrashLoggerLastCheck(since);
     writeDump("b.dmp", "second", since.addSecs(1));
-    writeDump("A.dmp", "first", since);
-    writeDump("c.dmp", "third", since.addSecs(5));
+    writeDump("A.dmp", "oldest", since);
+    writeDump("c.dmp", "newest", since.addSecs(5));
+    writeDump("B2.dmp", "third", since.addSecs(1));
     writeDump("before.dmp", "too old", since.addMSecs(-1));
     writeDump("notes.txt", "not a dump", since.addSecs(1));
 
     const QStringList dumps = GCrashLogCollector().collect();
-    ASSERT_EQ(dumps.size(), 3);
-    EXPECT_EQ(decodedByPython(dumps[0]), "first");
+    ASSERT_EQ(dumps.size(), 4);
+    EXPECT_EQ(decodedByPython(dumps[0]), "newest");
+    // Equal times keep the name order, ignoring case.
     EXPECT_EQ(decodedByPython(dumps[1]), "second");
     EXPECT_EQ(decodedByPython(dumps[2]), "third");
+    EXPECT_EQ(decodedByPython(dumps[3]), "oldest");
     // The last check moved on: the same dumps are not offered again.
     EXPECT_TRUE(GCrashLogCollector().collect().isEmpty());
 }

@@ -77,6 +77,7 @@ TEST_F(UrlProvider, everyAddressIsExact)
          "https://api.orvanta.org/api/orvanta/news?version=1.4.0&exporter=&lang=de&api=3"},
         {"news", [&] { return provider.newsUrl("Godot", 12); },
          "https://api.orvanta.org/api/orvanta/news?version=1.4.0&exporter=Godot&lang=de&api=12"},
+        {"privacy policy", [&] { return provider.privacyPolicyUrl(); }, "https://www.orvanta.org/privacy"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text(c.make()), c.url) << c.name;
