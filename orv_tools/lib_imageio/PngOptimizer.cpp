@@ -39,7 +39,9 @@ unsigned handOver(const std::vector<unsigned char>& bytes, unsigned char** out, 
     auto* buffer = static_cast<unsigned char*>(std::malloc(std::max<size_t>(bytes.size(), 1)));
     if (!buffer)
         return PngOptimizeOutOfMemory;
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    // A cancelled deflate hands over nothing, and memcpy may not be given a null source.
+    if (!bytes.empty())
+        std::memcpy(buffer, bytes.data(), bytes.size());
     std::free(*out);
     *out = buffer;
     *outSize = bytes.size();

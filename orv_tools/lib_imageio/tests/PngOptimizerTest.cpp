@@ -135,13 +135,12 @@ TEST(PngOptimizer, equalSizesKeepTheLowerStrategy)
 TEST(PngOptimizer, cancelAnywhereEndsWithCancelledAndIsLatched)
 {
     const std::vector<uint8_t> input = pngOf(TestImages::pattern(64, 64, QImage::Format_ARGB32, 2));
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
+    // Without a pool the checks come in the same order every run, so every one of them can be
+    // the first to answer true; on a pool their number varies with the scheduling.
     auto run = [&](int answerAt, int* callsAfterTrue) {
         std::atomic<int> calls{0};
         std::atomic<int> late{0};
         ZopfliPNGOptions options = quickOptions(1);
-        options.threadPool = &pool;
         options.cancel = [&] {
             const int call = ++calls;
             if (call > answerAt)

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,9 @@ TEST(OnlineRequests, redirectsStayOnThisMachineAndEndAfterThree)
         seen = int(service.requests().size());
         delete reply;
     }
+    // The manager's network thread finishes a cancelled connection on its own; destroyed before
+    // that, the manager leaves the connection's objects behind.
+    QTest::qWait(200);
     qunsetenv("ORV_EXTRA_CA_CERTS");
 }
 
