@@ -5,11 +5,9 @@
 #include <PackedSheet.h>
 #include <PackedTextureImage.h>
 #include <PackerInputShape.h>
-#include <PolygonList.h>
+#include <SceneStandIns.h>
 #include <SpritePlacement.h>
 #include <TextureSetGroup.h>
-
-#include <Mesh.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,31 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-class BenchMesh : public Mesh
-{
-public:
-    BenchMesh() : Mesh(static_cast<SceneNode*>(nullptr)) {}
-    QString logPrefix() const override { return QStringLiteral("bench"); }
-    QString name() const override { return QStringLiteral("bench"); }
-    QList<Material*> materials() const override { return {}; }
-    QList<PolygonList*> polygonLists() const override { return {}; }
-    QList<QString> uvSets() const override { return {}; }
-};
-
-class BenchPolygons : public PolygonList
-{
-public:
-    BenchPolygons(Mesh* mesh, const QList<QPolygonF>& polygons) : PolygonList(mesh), m_polygons(polygons) {}
-    QString logPrefix() const override { return QStringLiteral("bench"); }
-    QList<QPolygonF> uvPolygons() const override { return m_polygons; }
-    Material* material() const override { return nullptr; }
-    QString uvSetName() const override { return QStringLiteral("uv"); }
-    void applyUVTransform(int, const UVTransform&) override {}
-
-private:
-    QList<QPolygonF> m_polygons;
-};
 
 // Resident memory of the process, sampled every 5 ms while a phase runs.
 class PeakMemory
@@ -154,8 +127,8 @@ int main(int argc, char** argv)
         for (int gx = 0; gx < 6; ++gx)
             islands.append(QPolygonF({{gx / 6.0 + 0.02, gy / 6.0 + 0.02}, {gx / 6.0 + 0.15, gy / 6.0 + 0.03},
                                       {gx / 6.0 + 0.14, gy / 6.0 + 0.15}, {gx / 6.0 + 0.03, gy / 6.0 + 0.12}}));
-    BenchMesh mesh;
-    BenchPolygons polygons(&mesh, islands);
+    SceneTesting::NamedMesh mesh(QStringLiteral("bench"));
+    SceneTesting::FixedPolygonList polygons(&mesh, islands);
     auto group = QSharedPointer<TextureSetGroup>::create(textures);
     group->addPolygonList(&polygons);
     group->computeShapes();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Mesh.h>
+#include "SceneStandIns.h"
+
 #include <OutputTextureSlot.h>
 #include <PackedSheet.h>
-#include <PolygonList.h>
 #include <TextureSet.h>
 #include <TextureSetGroup.h>
 
@@ -21,36 +21,8 @@
 
 namespace JobTesting {
 
-class NamedMesh : public Mesh
-{
-public:
-    explicit NamedMesh(const QString& name) : Mesh(static_cast<SceneNode*>(nullptr)), m_name(name) {}
-
-    QString logPrefix() const override { return m_name; }
-    QString name() const override { return m_name; }
-    QList<Material*> materials() const override { return {}; }
-    QList<PolygonList*> polygonLists() const override { return {}; }
-    QList<QString> uvSets() const override { return {}; }
-
-private:
-    QString m_name;
-};
-
-// UV polygons in image orientation, without a material.
-class FixedPolygonList : public PolygonList
-{
-public:
-    FixedPolygonList(NamedMesh* mesh, const QList<QPolygonF>& uvPolygons) : PolygonList(mesh), m_polygons(uvPolygons) {}
-
-    QString logPrefix() const override { return QStringLiteral("polygons"); }
-    QList<QPolygonF> uvPolygons() const override { return m_polygons; }
-    Material* material() const override { return nullptr; }
-    QString uvSetName() const override { return QStringLiteral("uv"); }
-    void applyUVTransform(int, const UVTransform&) override {}
-
-private:
-    QList<QPolygonF> m_polygons;
-};
+using SceneTesting::FixedPolygonList;
+using SceneTesting::NamedMesh;
 
 // One shape of a group put on a sheet by hand.
 struct HandPlacement
