@@ -1,8 +1,8 @@
 #include "FileTreeModel.h"
 
-#include "FileTreeSpec.h"
+#include "FileTreeContent.h"
 
-FileTreeModel::FileTreeModel(const ProjectPtr& project) : PropertyTreeViewModel(FileTreeSpec::instance())
+FileTreeModel::FileTreeModel(const ProjectPtr& project) : PropertyTreeViewModel(FileTreeContent::instance())
 {
     setRoot(project.data());
 }

@@ -6,7 +6,7 @@
 #include "PropertyList.h"
 #include "PropertyString.h"
 #include "PropertyTreeViewModel.h"
-#include "PropertyTreeViewSpecification.h"
+#include "PropertyTreeViewContent.h"
 
 #include <QApplication>
 #include <QHash>
@@ -28,7 +28,7 @@ constexpr int EntriesPerFile = 2000;
 constexpr int LongList = 10000;
 
 // Root -> list of files -> each file a list of entries; rows show a name.
-class Tree : public PropertyTreeViewSpecification
+class Tree : public PropertyTreeViewContent
 {
 public:
     explicit Tree(int files, int entriesPerFile)

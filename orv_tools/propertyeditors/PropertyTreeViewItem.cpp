@@ -2,7 +2,7 @@
 
 #include "PropertyList.h"
 #include "PropertyTreeViewModel.h"
-#include "PropertyTreeViewSpecification.h"
+#include "PropertyTreeViewContent.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void PropertyTreeViewItem::ChildGroups::updateFromList(PropertyTreeViewModel* mo
         return;
     // One copy of the entry pointers, so comparing stays a pointer comparison per entry.
     const PropertyList::Items entries = list->items();
-    // Every group showing the list follows it, also when the specification named it twice.
+    // Every group showing the list follows it, also when the content named it twice.
     for (int n = 0; n < lists.size(); ++n) {
         if (lists.at(n) != list)
             continue;
@@ -103,29 +103,29 @@ void PropertyTreeViewItem::ChildGroups::updateFromList(PropertyTreeViewModel* mo
         if (lastNew >= prefix) {
             model->beginInsertItems(owner, base + prefix, base + lastNew);
             for (int j = prefix; j <= lastNew; ++j)
-                group.insert(j, new PropertyTreeViewItem(model, owner, entries.at(j).data(), owner->specification()));
+                group.insert(j, new PropertyTreeViewItem(model, owner, entries.at(j).data(), owner->content()));
             model->endInsertItems();
         }
     }
 }
 
 PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parent, Property* property,
-                                           PropertyTreeViewSpecification* specification)
-    : m_model(model), m_parent(parent), m_property(property), m_specification(specification)
+                                           PropertyTreeViewContent* content)
+    : m_model(model), m_parent(parent), m_property(property), m_content(content)
 {
     try {
-        m_specification->itemCreated(property, this);
-        const QList<Property*> children = m_specification->children(property);
+        m_content->itemCreated(property, this);
+        const QList<Property*> children = m_content->children(property);
         for (Property* child : children) {
             if (auto* list = dynamic_cast<PropertyList*>(child)) {
                 QList<PropertyTreeViewItem*> entries;
                 m_childGroups.addListGroup(list, entries);
                 QList<PropertyTreeViewItem*>& group = m_childGroups.groups.last();
                 for (int i = 0; i < list->count(); ++i)
-                    group.append(new PropertyTreeViewItem(model, this, list->at(i), specification));
+                    group.append(new PropertyTreeViewItem(model, this, list->at(i), content));
                 list->addObserver(this);
             } else {
-                m_childGroups.addItem(child, new PropertyTreeViewItem(model, this, child, specification));
+                m_childGroups.addItem(child, new PropertyTreeViewItem(model, this, child, content));
             }
         }
     } catch (...) {
@@ -219,10 +219,10 @@ QModelIndex PropertyTreeViewItem::index() const
 
 QVariant PropertyTreeViewItem::data(int role) const
 {
-    return m_specification->data(m_property, role);
+    return m_content->data(m_property, role);
 }
 
 bool PropertyTreeViewItem::isEditable() const
 {
-    return m_specification->isEditable(m_property);
+    return m_content->isEditable(m_property);
 }

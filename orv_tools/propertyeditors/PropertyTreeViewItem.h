@@ -9,11 +9,11 @@
 class Property;
 class PropertyList;
 class PropertyTreeViewModel;
-class PropertyTreeViewSpecification;
+class PropertyTreeViewContent;
 
 // One node of a PropertyTreeViewModel: stands for one property and owns the items of its
 // children. Fixed children come first (group 0), then the entries of each child list in the
-// order the specification named the lists. The item watches those lists and reports exactly
+// order the content named the lists. The item watches those lists and reports exactly
 // the rows that were inserted, removed or moved, keeping the items and subtrees of entries that
 // stayed. Entries are compared by identity only; no property is read.
 class PropertyTreeViewItem : public Observer
@@ -35,7 +35,7 @@ public:
 
     // Builds the whole subtree depth first; emits no model signal.
     PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parent, Property* property,
-                         PropertyTreeViewSpecification* specification);
+                         PropertyTreeViewContent* content);
     ~PropertyTreeViewItem() override;
 
     void observableChanged(Observable* observable) override;
@@ -44,7 +44,7 @@ public:
 
     Property* property() const { return m_property; }
     PropertyTreeViewItem* parentItem() const { return m_parent; }
-    PropertyTreeViewSpecification* specification() const { return m_specification; }
+    PropertyTreeViewContent* content() const { return m_content; }
 
     int childCount() const;
     // Null outside 0 to childCount() - 1.
@@ -64,5 +64,5 @@ private:
     PropertyTreeViewItem* m_parent;
     Property* m_property;
     ChildGroups m_childGroups;
-    PropertyTreeViewSpecification* m_specification;
+    PropertyTreeViewContent* m_content;
 };

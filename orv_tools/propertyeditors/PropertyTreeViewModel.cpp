@@ -3,8 +3,8 @@
 #include "Property.h"
 #include "PropertyTreeViewItem.h"
 
-PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* viewSpecification)
-    : QAbstractItemModel(nullptr), specification(viewSpecification)
+PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewContent* viewContent)
+    : QAbstractItemModel(nullptr), content(viewContent)
 {
 }
 
@@ -21,7 +21,7 @@ void PropertyTreeViewModel::setRoot(Property* property)
     const bool replacing = root != nullptr;
     if (replacing)
         beginResetModel();
-    auto tree = std::make_unique<PropertyTreeViewItem>(this, nullptr, property, specification);
+    auto tree = std::make_unique<PropertyTreeViewItem>(this, nullptr, property, content);
     std::swap(root, tree);
     tree.reset();
     if (replacing)

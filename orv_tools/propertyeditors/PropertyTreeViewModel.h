@@ -11,9 +11,9 @@
 #include <memory>
 
 class PropertyTreeViewItem;
-class PropertyTreeViewSpecification;
+class PropertyTreeViewContent;
 
-// A one-column item model over a tree of properties. The specification decides which children
+// A one-column item model over a tree of properties. The content decides which children
 // a node has and what its row shows; the items follow the property lists among the children
 // with minimal row notices. Renames typed into a view are not applied here: submit() hands
 // them out as rename signals, oldest first. GUI thread only.
@@ -21,8 +21,8 @@ class PropertyTreeViewModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    // The specification is not owned and must outlive the model.
-    explicit PropertyTreeViewModel(PropertyTreeViewSpecification* specification);
+    // The content is not owned and must outlive the model.
+    explicit PropertyTreeViewModel(PropertyTreeViewContent* content);
     ~PropertyTreeViewModel() override;
 
     // The first call emits no model signal: make it before a view is attached. A later call
@@ -63,7 +63,7 @@ private:
     PropertyTreeViewItem* itemOf(const QModelIndex& index) const;
 
     std::unique_ptr<PropertyTreeViewItem> root;
-    PropertyTreeViewSpecification* specification;
+    PropertyTreeViewContent* content;
     // Every item showing a property, in the order they registered.
     QHash<Property*, QList<PropertyTreeViewItem*>> items;
     QList<QPair<QPersistentModelIndex, QString>> pendingRenames;

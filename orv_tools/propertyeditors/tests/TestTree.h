@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PropertyList.h"
-#include "PropertyTreeViewSpecification.h"
+#include "PropertyTreeViewContent.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,7 @@
 
 // A property tree for the tree model's tests: named nodes (plain strings) whose children the
 // test wires by hand, and lists that own their entries.
-class TestTree : public PropertyTreeViewSpecification
+class TestTree : public PropertyTreeViewContent
 {
 public:
     Property* node(const QString& name);

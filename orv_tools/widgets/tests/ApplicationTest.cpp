@@ -33,7 +33,7 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 };
 
-struct WindowSpec
+struct WindowSetup
 {
     bool other;
     const char* file;
@@ -44,7 +44,7 @@ struct WindowSpec
 struct OpenCase
 {
     const char* what;
-    QList<WindowSpec> windows;
+    QList<WindowSetup> windows;
     int active;
     const char* request;
     int target;
@@ -71,11 +71,11 @@ TEST_F(Application, openFileChoosesTheWindowThatTakesTheFile)
         deleteMainWindows();
         TestDocumentWindow::loadLog().clear();
         QList<QPointer<TestDocumentWindow>> windows;
-        for (const WindowSpec& spec : c.windows) {
-            TestDocumentWindow* window = spec.other ? new OtherDocumentWindow : new TestDocumentWindow;
-            if (*spec.file)
-                window->setFileName(path(spec.file));
-            window->modified = spec.modified;
+        for (const WindowSetup& setup : c.windows) {
+            TestDocumentWindow* window = setup.other ? new OtherDocumentWindow : new TestDocumentWindow;
+            if (*setup.file)
+                window->setFileName(path(setup.file));
+            window->modified = setup.modified;
             window->show();
             windows.append(window);
         }

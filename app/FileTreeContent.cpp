@@ -1,4 +1,4 @@
-#include "FileTreeSpec.h"
+#include "FileTreeContent.h"
 
 #include "IconPaths.h"
 
@@ -53,13 +53,13 @@ const TreeIcons& icons()
 
 } // namespace
 
-FileTreeSpec* FileTreeSpec::instance()
+FileTreeContent* FileTreeContent::instance()
 {
-    static FileTreeSpec spec;
-    return &spec;
+    static FileTreeContent content;
+    return &content;
 }
 
-QList<Property*> FileTreeSpec::children(Property* property)
+QList<Property*> FileTreeContent::children(Property* property)
 {
     if (auto* project = dynamic_cast<Project*>(property))
         return {project->modelFileList()};
@@ -75,7 +75,7 @@ QList<Property*> FileTreeSpec::children(Property* property)
     return result;
 }
 
-QVariant FileTreeSpec::data(Property* property, int role)
+QVariant FileTreeContent::data(Property* property, int role)
 {
     if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole)
         return {};
@@ -107,9 +107,9 @@ QVariant FileTreeSpec::data(Property* property, int role)
     return hasErrors ? QColor(Qt::red) : QGuiApplication::palette().color(QPalette::Text);
 }
 
-void FileTreeSpec::itemCreated(Property*, PropertyTreeViewItem*) {}
+void FileTreeContent::itemCreated(Property*, PropertyTreeViewItem*) {}
 
-bool FileTreeSpec::isEditable(Property*)
+bool FileTreeContent::isEditable(Property*)
 {
     return false;
 }

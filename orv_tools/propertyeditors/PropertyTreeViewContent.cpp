@@ -1,0 +1,8 @@
+#include "PropertyTreeViewContent.h"
+
+void PropertyTreeViewContent::itemCreated(Property*, PropertyTreeViewItem*) {}
+
+bool PropertyTreeViewContent::isEditable(Property*)
+{
+    return false;
+}
