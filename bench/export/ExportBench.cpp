@@ -1,6 +1,9 @@
 // Painting and saving a run of packed sheets: the saver with one thread against eight in the
 // same run, and the process's peak memory growth against the saver's byte bound.
 //   bench_export [sheets] [side]   (defaults: 20 sheets of 4096 x 4096, three texture types)
+#include "ProcessMemory.h"
+#include "SmoothTexture.h"
+
 #include <ConcurrentImageSaver.h>
 #include <PackedSheet.h>
 #include <PackedTextureImage.h>
@@ -18,11 +21,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -32,7 +33,7 @@ class PeakMemory
 public:
     PeakMemory() : m_thread([this]() {
         while (!m_stop) {
-            m_peak = std::max(m_peak.load(), resident());
+            m_peak = std::max(m_peak.load(), residentBytes());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }) {}
@@ -43,33 +44,11 @@ public:
     }
     qint64 peak() const { return m_peak; }
 
-    static qint64 resident()
-    {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return 0;
-        return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-    }
-
 private:
     std::atomic<bool> m_stop = false;
     std::atomic<qint64> m_peak = 0;
     std::thread m_thread;
 };
-
-QImage sourceTexture(int side, int seed)
-{
-    QImage image(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < side; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const double u = x * 0.01 + seed, v = y * 0.013;
-            row[x] = qRgb(int(127 + 120 * std::sin(u + v)), int(127 + 120 * std::cos(u * 2 - v)),
-                          int(127 + 120 * std::sin(v * 3 + seed)));
-        }
-    }
-    return image;
-}
 
 struct Result
 {
@@ -80,7 +59,7 @@ struct Result
 Result run(const PackedSheet& sheet, int sheets, int threads, qint64 budget, const QString& folder)
 {
     const ExportSettings settings{folder, QStringLiteral("png"), 100, 8, false};
-    const qint64 before = PeakMemory::resident();
+    const qint64 before = residentBytes();
     Result result;
     QElapsedTimer timer;
     timer.start();
@@ -118,7 +97,7 @@ int main(int argc, char** argv)
     const QStringList types{QStringLiteral("Albedo"), QStringLiteral("NormalMap"), QStringLiteral("Roughness")};
     for (int i = 0; i < types.size(); ++i) {
         const QString path = folder.filePath(types[i] + QStringLiteral(".png"));
-        sourceTexture(side, i).save(path);
+        smoothTexture(side, i).save(path);
         textures.append(TextureSetEntry(types[i], path, QSize(side, side)));
     }
     // Islands of a 6 x 6 grid, half of them turned a quarter, packed where they came from.

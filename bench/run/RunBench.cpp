@@ -4,6 +4,9 @@
 //   bench_run [OUTPUT [MODEL.fbx ... | PROJECT.ovx]] [--side N]
 // Without models: the Assimp samples that have textures, with generated N x N textures
 // (default 2048) beside them. Default output settings unless the project file sets them.
+#include "ProcessMemory.h"
+#include "SmoothTexture.h"
+
 #include <DataModelWriter.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
@@ -34,24 +37,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <sched.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 const QStringList Phases = {"load", "prepare", "pack", "export"};
 const QStringList Samples = {"spider.fbx", "maxPbrMaterial_metalRough.fbx", "maxPbrMaterial_specGloss.fbx"};
-
-qint64 resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 // The largest resident size seen in each phase, sampled every 5 ms.
 class PhaseMemory
@@ -60,7 +53,7 @@ public:
     PhaseMemory() : m_thread([this]() {
         while (!m_stop) {
             const int phase = m_phase;
-            m_peak[phase] = std::max(m_peak[phase].load(), resident());
+            m_peak[phase] = std::max(m_peak[phase].load(), residentBytes());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }) {}
@@ -71,7 +64,7 @@ public:
     }
     void enter(int phase)
     {
-        m_peak[phase] = resident();
+        m_peak[phase] = residentBytes();
         m_phase = phase;
     }
     qint64 peak(int phase) const { return m_peak[phase]; }
@@ -82,20 +75,6 @@ private:
     std::atomic<qint64> m_peak[4] = {0, 0, 0, 0};
     std::thread m_thread;
 };
-
-QImage sourceTexture(int side, int seed)
-{
-    QImage image(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < side; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const double u = x * 0.01 + seed, v = y * 0.013;
-            row[x] = qRgb(int(127 + 120 * std::sin(u + v)), int(127 + 120 * std::cos(u * 2 - v)),
-                          int(127 + 120 * std::sin(v * 3 + seed)));
-        }
-    }
-    return image;
-}
 
 // Copies each model into a folder of its own with a generated image for every texture it names
 // that is not there, and saves a project of them; answers the project file.
@@ -116,7 +95,7 @@ QString projectOfModels(const QStringList& models, const QString& folder, int si
         for (const Texture* texture : scratch.scene()->textures()) {
             const QString file = modelFolder + "/" + texture->fileName(true);
             if (!QFileInfo::exists(file))
-                sourceTexture(side, seed++).save(file);
+                smoothTexture(side, seed++).save(file);
         }
         auto entry = QSharedPointer<GraphicsModelFile>::create(project.data());
         if (entry->load(copy))
