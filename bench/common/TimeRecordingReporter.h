@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ public:
         for (const Run& run : runs)
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The real time of a benchmark run with UseRealTime(); 0 when it did not run.
+    double realTime(const std::string& name) const
+    {
+        const auto it = times.find(name + "/real_time");
+        return it == times.end() ? 0.0 : it->second;
+    }
+
+    // "name  r x baseline", where both ran.
+    void printRatio(const char* name, const char* baseline, int nameWidth) const
+    {
+        if (realTime(baseline) > 0 && realTime(name) > 0)
+            std::printf("%-*s %6.2f x %s\n", nameWidth, name, realTime(name) / realTime(baseline), baseline);
     }
 
     std::map<std::string, double> times;

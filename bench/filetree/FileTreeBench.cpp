@@ -232,19 +232,11 @@ int main(int argc, char** argv)
     big = project.get();
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&reporter](const std::string& name) {
-        const auto it = reporter.times.find(name + "/real_time");
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const auto ratio = [&time](const char* name, const char* baseline) {
-        if (time(baseline) > 0 && time(name) > 0)
-            std::printf("%-16s %7.2f x %s\n", name, time(name) / time(baseline), baseline);
-    };
-    ratio("buildTree", "buildStandard");
-    ratio("sortTree", "sortStandard");
-    ratio("expandTree", "expandStandard");
-    ratio("selectTree", "selectStandard");
-    ratio("repaintTree", "repaintStandard");
+    reporter.printRatio("buildTree", "buildStandard", 16);
+    reporter.printRatio("sortTree", "sortStandard", 16);
+    reporter.printRatio("expandTree", "expandStandard", 16);
+    reporter.printRatio("selectTree", "selectStandard", 16);
+    reporter.printRatio("repaintTree", "repaintStandard", 16);
     benchmark::Shutdown();
     project.reset();
     return 0;

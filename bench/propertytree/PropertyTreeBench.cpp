@@ -249,24 +249,16 @@ int main(int argc, char** argv)
     big = tree.get();
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&reporter](const std::string& name) {
-        const auto it = reporter.times.find(name + "/real_time");
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const auto ratio = [&time](const char* name, const char* baseline) {
-        if (time(baseline) > 0 && time(name) > 0)
-            std::printf("%-24s %6.2f x %s\n", name, time(name) / time(baseline), baseline);
-    };
-    ratio("buildTree", "buildStandard");
-    ratio("expandTree/1000", "expandStandard/1000");
-    ratio("expandTree/2000", "expandStandard/2000");
-    ratio("expandTree/4000", "expandStandard/4000");
-    ratio("appendRemoveTree", "appendRemoveStandard");
-    ratio("moveTree", "moveStandard");
-    ratio("indexOfTree", "indexOfStandard");
-    if (time("expandTree/1000") > 0)
+    reporter.printRatio("buildTree", "buildStandard", 24);
+    reporter.printRatio("expandTree/1000", "expandStandard/1000", 24);
+    reporter.printRatio("expandTree/2000", "expandStandard/2000", 24);
+    reporter.printRatio("expandTree/4000", "expandStandard/4000", 24);
+    reporter.printRatio("appendRemoveTree", "appendRemoveStandard", 24);
+    reporter.printRatio("moveTree", "moveStandard", 24);
+    reporter.printRatio("indexOfTree", "indexOfStandard", 24);
+    if (reporter.realTime("expandTree/1000") > 0)
         std::printf("expandTree 4000 / 1000 entries per file: %.2f (linear: 4)\n",
-                    time("expandTree/4000") / time("expandTree/1000"));
+                    reporter.realTime("expandTree/4000") / reporter.realTime("expandTree/1000"));
     benchmark::Shutdown();
     tree.reset();
     return 0;
