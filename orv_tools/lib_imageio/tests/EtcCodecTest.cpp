@@ -191,14 +191,14 @@ TEST(EtcCodec, etc1toolDecodesOurPkmAsWeDoAndOurQualityMatchesItsEncoder)
         options.pixelFormat = 8;
         options.quality = 60;
         imageLoader()->write(ours, "pkm", source, options);
-        ASSERT_EQ(TestImages::run(tool, {ours, "--decode", "-o", dir.filePath("ours.png")}), 0);
+        ASSERT_EQ(TestImages::runProgram(tool, {ours, "--decode", "-o", dir.filePath("ours.png")}), 0);
         const QImage theirDecode = QImage(dir.filePath("ours.png")).convertToFormat(QImage::Format_RGBA8888);
         const QImage ourDecode = imageLoader()->read(ours, {}).convertToFormat(QImage::Format_RGBA8888);
         EXPECT_EQ(psnr(theirDecode, ourDecode), 99.0);
 
         const QString input = dir.filePath("in.png");
         source.convertToFormat(QImage::Format_RGB888).save(input);
-        ASSERT_EQ(TestImages::run(tool, {input, "--encode", "-o", dir.filePath("theirs.pkm")}), 0);
+        ASSERT_EQ(TestImages::runProgram(tool, {input, "--encode", "-o", dir.filePath("theirs.pkm")}), 0);
         const QImage theirs = imageLoader()->read(dir.filePath("theirs.pkm"), {});
         EXPECT_GE(psnr(source, ourDecode), psnr(source, theirs) - 1.0);
     }

@@ -95,7 +95,7 @@ TEST(QtFallback, jpegAndTiffWritesAreReadByImageMagick)
     const QString jpeg = dir.filePath("a.jpeg");
     ASSERT_TRUE(saveImage(image, jpeg, "jpeg", 90));
     QByteArray identity;
-    EXPECT_EQ(TestImages::run("identify", {"-format", "%m %w %h", jpeg}, &identity), 0);
+    EXPECT_EQ(TestImages::runProgram("identify", {"-format", "%m %w %h", jpeg}, &identity), 0);
     EXPECT_EQ(identity, "JPEG 48 24");
     const QImage decoded = TestImages::magickPixels(jpeg);
     ASSERT_FALSE(decoded.isNull());
@@ -103,7 +103,7 @@ TEST(QtFallback, jpegAndTiffWritesAreReadByImageMagick)
 
     const QString tiff = dir.filePath("a.tiff");
     ASSERT_TRUE(saveImage(image, tiff, "tiff", 100));
-    EXPECT_EQ(TestImages::run("identify", {"-format", "%m %w %h %C", tiff}, &identity), 0);
+    EXPECT_EQ(TestImages::runProgram("identify", {"-format", "%m %w %h %C", tiff}, &identity), 0);
     EXPECT_EQ(identity, "TIFF 48 24 LZW");
     EXPECT_EQ(TestImages::magickPixels(tiff), image);
     // Qt's TIFF reader hands out premultiplied pixels: the file keeps what it loses.

@@ -41,7 +41,7 @@ WriteOptions codeOptions(int code, int colorSpace = 2, int quality = 60)
 // astcenc's own decode of a compressed file, sRGB; null when astcenc is missing or fails.
 QImage astcencDecode(const QString& compressed, const QString& png)
 {
-    if (QStandardPaths::findExecutable("astcenc").isEmpty() || TestImages::run("astcenc", {"-ds", compressed, png}) != 0)
+    if (QStandardPaths::findExecutable("astcenc").isEmpty() || TestImages::runProgram("astcenc", {"-ds", compressed, png}) != 0)
         return QImage();
     return QImage(png).convertToFormat(QImage::Format_RGBA8888);
 }
@@ -77,7 +77,7 @@ TEST(AstcFiles, astcencDecodesOurFilesAndWeDecodeItsFilesPixelIdentically)
     const QString png = dir.filePath("in.png");
     image.save(png);
     const QString theirFile = dir.filePath("t.astc");
-    ASSERT_EQ(TestImages::run("astcenc", {"-cs", png, theirFile, "8x5", "-fast"}), 0);
+    ASSERT_EQ(TestImages::runProgram("astcenc", {"-cs", png, theirFile, "8x5", "-fast"}), 0);
     ReadInfo info;
     const QImage ours = imageLoader()->read(theirFile, {}, &info).convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(info.format, "astc");
@@ -199,7 +199,7 @@ TEST(KtxFiles, ktx2PassesOutsideChecksAndZstdInflatesItsLevel)
     EXPECT_EQ(qFromLittleEndian<quint32>(zstdFile.constData() + 44), 2u);
     writeBytes(dir.filePath("level.zst"), zstdFile.mid(qsizetype(offset), qsizetype(length)));
     if (!QStandardPaths::findExecutable("zstd").isEmpty()) {
-        ASSERT_EQ(TestImages::run("zstd", {"-q", "-d", dir.filePath("level.zst"), "-o", dir.filePath("level.raw")}), 0);
+        ASSERT_EQ(TestImages::runProgram("zstd", {"-q", "-d", dir.filePath("level.zst"), "-o", dir.filePath("level.raw")}), 0);
         EXPECT_EQ(readBytes(dir.filePath("level.raw")), k.level0);
     }
 
@@ -211,12 +211,12 @@ TEST(KtxFiles, ktx2PassesOutsideChecksAndZstdInflatesItsLevel)
         const QString file = dir.filePath(QStringLiteral("c%1.ktx2").arg(code));
         ASSERT_NO_THROW(imageLoader()->write(file, "ktx2", image, codeOptions(code)));
         QByteArray report;
-        EXPECT_EQ(TestImages::run("node", {script, file}, &report), 0) << report.toStdString();
+        EXPECT_EQ(TestImages::runProgram("node", {script, file}, &report), 0) << report.toStdString();
         const KtxContainer parsed = KtxContainer::parse(readBytes(file));
         EXPECT_EQ(report.trimmed(), QByteArray::number(parsed.vkFormat) + " 16x8 rd") << code;
     }
     QByteArray report;
-    EXPECT_EQ(TestImages::run("node", {script, path}, &report), 0) << report.toStdString();
+    EXPECT_EQ(TestImages::runProgram("node", {script, path}, &report), 0) << report.toStdString();
 }
 
 TEST(KtxFiles, zktxIsGzipWithALengthPrefixThatIsNotTrusted)
@@ -226,16 +226,16 @@ TEST(KtxFiles, zktxIsGzipWithALengthPrefixThatIsNotTrusted)
     const QImage image = opaque(9, 7);
     ASSERT_NO_THROW(imageLoader()->write(path, "zktx", image, codeOptions(0)));
     if (!QStandardPaths::findExecutable("gzip").isEmpty()) {
-        EXPECT_EQ(TestImages::run("gzip", {"-t", path}), 0);
+        EXPECT_EQ(TestImages::runProgram("gzip", {"-t", path}), 0);
         QByteArray content;
-        ASSERT_EQ(TestImages::run("gzip", {"-dc", path}, &content), 0);
+        ASSERT_EQ(TestImages::runProgram("gzip", {"-dc", path}, &content), 0);
         EXPECT_EQ(qFromBigEndian<quint32>(content.constData()), quint32(content.size() - 4));
         EXPECT_TRUE(content.mid(4).startsWith("\xABKTX 11"));
         // A wrong length is read all the same.
         content.replace(0, 4, QByteArray(4, char(0x7F)));
         writeBytes(dir.filePath("c.raw"), content);
         QFile::remove(dir.filePath("c.raw.gz"));
-        ASSERT_EQ(TestImages::run("gzip", {dir.filePath("c.raw")}), 0);
+        ASSERT_EQ(TestImages::runProgram("gzip", {dir.filePath("c.raw")}), 0);
         QFile::rename(dir.filePath("c.raw.gz"), dir.filePath("c.zktx"));
         EXPECT_EQ(imageLoader()->read(dir.filePath("c.zktx"), {}), image);
     }

@@ -81,7 +81,7 @@ bool pythonInflates(const std::vector<unsigned char>& in, const std::vector<unsi
     const QString script = QStringLiteral(
         "import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
         "sys.exit(0 if zlib.decompress(d, -15) == open(sys.argv[2], 'rb').read() else 1)");
-    return TestImages::run("python3", {"-c", script, packed.fileName(), raw.fileName()}) == 0;
+    return TestImages::runProgram("python3", {"-c", script, packed.fileName(), raw.fileName()}) == 0;
 }
 
 void expectZopfliBytes(size_t size, int iterations, std::initializer_list<int> threadCounts)

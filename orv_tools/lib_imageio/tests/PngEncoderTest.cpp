@@ -66,7 +66,7 @@ TEST(PngEncoder, outputPassesPngcheckAndReadsBackIdenticallyEverywhere)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".png");
         writePngFile(path, c.image);
-        EXPECT_EQ(TestImages::run("pngcheck", {"-q", path}), 0);
+        EXPECT_EQ(TestImages::runProgram("pngcheck", {"-q", path}), 0);
         const QImage expected = TestImages::argb(c.image);
         EXPECT_EQ(TestImages::libpngPixels(path), expected);
         EXPECT_EQ(TestImages::argb(QImage(path)), expected);

@@ -75,13 +75,13 @@ void expectSamePixelsAndNoLargerThanZopflipng(const QImage& image)
     ASSERT_EQ(optimizePng(input, options, false, &result), 0u);
     const QString outputPath = save(dir, QStringLiteral("out.png"), result);
 
-    EXPECT_EQ(TestImages::run("compare", {"-metric", "AE", inputPath, outputPath, "null:"}), 0);
+    EXPECT_EQ(TestImages::runProgram("compare", {"-metric", "AE", inputPath, outputPath, "null:"}), 0);
     EXPECT_EQ(TestImages::magickPixels(outputPath), TestImages::magickPixels(inputPath));
-    EXPECT_EQ(TestImages::run("pngcheck", {"-q", outputPath}), 0);
+    EXPECT_EQ(TestImages::runProgram("pngcheck", {"-q", outputPath}), 0);
     const QByteArray bytes(reinterpret_cast<const char*>(result.data()), qsizetype(result.size()));
     EXPECT_TRUE(TestImages::pngChunks(bytes).contains("pHYs"));
     const QString reference = dir.filePath(QStringLiteral("zopflipng.png"));
-    ASSERT_EQ(TestImages::run("zopflipng", {"-y", "--iterations=1", "--keepchunks=pHYs", inputPath, reference}), 0);
+    ASSERT_EQ(TestImages::runProgram("zopflipng", {"-y", "--iterations=1", "--keepchunks=pHYs", inputPath, reference}), 0);
     EXPECT_LE(result.size(), load(reference).size());
 }
 

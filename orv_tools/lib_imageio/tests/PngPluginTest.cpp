@@ -60,7 +60,7 @@ TEST(PngPlugin, levelOneStoresFewColoursAsAnExactPalette)
         const QImage back = readBack(path);
         EXPECT_EQ(back.format(), c.readFormat);
         EXPECT_EQ(TestImages::argb(back), c.image);
-        EXPECT_EQ(TestImages::run("pngcheck", {"-q", path}), 0);
+        EXPECT_EQ(TestImages::runProgram("pngcheck", {"-q", path}), 0);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(PngPlugin, optimiserLevelsKeepThePixelsInFewerBytes)
         const QString path = dir.filePath(QStringLiteral("l%1.png").arg(level));
         writeLevel(path, image, level);
         EXPECT_EQ(TestImages::argb(TestImages::magickPixels(path)), image);
-        EXPECT_EQ(TestImages::run("pngcheck", {"-q", path}), 0);
+        EXPECT_EQ(TestImages::runProgram("pngcheck", {"-q", path}), 0);
         EXPECT_LE(QFileInfo(path).size(), plainSize);
     }
 }

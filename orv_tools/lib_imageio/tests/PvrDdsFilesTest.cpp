@@ -73,7 +73,7 @@ TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
         const QString png = dir.filePath("in.png");
         image.save(png);
         const QString theirs = dir.filePath(QStringLiteral("t%1.dds").arg(c.code));
-        ASSERT_EQ(TestImages::run("convert", {png, "-define", QStringLiteral("dds:compression=%1").arg(c.magickCompression),
+        ASSERT_EQ(TestImages::runProgram("convert", {png, "-define", QStringLiteral("dds:compression=%1").arg(c.magickCompression),
                                              "-define", "dds:mipmaps=0", theirs}), 0);
         ReadInfo info;
         const QImage read = imageLoader()->read(theirs, {}, &info);
@@ -143,7 +143,7 @@ TEST(PvrContainers, cczAndGzipContainersAreWhatOutsideToolsExpect)
     EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 12), quint32(texture.pvrData().size()));
     if (!QStandardPaths::findExecutable("python3").isEmpty()) {
         QByteArray inflated;
-        ASSERT_EQ(TestImages::run("python3", {"-c", "import sys,zlib; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[16:]))", ccz}, &inflated), 0);
+        ASSERT_EQ(TestImages::runProgram("python3", {"-c", "import sys,zlib; sys.stdout.buffer.write(zlib.decompress(open(sys.argv[1],'rb').read()[16:]))", ccz}, &inflated), 0);
         EXPECT_EQ(inflated, texture.pvrData());
     }
     ReadInfo info;
@@ -157,7 +157,7 @@ TEST(PvrContainers, cczAndGzipContainersAreWhatOutsideToolsExpect)
     const QString gz = dir.filePath("a.pvr.gz");
     ASSERT_NO_THROW(imageLoader()->write(gz, "pvr.gz", image, codeOptions(0)));
     if (!QStandardPaths::findExecutable("gzip").isEmpty()) {
-        EXPECT_EQ(TestImages::run("gzip", {"-t", gz}), 0);
+        EXPECT_EQ(TestImages::runProgram("gzip", {"-t", gz}), 0);
     }
     EXPECT_EQ(imageLoader()->read(gz, {}, &info), image);
     EXPECT_EQ(info.format, "pvr.gz");

@@ -1,6 +1,5 @@
 #include "TestImages.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <png.h>
@@ -31,38 +30,6 @@ QImage pattern(int width, int height, QImage::Format format, quint32 seed)
 QImage argb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-int run(const QString& program, const QStringList& arguments, QByteArray* output)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(120000))
-        return -1;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-QImage magickPixels(const QString& path)
-{
-    QByteArray size;
-    if (run("identify", {"-format", "%w %h", path + "[0]"}, &size) != 0)
-        return QImage();
-    const QList<QByteArray> parts = size.split(' ');
-    const int width = parts.value(0).toInt();
-    const int height = parts.value(1).toInt();
-    QByteArray rgba;
-    if (run("convert", {path + "[0]", "-depth", "8", "rgba:-"}, &rgba) != 0 || rgba.size() != width * height * 4)
-        return QImage();
-    QImage image(width, height, QImage::Format_ARGB32);
-    const auto* p = reinterpret_cast<const uchar*>(rgba.constData());
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, p += 4)
-            row[x] = qRgba(p[0], p[1], p[2], p[3]);
-    }
-    return image;
 }
 
 QImage libpngPixels(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExternalTools.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,10 +15,8 @@ namespace TestImages {
 QImage pattern(int width, int height, QImage::Format format, quint32 seed = 1);
 // The pixels as non-premultiplied ARGB32.
 QImage argb(const QImage& image);
-// Runs a program; returns its exit code (-1 when it could not start) and its standard output.
-int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
-// The file's pixels as ImageMagick decodes them; null when it cannot.
-QImage magickPixels(const QString& path);
+using ExternalTools::magickPixels;
+using ExternalTools::runProgram;
 // The file's pixels as libpng decodes them to 8-bit RGBA; null when it cannot.
 QImage libpngPixels(const QString& path);
 // The names of the PNG chunks in file order.

@@ -44,7 +44,7 @@ QString magickFixture(const QTemporaryDir& dir, const QImage& source, const QStr
     const QString png = dir.filePath(name + ".src.png");
     source.save(png);
     const QString path = dir.filePath(name);
-    EXPECT_EQ(TestImages::run("convert", QStringList{png} + options + QStringList{path}), 0) << name.toStdString();
+    EXPECT_EQ(TestImages::runProgram("convert", QStringList{png} + options + QStringList{path}), 0) << name.toStdString();
     return path;
 }
 

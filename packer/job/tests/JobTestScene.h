@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExternalTools.h"
 #include "SceneStandIns.h"
 
 #include <OutputTextureSlot.h>
@@ -62,9 +63,7 @@ QPolygonF uvRect(double x, double y, double width, double height);
 QImage noiseImage(QSize size, quint32 seed);
 QImage filledImage(QSize size, QRgb value);
 
-// The exit code of the program (-1 when it did not run), its standard output in output.
-int runProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
-// The file's pixels as ImageMagick decodes them; null when it cannot.
-QImage magickPixels(const QString& path);
+using ExternalTools::magickPixels;
+using ExternalTools::runProgram;
 
 } // namespace JobTesting
