@@ -25,16 +25,7 @@ bool SampleModel::load(const QString& sampleName, const QString& folder, quint32
     m_model = std::make_unique<GraphicsModelFileFbx>(nullptr, nullptr);
     if (!m_model->load(copy) || !m_model->scene())
         return false;
-    bool textured = false;
-    for (Material* material : m_model->scene()->materials()) {
-        QList<ITextureTypeMapping*> mappings;
-        for (const QString& type : material->originalTextureTypes()) {
-            m_mappings.push_back(std::make_unique<OwnTypeMapping>(type));
-            mappings.append(m_mappings.back().get());
-        }
-        material->setTypeMappings(mappings);
-        textured = textured || !mappings.isEmpty();
-    }
+    const bool textured = m_typeMappings.apply(m_model->scene()->materials());
     const QList<Texture*> textures = m_model->scene()->textures();
     for (int i = 0; i < textures.size(); ++i) {
         const QString file = QDir(folder).filePath(QStringLiteral("source-%1.png").arg(i));

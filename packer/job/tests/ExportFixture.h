@@ -1,8 +1,9 @@
 #pragma once
 
+#include "OwnTypeMappings.h"
+
 #include <ExportSettings.h>
 #include <GraphicsModelFileFbx.h>
-#include <ITextureTypeMapping.h>
 #include <PackedSheet.h>
 #include <PackerInput.h>
 #include <TextureSetGroupTable.h>
@@ -12,20 +13,8 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace JobTesting {
-
-class OwnTypeMapping : public ITextureTypeMapping
-{
-public:
-    explicit OwnTypeMapping(const QString& type) : m_type(type) {}
-    QString mappedTypeName() const override { return m_type; }
-    QString originalTypeName() const override { return m_type; }
-
-private:
-    QString m_type;
-};
 
 // An Assimp sample model copied into a folder of its own, its textures pointed at generated
 // images beside it, each material's types mapped to themselves.
@@ -38,7 +27,7 @@ public:
 
 private:
     std::unique_ptr<GraphicsModelFileFbx> m_model;
-    std::vector<std::unique_ptr<OwnTypeMapping>> m_mappings;
+    SceneTesting::OwnTypeMappings m_typeMappings;
 };
 
 // The analysis and packing of a run over the models, as the job does it.

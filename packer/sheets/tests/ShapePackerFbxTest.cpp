@@ -1,8 +1,8 @@
+#include "OwnTypeMappings.h"
 #include "PlacementCheck.h"
 #include "SheetChecks.h"
 
 #include <GraphicsModelFileFbx.h>
-#include <ITextureTypeMapping.h>
 #include <ImageCache.h>
 #include <Material.h>
 #include <MaterialTextureSet.h>
@@ -29,17 +29,6 @@ namespace {
 
 const QString samplesFolder = QStringLiteral("/usr/share/assimp/models/FBX");
 
-class OwnTypeMapping : public ITextureTypeMapping
-{
-public:
-    explicit OwnTypeMapping(const QString& type) : m_type(type) {}
-    QString mappedTypeName() const override { return m_type; }
-    QString originalTypeName() const override { return m_type; }
-
-private:
-    QString m_type;
-};
-
 // A sample model whose textures are pointed at generated images of 256 and 128 pixels.
 class TexturedSample
 {
@@ -50,16 +39,7 @@ public:
         m_model = std::make_unique<GraphicsModelFileFbx>(nullptr, nullptr);
         if (!m_model->load(path) || !m_model->scene())
             return false;
-        bool textured = false;
-        for (Material* material : m_model->scene()->materials()) {
-            QList<ITextureTypeMapping*> mappings;
-            for (const QString& type : material->originalTextureTypes()) {
-                m_mappings.push_back(std::make_unique<OwnTypeMapping>(type));
-                mappings.append(m_mappings.back().get());
-            }
-            material->setTypeMappings(mappings);
-            textured = textured || !mappings.isEmpty();
-        }
+        const bool textured = m_typeMappings.apply(m_model->scene()->materials());
         const QList<Texture*> textures = m_model->scene()->textures();
         for (int i = 0; i < textures.size(); ++i) {
             const int side = i % 2 == 0 ? 256 : 128;
@@ -88,7 +68,7 @@ public:
 
 private:
     std::unique_ptr<GraphicsModelFileFbx> m_model;
-    std::vector<std::unique_ptr<OwnTypeMapping>> m_mappings;
+    SceneTesting::OwnTypeMappings m_typeMappings;
     TextureSetGroupTable m_table;
 };
 
