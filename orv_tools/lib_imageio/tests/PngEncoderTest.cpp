@@ -136,7 +136,12 @@ std::vector<FormatCase> formatCases()
         {"rgbx8888", TestImages::pattern(33, 17, QImage::Format_RGBX8888, 6)},
         {"palette", palettePattern(1100, 2000)},
         {"grey", TestImages::pattern(99, 45, QImage::Format_Grayscale8, 7)},
+        {"16-bit", TestImages::pattern(64, 48, QImage::Format_RGBA64, 9)},
         {"one pixel", TestImages::pattern(1, 1, QImage::Format_ARGB32, 8)},
+        {"one rgb pixel", TestImages::pattern(1, 1, QImage::Format_RGB32, 10)},
+        {"one column", TestImages::pattern(1, 5000, QImage::Format_ARGB32, 11)},
+        {"three long rows", TestImages::pattern(4097, 3, QImage::Format_RGB32, 12)},
+        {"packed sheet", packedSheet()},
     };
 }
 
