@@ -3,13 +3,15 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <new>
 
 namespace QtUniversalImageLoader::Libdeflate {
 
 namespace {
+
+constexpr int HighestLevel = 7;
 
 struct CompressorDeleter
 {
@@ -61,13 +63,30 @@ LastBlock findLastBlock(QByteArrayView stream)
     return found;
 }
 
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
+
+// Setting a compressor up clears its match tables, which costs as much as deflating a small
+// image; each thread keeps one of the last level it used.
+const Compressor& threadCompressor(int level)
+{
+    thread_local Compressor compressor;
+    thread_local int compressorLevel = -1;
+    if (compressorLevel != level) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        if (!compressor) {
+            compressorLevel = -1;
+            throw std::bad_alloc();
+        }
+        compressorLevel = level;
+    }
+    return compressor;
+}
+
 } // namespace
 
 QByteArray deflateBand(int level, QByteArrayView data, bool last)
 {
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
-    if (!compressor)
-        throw std::bad_alloc();
+    const Compressor& compressor = threadCompressor(std::min(level, HighestLevel));
     // Room for the empty stored block that ends a band which is not the last.
     const qsizetype bound = qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(data.size())));
     QByteArray output(bound + 5, Qt::Uninitialized);

@@ -8,9 +8,11 @@
 //   and ends the band on a byte boundary with an empty stored block, as zlib's sync flush
 //   does, so that the bands of an image join into one deflate stream.
 // - Levels run from 0 (stored) to 12 on zlib's scale; at equal levels its output is about
-//   zlib's size or smaller, in a fraction of the time.
-// - A compressor serves one thread at a time and is allocated per band; the output depends
-//   on the level and the data only.
+//   zlib's size or smaller, in a fraction of the time. Levels 8 and 9 are run as 7: on real
+//   textures libdeflate's 8 and 9 take 1.5 to 2 times as long for files 0.6 to 1.2 % smaller,
+//   which would make the encoder slower than Qt's PNG writer (bench_imageio).
+// - A compressor serves one thread at a time; each thread keeps its own. A compressor starts
+//   afresh on every call, so the output depends on the level and the data only.
 // - Allocation failures come back as a null compressor; they become std::bad_alloc here.
 
 #include <QByteArray>
