@@ -8,7 +8,7 @@ packages=(
   qt6-l10n-tools qt6-image-formats-plugins libgl-dev
   libpolyclipping-dev
   libassimp-dev assimp-utils assimp-testmodels
-  libwebp-dev zlib1g-dev libzopfli-dev zopfli liblodepng-dev libpng-dev libjpeg-dev libtiff-dev libzstd-dev
+  libwebp-dev zlib1g-dev libzopfli-dev zopfli liblodepng-dev libpng-dev libjpeg-dev libtiff-dev libzstd-dev libdeflate-dev
   libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev etc1tool zstd
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core

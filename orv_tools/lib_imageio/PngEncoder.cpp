@@ -1,7 +1,7 @@
 #include "PngEncoder.h"
 
 #include "Error.h"
-#include "PngBandDeflater.h"
+#include "LibdeflateAdapter.h"
 #include "PngStream.h"
 #include "RowFilter.h"
 
@@ -21,7 +21,6 @@ namespace QtUniversalImageLoader {
 namespace {
 
 constexpr int BandBytes = 0x100000;
-constexpr int WindowBytes = 32768;
 
 struct PngSourceImage
 {
@@ -147,17 +146,13 @@ private:
     PngCompressedBand deflateBand(int band) const
     {
         const int first = m_layout.firstRow(band);
-        // Enough rows before the band to fill the deflate window.
-        const int before = std::min(first, (WindowBytes + m_layout.rowBytes - 1) / m_layout.rowBytes);
-        const QByteArray data = filteredRows(first - before, first + m_layout.rowsInBand(band));
-        const qsizetype start = qsizetype(before) * m_layout.rowBytes;
+        const QByteArray data = filteredRows(first, first + m_layout.rowsInBand(band));
         PngCompressedBand result;
-        result.data = PngBandDeflater::deflate(m_level, m_source.colorType != 3, data, start,
-                                               band == m_layout.bandCount() - 1);
+        result.data = Libdeflate::deflateBand(m_level, data, band == m_layout.bandCount() - 1);
         if (result.data.isNull())
             return result;
-        result.adler = adler32_z(1, reinterpret_cast<const Bytef*>(data.constData() + start), size_t(data.size() - start));
-        result.rawLength = data.size() - start;
+        result.adler = Libdeflate::adler32(1, data);
+        result.rawLength = data.size();
         result.ok = true;
         return result;
     }

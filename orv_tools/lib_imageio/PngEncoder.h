@@ -21,7 +21,7 @@ bool hasPngFastPath(const QImage& image);
 QThreadPool* loaderThreadPool();
 
 // Writes an 8-bit PNG whose image data is deflated in horizontal bands of about 1 MiB in
-// parallel (PngBandDeflater), joined into one zlib stream; the bytes do not depend on the
+// parallel (LibdeflateAdapter), joined into one zlib stream; the bytes do not depend on the
 // thread count.
 class PngEncoder
 {

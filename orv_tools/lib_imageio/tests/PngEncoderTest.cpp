@@ -1,5 +1,6 @@
 #include "Error.h"
 #include "PNGLoaderPlugin.h"
+#include "LibdeflateAdapter.h"
 #include "PngEncoder.h"
 #include "TestImages.h"
 #include "TestPaths.h"
@@ -98,24 +99,15 @@ QByteArray imageData(const QByteArray& png)
     return data;
 }
 
-// The size of the same filtered rows deflated at level 9 in one stream.
-qsizetype oneStreamLevel9Size(const QByteArray& zlibData, qsizetype rawSize)
+// The filtered rows of the zlib stream; null unless it inflates to rawSize bytes.
+QByteArray filteredRows(const QByteArray& zlibData, qsizetype rawSize)
 {
     QByteArray rows(rawSize, Qt::Uninitialized);
     uLongf rowsSize = uLongf(rawSize);
     if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &rowsSize, reinterpret_cast<const Bytef*>(zlibData.constData()),
                    uLong(zlibData.size())) != Z_OK || rowsSize != uLongf(rawSize))
-        return -1;
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_FILTERED);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(rawSize))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(rows.data());
-    stream.avail_in = uInt(rawSize);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    deflateEnd(&stream);
-    return done ? qsizetype(stream.total_out) : -1;
+        return QByteArray();
+    return rows;
 }
 
 struct FormatCase
@@ -136,7 +128,12 @@ std::vector<FormatCase> formatCases()
         {"rgbx8888", TestImages::pattern(33, 17, QImage::Format_RGBX8888, 6)},
         {"palette", palettePattern(1100, 2000)},
         {"grey", TestImages::pattern(99, 45, QImage::Format_Grayscale8, 7)},
+        {"16-bit", TestImages::pattern(64, 48, QImage::Format_RGBA64, 9)},
         {"one pixel", TestImages::pattern(1, 1, QImage::Format_ARGB32, 8)},
+        {"one rgb pixel", TestImages::pattern(1, 1, QImage::Format_RGB32, 10)},
+        {"one column", TestImages::pattern(1, 5000, QImage::Format_ARGB32, 11)},
+        {"three long rows", TestImages::pattern(4097, 3, QImage::Format_RGB32, 12)},
+        {"packed sheet", packedSheet()},
     };
 }
 
@@ -165,7 +162,8 @@ TEST(PngEncoder, bytesDoNotDependOnTheThreadCount)
     }
 }
 
-TEST(PngEncoder, packedSheetComesWithinHalfAPercentOfOneLevel9Stream)
+// Bands start without the data before them as their window; that may cost little.
+TEST(PngEncoder, packedSheetComesWithinHalfAPercentOfOneStream)
 {
     const QImage sheet = packedSheet();
     const QByteArray png = encode(sheet, 0);
@@ -178,9 +176,10 @@ TEST(PngEncoder, packedSheetComesWithinHalfAPercentOfOneLevel9Stream)
     EXPECT_EQ(TestImages::libpngPixels(path), sheet);
 
     const QByteArray data = imageData(png);
-    const qsizetype reference = oneStreamLevel9Size(data, qsizetype(sheet.height()) * (sheet.width() * 4 + 1));
-    ASSERT_GT(reference, 0);
-    EXPECT_LE(data.size(), reference + reference / 200) << data.size() << " against " << reference;
+    const QByteArray rows = filteredRows(data, qsizetype(sheet.height()) * (sheet.width() * 4 + 1));
+    ASSERT_FALSE(rows.isNull());
+    const qsizetype oneStream = Libdeflate::deflateBand(9, rows, true).size() + 6;
+    EXPECT_LE(data.size(), oneStream + oneStream / 200) << data.size() << " against " << oneStream;
 }
 
 TEST(PngEncoder, writesOneIdatPerBandAndOnlyTheChunksTheImageNeeds)

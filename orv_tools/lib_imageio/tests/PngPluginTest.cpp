@@ -3,6 +3,7 @@
 #include "IAbortCheck.h"
 #include "ImageLoader.h"
 #include "PNGLoaderPlugin.h"
+#include "PngEncoder.h"
 #include "TestImages.h"
 
 #include <QColorSpace>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -119,6 +123,57 @@ TEST(PngPlugin, failedWriteLeavesTheOldFileAndNamesThePath)
         EXPECT_TRUE(e.message().startsWith("Failed to write file: ")) << e.message().toStdString();
         EXPECT_EQ(e.file(), dir.path());
     }
+}
+
+// Files of this process may not grow beyond a limit for the guard's life; a write beyond it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(PngPlugin, bandWriteThatFailsHalfWayLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.png");
+    writeLevel(path, TestImages::pattern(5, 5, QImage::Format_RGB32), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // Several bands of noise, far beyond the limit.
+    const QImage large = TestImages::pattern(1024, 1200, QImage::Format_ARGB32);
+    ASSERT_TRUE(hasPngFastPath(large));
+    {
+        const FileSizeLimit limit(65536);
+        try {
+            writeLevel(path, large, 0);
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.file(), path);
+        }
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.png"}));
 }
 
 TEST(PngPlugin, optimiserLevelsKeepThePixelsInFewerBytes)

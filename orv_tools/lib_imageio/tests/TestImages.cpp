@@ -40,6 +40,8 @@ QImage libpngPixels(const QString& path)
     if (!png_image_begin_read_from_file(&png, name.constData()))
         return QImage();
     png.format = PNG_FORMAT_BGRA;  // the byte order of ARGB32 in memory
+    // 16-bit samples scale to 8 bits as they are, not as linear light.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     QImage image(int(png.width), int(png.height), QImage::Format_ARGB32);
     const bool ok = png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr);
     png_image_free(&png);
