@@ -391,20 +391,33 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
     }
 }
 
-// Punch-through blocks made from the ETC2 format description: base colour 16 of 5 bits (132),
-// modifier table 0 (2, 8), texel i with index i % 4. Without the opaque bit index 0 has no
-// modifier and index 2 is transparent black.
+// Punch-through blocks made from the ETC2 format description, texel i with index i % 4.
+// Without the opaque bit index 2 is transparent black, and in differential mode index 0 has
+// no modifier.
 TEST(KtxFiles, etc2PunchThroughBlocksReadInKtxAndKtx2)
 {
     QTemporaryDir dir;
-    for (bool opaqueBit : {false, true}) {
-        quint64 v = quint64(16) << 59 | quint64(16) << 51 | quint64(16) << 43 | quint64(opaqueBit) << 33;
+    // Differential: base colour 16 of 5 bits (132), modifier table 0 (2, 8). T mode: red 31
+    // overflowing by +3, colour 1 red, colour 2 green, distance 3.
+    const quint64 differential = quint64(16) << 59 | quint64(16) << 51 | quint64(16) << 43;
+    const quint64 tMode = quint64(0xFB000F00u) << 32;
+    const quint64 opaqueBit = quint64(1) << 33;
+    struct Case
+    {
+        quint64 bits;
+        QRgb expected[4];
+    } cases[] = {
+        {differential, {qRgb(132, 132, 132), qRgb(140, 140, 140), qRgba(0, 0, 0, 0), qRgb(124, 124, 124)}},
+        {differential | opaqueBit, {qRgb(134, 134, 134), qRgb(140, 140, 140), qRgb(130, 130, 130), qRgb(124, 124, 124)}},
+        {tMode, {qRgb(255, 0, 0), qRgb(3, 255, 3), qRgba(0, 0, 0, 0), qRgb(0, 252, 0)}},
+        {tMode | opaqueBit, {qRgb(255, 0, 0), qRgb(3, 255, 3), qRgb(0, 255, 0), qRgb(0, 252, 0)}},
+    };
+    for (const Case& c : cases) {
+        quint64 v = c.bits;
         for (int i = 0; i < 16; ++i)
             v |= quint64((i % 4) >> 1) << (16 + i) | quint64(i % 2) << i;
         QByteArray block(8, Qt::Uninitialized);
         qToBigEndian(v, block.data());
-        const QRgb expected[4] = {opaqueBit ? qRgba(134, 134, 134, 255) : qRgba(132, 132, 132, 255), qRgba(140, 140, 140, 255),
-                                  opaqueBit ? qRgba(130, 130, 130, 255) : qRgba(0, 0, 0, 0), qRgba(124, 124, 124, 255)};
 
         KtxContainer ktx1;
         ktx1.version = 1;
@@ -424,8 +437,8 @@ TEST(KtxFiles, etc2PunchThroughBlocksReadInKtxAndKtx2)
             const QImage image = imageLoader()->read(dir.filePath(name), {}).convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(image.size(), QSize(4, 4)) << name;
             for (int i = 0; i < 16; ++i)
-                EXPECT_EQ(QColor::fromRgba(image.pixel(i / 4, i % 4)), QColor::fromRgba(expected[i % 4]))
-                    << name << " opaque " << opaqueBit << " texel " << i;
+                EXPECT_EQ(QColor::fromRgba(image.pixel(i / 4, i % 4)), QColor::fromRgba(c.expected[i % 4]))
+                    << name << " block " << std::hex << c.bits << " texel " << std::dec << i;
         }
     }
 }
