@@ -73,8 +73,9 @@ TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
         ASSERT_FALSE(theirRead.isNull()) << c.code;
         EXPECT_LE(maxDifference(theirRead, ourRead), exact ? 0 : 3) << c.code;
         EXPECT_GE(psnr(image, ourRead, alpha), c.psnr) << c.code;
-        if (c.code == 2)
+        if (c.code == 2) {
             EXPECT_GE(psnr(image, theirRead), c.psnr);
+        }
 
         const QString png = dir.filePath("in.png");
         image.save(png);
