@@ -12,7 +12,7 @@ packages=(
   libsodium-dev libsquish-dev libastcenc-dev astcenc libstb-dev etc1tool zstd
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
-  clang blender python3 openssl python3-jsonschema
+  clang blender python3 openssl python3-jsonschema python3-pil
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 

@@ -1,13 +1,25 @@
 #include "AstcFileWriter.h"
 
 #include "AtomicFileWriter.h"
+#include "Error.h"
 #include "KtxTextureWrapper.h"
 #include "TextureFormatCodes.h"
 
 namespace QtUniversalImageLoader {
 
+namespace {
+
+constexpr int MaxSide = (1 << 24) - 1;  // the header stores each size in 3 bytes
+
+} // namespace
+
 QByteArray AstcFileWriter::encode(const QImage& image, const WriteOptions& options)
 {
+    if (image.width() > MaxSide || image.height() > MaxSide)
+        throw Error(QStringLiteral("An image of %1 x %2 pixels does not fit an .astc file (at most %3 pixels each way)")
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(MaxSide));
     KtxTextureWrapper texture;
     texture.fromImage(image, options.flipY, options.premultipliedAlpha, 2, options.colorSpace);
     texture.compressAstc(options.pixelFormat, options.quality);

@@ -8,7 +8,8 @@
 namespace QtUniversalImageLoader {
 
 // Writes an .astc file: the 16-byte header of the ASTC reference encoder, then the blocks.
-// The texture code must be an ASTC code; nothing is written before compression succeeded.
+// The texture code must be an ASTC code and each side at most 2^24 - 1 pixels (the header's
+// 3-byte fields); nothing is written before compression succeeded.
 class AstcFileWriter
 {
 public:

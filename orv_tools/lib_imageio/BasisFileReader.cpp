@@ -35,7 +35,7 @@ QImage BasisFileReader::read(const QString& path, const QString&, ReadInfo* info
         throw Error(QStringLiteral("%1: Invalid .basis file header").arg(path));
     if (BasisuTool::executable().isEmpty())
         throw Error(QStringLiteral("%1: Failed to start transcoding").arg(path));
-    const QImage image = BasisuTool::decode(bytes, QStringLiteral("basis"));
+    const QImage image = BasisuTool::decode(bytes);
     if (image.isNull())
         throw Error(QStringLiteral("%1: Failed to transcode image").arg(path));
     if (info)

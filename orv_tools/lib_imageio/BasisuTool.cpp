@@ -65,22 +65,16 @@ BasisuTool::Result BasisuTool::encode(const QImage& image, const QStringList& ar
     return result;
 }
 
-QImage BasisuTool::decode(const QByteArray& file, const QString& suffix)
+QImage BasisuTool::decode(const QByteArray& basisFile)
 {
     QTemporaryDir folder;
-    const QString input = folder.filePath(QStringLiteral("in.") + suffix);
-    if (!folder.isValid() || !writeFile(input, file))
+    const QString input = folder.filePath(QStringLiteral("in.basis"));
+    if (!folder.isValid() || !writeFile(input, basisFile))
         return QImage();
     if (run(folder.path(), {QStringLiteral("-unpack"), QStringLiteral("-no_ktx"), QStringLiteral("-file"), input}) != 0)
         return QImage();
-    // .basis files unpack to RGBA32; KTX2 files only to GPU formats, of which BC7 keeps most.
-    QImage colour, alpha;
-    for (const char* kind : {"RGBA32_0", "BC7_RGBA_0"}) {
-        colour.load(folder.filePath(QStringLiteral("in_unpacked_rgb_%1_0000.png").arg(QLatin1String(kind))));
-        alpha.load(folder.filePath(QStringLiteral("in_unpacked_a_%1_0000.png").arg(QLatin1String(kind))));
-        if (!colour.isNull())
-            break;
-    }
+    const QImage colour(folder.filePath(QStringLiteral("in_unpacked_rgb_RGBA32_0_0000.png")));
+    const QImage alpha(folder.filePath(QStringLiteral("in_unpacked_a_RGBA32_0_0000.png")));
     if (colour.isNull())
         return QImage();
     QImage rgba = colour.convertToFormat(QImage::Format_RGBA8888);

@@ -25,9 +25,9 @@ public:
     // Encodes the image (written as PNG) with the arguments, which name the input "in.png"
     // and the output "out.<suffix>".
     static Result encode(const QImage& image, const QStringList& arguments, const QString& suffix);
-    // Unpacks a .basis or KTX2 file to RGBA (colour and alpha as basisu's unpacking to RGBA32,
-    // or for KTX2 to BC7, gives them); a null image when basisu refuses the file.
-    static QImage decode(const QByteArray& file, const QString& suffix);
+    // Unpacks a .basis file to RGBA (colour and alpha as basisu's unpacking to RGBA32 gives
+    // them, the exact decode); a null image when basisu refuses the file.
+    static QImage decode(const QByteArray& basisFile);
 };
 
 } // namespace QtUniversalImageLoader

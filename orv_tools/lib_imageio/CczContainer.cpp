@@ -6,6 +6,9 @@
 #include <QtEndian>
 
 #include <sodium.h>
+#include <zlib.h>
+
+#include <climits>
 
 namespace QtUniversalImageLoader {
 
@@ -30,16 +33,33 @@ QByteArray header(bool keyed)
     return keyed ? QByteArray("CCZp\x00\x00\x00\x00\x00\x00\x00\x00", 12) : QByteArray("CCZ!\x00\x00\x00\x02\x00\x00\x00\x00", 12);
 }
 
+// Inflates into a buffer of the declared length and stops the moment the stream would go
+// beyond it, so a small file cannot claim little and inflate to gigabytes.
 QByteArray inflate(const QByteArray& compressed, const QString& path)
 {
+    const Error failed(QStringLiteral("%1: Failed to decompress data").arg(path));
     if (compressed.size() < 4)
-        throw Error(QStringLiteral("%1: Failed to decompress data").arg(path));
+        throw failed;
     const qint64 declared = qFromBigEndian<quint32>(compressed.constData());
-    if (declared > MaxContent || declared > MaxRatio * (compressed.size() - 4))
-        throw Error(QStringLiteral("%1: Failed to decompress data").arg(path));
-    const QByteArray content = qUncompress(compressed);
-    if (content.isEmpty())
-        throw Error(QStringLiteral("%1: Failed to decompress data").arg(path));
+    const qint64 input = compressed.size() - 4;
+    if (declared == 0 || declared > MaxContent || declared > MaxRatio * input || input > qint64(UINT_MAX))
+        throw failed;
+    QByteArray content(qsizetype(declared), Qt::Uninitialized);
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        throw failed;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData() + 4));
+    stream.avail_in = uInt(input);
+    stream.next_out = reinterpret_cast<Bytef*>(content.data());
+    stream.avail_out = uInt(declared);
+    // With all input and the whole buffer given at once, anything but the stream's end means
+    // corrupt data or more output than declared.
+    const int result = ::inflate(&stream, Z_FINISH);
+    const qint64 produced = qint64(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced == 0)
+        throw failed;
+    content.truncate(qsizetype(produced));
     return content;
 }
 

@@ -13,7 +13,8 @@ namespace QtUniversalImageLoader {
 // digits, and the random nonce follows the header. A wrong key fails authentication and is
 // reported as EncryptedPvrError "%1: Invalid encryption key"; keys are never logged.
 // The declared length is checked (at most 1 GiB and 1032 times the compressed size) before
-// anything is inflated.
+// anything is inflated, and the content is inflated into a buffer of that length: a stream
+// that holds more is refused as soon as it overflows the buffer.
 class CczContainer
 {
 public:

@@ -40,7 +40,8 @@ void setRgb(uchar out[4], int r, int g, int b)
     out[3] = 255;
 }
 
-void decodeIndividualOrDifferential(quint64 v, bool differential, uchar out[16][4])
+// A non-opaque punch-through block has no modifier for index 0 (its index 2 is transparent).
+void decodeIndividualOrDifferential(quint64 v, bool differential, bool punchThrough, uchar out[16][4])
 {
     int base[2][3];
     for (int c = 0; c < 3; ++c) {
@@ -60,7 +61,8 @@ void decodeIndividualOrDifferential(quint64 v, bool differential, uchar out[16][
     for (int i = 0; i < 16; ++i) {
         const int x = i / 4, y = i % 4;
         const int sub = flip ? (y >= 2) : (x >= 2);
-        const int m = modifierOfIndex(table[sub], pixelIndex(v, i));
+        const int index = pixelIndex(v, i);
+        const int m = punchThrough && index == 0 ? 0 : modifierOfIndex(table[sub], index);
         setRgb(out[i], base[sub][0] + m, base[sub][1] + m, base[sub][2] + m);
     }
 }
@@ -128,19 +130,56 @@ void decodePlanar(quint64 v, uchar out[16][4])
 
 } // namespace
 
+namespace {
+
+enum class Mode { Individual, Differential, T, H, Planar };
+
+// ETC2 selects T, H and planar mode by an overflowing differential colour.
+Mode modeOf(quint64 v, bool differential)
+{
+    if (!differential)
+        return Mode::Individual;
+    if (unsigned(bits(v, 63, 5) + signed3(bits(v, 58, 3))) > 31u)
+        return Mode::T;
+    if (unsigned(bits(v, 55, 5) + signed3(bits(v, 50, 3))) > 31u)
+        return Mode::H;
+    if (unsigned(bits(v, 47, 5) + signed3(bits(v, 42, 3))) > 31u)
+        return Mode::Planar;
+    return Mode::Differential;
+}
+
+void decodeMode(quint64 v, Mode mode, bool punchThrough, uchar out[16][4])
+{
+    switch (mode) {
+    case Mode::T: return decodeT(v, out);
+    case Mode::H: return decodeH(v, out);
+    case Mode::Planar: return decodePlanar(v, out);
+    default: return decodeIndividualOrDifferential(v, mode == Mode::Differential, punchThrough, out);
+    }
+}
+
+} // namespace
+
 void EtcDecoder::decodeColourBlock(const uchar* block, bool etc2, uchar out[16][4])
 {
     const quint64 v = bigEndian64(block);
     const bool differential = (v >> 33) & 1;
-    if (etc2 && differential) {
-        if (unsigned(bits(v, 63, 5) + signed3(bits(v, 58, 3))) > 31u)
-            return decodeT(v, out);
-        if (unsigned(bits(v, 55, 5) + signed3(bits(v, 50, 3))) > 31u)
-            return decodeH(v, out);
-        if (unsigned(bits(v, 47, 5) + signed3(bits(v, 42, 3))) > 31u)
-            return decodePlanar(v, out);
+    decodeMode(v, etc2 ? modeOf(v, differential) : (differential ? Mode::Differential : Mode::Individual), false, out);
+}
+
+void EtcDecoder::decodePunchThroughBlock(const uchar* block, uchar out[16][4])
+{
+    const quint64 v = bigEndian64(block);
+    // The differential bit says "opaque"; there is no individual mode.
+    const bool opaque = (v >> 33) & 1;
+    const Mode mode = modeOf(v, true);
+    decodeMode(v, mode, !opaque, out);
+    if (opaque || mode == Mode::Planar)
+        return;
+    for (int i = 0; i < 16; ++i) {
+        if (pixelIndex(v, i) == 2)
+            out[i][0] = out[i][1] = out[i][2] = out[i][3] = 0;
     }
-    decodeIndividualOrDifferential(v, differential, out);
 }
 
 void EtcDecoder::decodeAlphaBlock(const uchar* block, uchar out[16])
@@ -153,7 +192,7 @@ void EtcDecoder::decodeAlphaBlock(const uchar* block, uchar out[16])
 
 QImage EtcDecoder::decode(const QByteArray& blocks, int width, int height, int format)
 {
-    if (format != Etc1 && format != Etc2Rgb && format != Etc2Rgba)
+    if (format != Etc1 && format != Etc2Rgb && format != Etc2RgbA1 && format != Etc2Rgba)
         throw Error(QStringLiteral("Unknown ETC format %1").arg(format));
     const int blockBytes = format == Etc2Rgba ? 16 : 8;
     const qint64 across = (qint64(width) + 3) / 4, down = (qint64(height) + 3) / 4;
@@ -172,7 +211,10 @@ QImage EtcDecoder::decode(const QByteArray& blocks, int width, int height, int f
                 decodeAlphaBlock(block, alpha);
                 block += 8;
             }
-            decodeColourBlock(block, format != Etc1, texels);
+            if (format == Etc2RgbA1)
+                decodePunchThroughBlock(block, texels);
+            else
+                decodeColourBlock(block, format != Etc1, texels);
             for (int i = 0; i < 16; ++i) {
                 const int x = int(bx * 4) + i / 4, y = int(by * 4) + i % 4;
                 if (x >= width || y >= height)
@@ -180,7 +222,7 @@ QImage EtcDecoder::decode(const QByteArray& blocks, int width, int height, int f
                 uchar* px = image.scanLine(y) + x * 4;
                 for (int c = 0; c < 3; ++c)
                     px[c] = texels[i][c];
-                px[3] = format == Etc2Rgba ? alpha[i] : 255;
+                px[3] = format == Etc2Rgba ? alpha[i] : texels[i][3];
             }
         }
     }

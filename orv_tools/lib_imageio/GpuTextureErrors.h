@@ -2,18 +2,15 @@
 
 #include "Error.h"
 
-#include <QFile>
+#include <QString>
 
-// The failures of the GPU texture codecs, raised while no such codec is linked.
+// Messages shared by the GPU texture readers and writers.
 namespace QtUniversalImageLoader::GpuTextureErrors {
 
-// Names the system's reason when the file cannot even be opened.
-inline Error decodeFailed(const QString& path)
+// A file that cannot be opened or parsed, with the reason.
+inline Error loadFailed(const QString& path, const QString& reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error(QStringLiteral("%1: Failed to decode texture. (%2)").arg(path, file.errorString()));
-    return Error(QStringLiteral("%1: Failed to decode texture.").arg(path));
+    return Error(QStringLiteral("Couldn't load texture: %1 (%2)").arg(path, reason));
 }
 
 inline Error transcodeFailed()

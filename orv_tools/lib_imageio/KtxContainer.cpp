@@ -1,6 +1,8 @@
 #include "KtxContainer.h"
 
 #include "Error.h"
+#include "KtxFormatTable.h"
+#include "PvrTexLibWrapper/PvrPixelFormat.h"
 
 #include <QtEndian>
 
@@ -105,14 +107,54 @@ QByteArray serializeKeyValues(const QMap<QByteArray, QByteArray>& keyValues)
     return out;
 }
 
+struct Sample
+{
+    int bitOffset, bitLength, channel;
+    quint32 upper;
+};
+
+// Samples of a PVR pixel format in KtxFormatTable: uncompressed channels (the first channel in
+// the highest bits of a packed word, or one byte each), or the blocks of BC1 with alpha and BC3.
+QList<Sample> pvrPixelSamples(quint64 format, int* model)
+{
+    if (format == PvrPixelFormat::Dxt1) {
+        *model = 128;  // BC1A
+        return {{0, 64, 1, 0xFFFFFFFFu}};
+    }
+    if (format == PvrPixelFormat::Dxt5) {
+        *model = 130;  // BC3
+        return {{0, 64, 15, 0xFFFFFFFFu}, {64, 64, 0, 0xFFFFFFFFu}};
+    }
+    const KtxFormatTable::Entry* entry = KtxFormatTable::byPvrFormat(format);
+    // Swizzled formats are described as the R8 or R8G8 they are stored as.
+    const bool swizzled = entry && entry->swizzle[0] != '\0';
+    int count = 0, total = 0;
+    for (; count < 4 && ((format >> (8 * count)) & 0xFF); ++count)
+        total += int((format >> (32 + 8 * count)) & 0xFF);
+    const bool bytewise = total == 8 * count;
+    QList<Sample> samples;
+    int shift = total;
+    for (int c = 0; c < count; ++c) {
+        const int bits = int((format >> (32 + 8 * c)) & 0xFF);
+        shift -= bits;
+        int channel = c;
+        if (!swizzled) {
+            switch (char((format >> (8 * c)) & 0xFF)) {
+            case 'r': case 'l': channel = 0; break;
+            case 'g': channel = 1; break;
+            case 'b': channel = 2; break;
+            default: channel = 15; break;
+            }
+        }
+        samples.append({bytewise ? 8 * c : shift, bits, channel, (1u << bits) - 1});
+    }
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.bitOffset < b.bitOffset; });
+    return samples;
+}
+
 // The basic block of a Khronos data format descriptor for the layouts this code writes.
 QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFormat, bool premultiplied)
 {
-    struct Sample
-    {
-        int bitOffset, bitLength, channel;
-        quint32 upper;
-    };
     QList<Sample> samples;
     int model = 1;  // RGBSDA
     const bool integer = vkFormat == 41;
@@ -135,6 +177,9 @@ QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFo
     case KtxContainer::Kind::Astc:
         model = KtxContainer::AstcColourModel;
         samples = {{0, 128, 0, 0xFFFFFFFFu}};
+        break;
+    case KtxContainer::Kind::PvrPixels:
+        samples = pvrPixelSamples(layout.pvrFormat, &model);
         break;
     default:
         throw Error(QStringLiteral("no data format descriptor for Vulkan format %1").arg(vkFormat));
@@ -198,6 +243,12 @@ KtxContainer parseKtx1(const QByteArray& bytes)
         throw Error(QStringLiteral("truncated file"));
     const quint32 imageSize = r.u32(qint64(levelOffset));
     k.level0 = r.bytes(levelOffset + 4, imageSize);
+    // Texels of big-endian files are swapped in units of glTypeSize.
+    if (endianness != 0x04030201u && (k.glTypeSize == 2 || k.glTypeSize == 4)) {
+        const qsizetype unit = qsizetype(k.glTypeSize);
+        for (qsizetype i = 0; i + unit <= k.level0.size(); i += unit)
+            std::reverse(k.level0.begin() + i, k.level0.begin() + i + unit);
+    }
     return k;
 }
 
@@ -247,6 +298,23 @@ KtxContainer parseKtx2(const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+constexpr quint32 GlBgra = 0x80E1;
+
+KtxContainer::Layout tableLayout(const KtxFormatTable::Entry* entry, quint32 format, int version)
+{
+    if (!entry)
+        return {};
+    const bool srgb = KtxFormatTable::isSrgb(*entry, format, version);
+    const quint64 f = entry->pvrFormat;
+    if (PvrPixelFormat::isGeneric(f))
+        return {KtxContainer::Kind::PvrPixels, 1, 1, int(PvrPixelFormat::levelSize(f, 1, 1)), srgb, f};
+    return {KtxContainer::Kind::PvrPixels, 4, 4, int(PvrPixelFormat::levelSize(f, 4, 4)), srgb, f};
+}
+
+} // namespace
+
 KtxContainer::Layout KtxContainer::layout() const
 {
     const auto astc = [](int index, bool srgb) {
@@ -254,6 +322,9 @@ KtxContainer::Layout KtxContainer::layout() const
     };
     if (version == 1) {
         const quint32 f = glInternalFormat;
+        // BGRA pixels share their internal formats with RGBA.
+        if (glFormat == GlBgra)
+            return tableLayout(KtxFormatTable::byGlFormat(f, glFormat), f, version);
         switch (f) {
         case 0x1908: case 0x8058: case 0x8D7C: return {Kind::Rgba8, 1, 1, 4, false};
         case 0x8C43: return {Kind::Rgba8, 1, 1, 4, true};
@@ -262,6 +333,8 @@ KtxContainer::Layout KtxContainer::layout() const
         case 0x8D64: return {Kind::Etc1, 4, 4, 8, false};
         case 0x9274: return {Kind::Etc2Rgb, 4, 4, 8, false};
         case 0x9275: return {Kind::Etc2Rgb, 4, 4, 8, true};
+        case 0x9276: return {Kind::Etc2RgbA1, 4, 4, 8, false};
+        case 0x9277: return {Kind::Etc2RgbA1, 4, 4, 8, true};
         case 0x9278: return {Kind::Etc2Rgba, 4, 4, 16, false};
         case 0x9279: return {Kind::Etc2Rgba, 4, 4, 16, true};
         default:
@@ -269,7 +342,7 @@ KtxContainer::Layout KtxContainer::layout() const
                 return astc(int(f - 0x93B0), false);
             if (f >= 0x93D0 && f <= 0x93DD)
                 return astc(int(f - 0x93D0), true);
-            return {};
+            return tableLayout(KtxFormatTable::byGlFormat(f, glFormat), f, version);
         }
     }
     switch (vkFormat) {
@@ -279,6 +352,8 @@ KtxContainer::Layout KtxContainer::layout() const
     case 29: return {Kind::Rgb8, 1, 1, 3, true};
     case 147: return {Kind::Etc2Rgb, 4, 4, 8, false};
     case 148: return {Kind::Etc2Rgb, 4, 4, 8, true};
+    case 149: return {Kind::Etc2RgbA1, 4, 4, 8, false};
+    case 150: return {Kind::Etc2RgbA1, 4, 4, 8, true};
     case 151: return {Kind::Etc2Rgba, 4, 4, 16, false};
     case 152: return {Kind::Etc2Rgba, 4, 4, 16, true};
     case 0:
@@ -288,7 +363,7 @@ KtxContainer::Layout KtxContainer::layout() const
     default:
         if (vkFormat >= 157 && vkFormat <= 184)
             return astc(int(vkFormat - 157) / 2, (vkFormat - 157) % 2 == 1);
-        return {};
+        return tableLayout(KtxFormatTable::byVkFormat(vkFormat, text("KTXswizzle")), vkFormat, version);
     }
 }
 
@@ -299,9 +374,32 @@ qint64 KtxContainer::expectedLevelSize() const
         return -1;
     const qint64 across = (qint64(width) + l.blockWidth - 1) / l.blockWidth;
     const qint64 down = (qint64(height) + l.blockHeight - 1) / l.blockHeight;
-    if (l.kind == Kind::Rgb8 && version == 1)
-        return ((across * 3 + 3) & ~qint64(3)) * down;  // KTX1 rows are 4-byte aligned
+    if (l.blockWidth == 1 && version == 1)
+        return ((across * l.blockBytes + 3) & ~qint64(3)) * down;  // KTX1 rows are 4-byte aligned
     return across * down * l.blockBytes;
+}
+
+QByteArray KtxContainer::packedLevel() const
+{
+    const Layout l = layout();
+    const qint64 rowBytes = qint64(width) * l.blockBytes, paddedRowBytes = (rowBytes + 3) & ~qint64(3);
+    if (version != 1 || l.blockWidth != 1 || rowBytes == paddedRowBytes)
+        return level0;
+    QByteArray packed(qsizetype(rowBytes * height), Qt::Uninitialized);
+    for (int y = 0; y < height; ++y)
+        memcpy(packed.data() + y * rowBytes, level0.constData() + y * paddedRowBytes, size_t(rowBytes));
+    return packed;
+}
+
+QByteArray KtxContainer::paddedRows(const QByteArray& packed, int width, int height, int bytesPerPixel)
+{
+    const qint64 rowBytes = qint64(width) * bytesPerPixel, paddedRowBytes = (rowBytes + 3) & ~qint64(3);
+    if (rowBytes == paddedRowBytes)
+        return packed;
+    QByteArray padded(qsizetype(paddedRowBytes * height), '\0');
+    for (int y = 0; y < height; ++y)
+        memcpy(padded.data() + y * paddedRowBytes, packed.constData() + y * rowBytes, size_t(rowBytes));
+    return padded;
 }
 
 KtxContainer KtxContainer::parse(const QByteArray& bytes)

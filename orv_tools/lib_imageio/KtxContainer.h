@@ -15,8 +15,9 @@ namespace QtUniversalImageLoader {
 // array layers or depth slices are refused, further mip levels ignored.
 struct KtxContainer
 {
-    // How level 0 stores its texels; Unknown for formats this code does not lay out.
-    enum class Kind { Unknown, Rgba8, Rgb8, Etc1, Etc2Rgb, Etc2Rgba, Astc, Basis };
+    // How level 0 stores its texels; Unknown for formats this code does not lay out. PvrPixels:
+    // a format of KtxFormatTable, whose pixels the PVR texture layer knows (Layout::pvrFormat).
+    enum class Kind { Unknown, Rgba8, Rgb8, Etc1, Etc2Rgb, Etc2RgbA1, Etc2Rgba, Astc, Basis, PvrPixels };
     struct Layout
     {
         Kind kind = Kind::Unknown;
@@ -24,6 +25,7 @@ struct KtxContainer
         int blockHeight = 1;
         int blockBytes = 0;
         bool srgb = false;
+        quint64 pvrFormat = 0;
     };
 
     enum : quint32 { NoSupercompression = 0, BasisLzScheme = 1, ZstdScheme = 2 };
@@ -46,8 +48,12 @@ struct KtxContainer
     QByteArray level0;                       // inflated, except Basis content
 
     Layout layout() const;
-    // Bytes level 0 must hold for the layout; -1 when unknown.
+    // Bytes level 0 must hold for the layout; -1 when unknown. Uncompressed rows of KTX1 files
+    // are padded to 4 bytes.
     qint64 expectedLevelSize() const;
+    // Level 0 of an uncompressed KTX1 layout with its row padding taken out, or put in.
+    QByteArray packedLevel() const;
+    static QByteArray paddedRows(const QByteArray& packed, int width, int height, int bytesPerPixel);
 
     // Throws Error with a short reason.
     static KtxContainer parse(const QByteArray& bytes);

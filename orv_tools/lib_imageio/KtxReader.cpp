@@ -14,13 +14,15 @@ namespace QtUniversalImageLoader {
 
 QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
 {
+    QString wrapperFailure;
     try {
         KtxTextureWrapper wrapper;
         wrapper.fromMemory(bytes);
         if (wrapper.isDecodable())
             return wrapper.ktxToImage();
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // What the wrapper cannot decode, the level decoder may.
+        wrapperFailure = e.message();
     }
     KtxContainer texture;
     try {
@@ -28,17 +30,19 @@ QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
     } catch (const Error& e) {
         if (e.message() == QLatin1String("Out of memory"))
             throw Error(QStringLiteral("%1: Out of memory.").arg(path));
-        throw GpuTextureErrors::decodeFailed(path);
+        throw GpuTextureErrors::loadFailed(path, e.message());
     }
     if (texture.layout().kind == KtxContainer::Kind::Basis)
-        throw GpuTextureErrors::decodeFailed(path);
+        throw GpuTextureErrors::loadFailed(path, wrapperFailure);
     try {
         return TextureLevelDecoder::decode(texture);
     } catch (const Error& e) {
         // The processor check explains itself.
         if (e.message().contains(QLatin1String("AVX2")))
             throw;
-        throw GpuTextureErrors::decodeFailed(path);
+        if (e.message().startsWith(QLatin1String("Out of memory")))
+            throw Error(QStringLiteral("%1: Out of memory.").arg(path));
+        throw GpuTextureErrors::loadFailed(path, e.message());
     }
 }
 
@@ -50,7 +54,7 @@ QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
             info->format = suffix;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw GpuTextureErrors::decodeFailed(path);
+            throw GpuTextureErrors::loadFailed(path, file.errorString());
         return decode(file.readAll(), path);
     }
     if (suffix == QLatin1String("zktx")) {

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
+#include "PvrTexLibWrapper/PvrPixelFormat.h"
 
 namespace QtUniversalImageLoader {
 
@@ -37,9 +38,12 @@ QImage TextureLevelDecoder::decode(const KtxContainer& texture)
     }
     case Kind::Etc1: return EtcDecoder::decode(texture.level0, width, height, EtcEncoder::Etc1);
     case Kind::Etc2Rgb: return EtcDecoder::decode(texture.level0, width, height, EtcEncoder::Etc2Rgb);
+    case Kind::Etc2RgbA1: return EtcDecoder::decode(texture.level0, width, height, EtcDecoder::Etc2RgbA1);
     case Kind::Etc2Rgba: return EtcDecoder::decode(texture.level0, width, height, EtcEncoder::Etc2Rgba);
     case Kind::Astc:
         return AstcCodec::decompress(texture.level0, width, height, layout.blockWidth, layout.blockHeight, layout.srgb);
+    case Kind::PvrPixels:
+        return PvrPixelFormat::decode(layout.pvrFormat, texture.packedLevel(), width, height, layout.srgb);
     default: throw Error(QStringLiteral("Unsupported texture format"));
     }
 }

@@ -16,6 +16,7 @@ constexpr int HeaderSize = 128;  // magic + header
 // Pixel format flags, then header flags and caps.
 constexpr quint32 FourCc = 0x4, Rgb = 0x40, AlphaPixels = 0x1, Alpha = 0x2, Luminance = 0x20000;
 constexpr quint32 MipMapCount = 0x20000, Complex = 0x8, Texture = 0x1000, MipMap = 0x400000;
+constexpr quint64 Bgr888 = 0x8080800726762ull;  // channels b, g, r of 8 bits each
 
 quint32 fourCc(const char* text)
 {
@@ -82,9 +83,10 @@ PvrTextureData DdsFile::parse(const QByteArray& bytes)
             case 71: case 72: t.pixelFormat = PvrPixelFormat::Dxt1; break;
             case 74: case 75: t.pixelFormat = PvrPixelFormat::Dxt3; break;
             case 77: case 78: t.pixelFormat = PvrPixelFormat::Dxt5; break;
+            case 97: case 98: case 99: t.pixelFormat = PvrPixelFormat::Bc7; break;
             default: throw Error(QStringLiteral("unsupported DXGI format %1").arg(dxgi));
             }
-            if (dxgi == 29 || dxgi == 91 || dxgi == 72 || dxgi == 75 || dxgi == 78)
+            if (dxgi == 29 || dxgi == 91 || dxgi == 72 || dxgi == 75 || dxgi == 78 || dxgi == 99)
                 t.colourSpace = PvrTextureData::Srgb;
         } else if (code == fourCc("DXT1")) {
             t.pixelFormat = PvrPixelFormat::Dxt1;
@@ -133,11 +135,14 @@ PvrTextureData DdsFile::parse(const QByteArray& bytes)
 
 QByteArray DdsFile::serialize(const PvrTextureData& source)
 {
-    // RGBA bytes are stored in the B, G, R, A order that every DDS reader knows.
+    // RGB and RGBA bytes are stored in the B, G, R(, A) order that every DDS reader knows; readers
+    // that ignore the masks take 24- and 32-bit pixels that way.
     PvrTextureData t = source;
-    if (t.pixelFormat == PvrPixelFormat::Rgba8888) {
-        t.pixelFormat = PvrPixelFormat::Bgra8888;
-        for (qsizetype i = 0; i + 3 < t.data.size(); i += 4)
+    if (t.pixelFormat == PvrPixelFormat::Rgba8888 || t.pixelFormat == PvrPixelFormat::Rgb888) {
+        const bool alpha = t.pixelFormat == PvrPixelFormat::Rgba8888;
+        const int bytes = alpha ? 4 : 3;
+        t.pixelFormat = alpha ? PvrPixelFormat::Bgra8888 : Bgr888;
+        for (qsizetype i = 0; i + bytes - 1 < t.data.size(); i += bytes)
             std::swap(t.data[i], t.data[i + 2]);
     }
     quint32 pfFlags = 0, code = 0, bits = 0;

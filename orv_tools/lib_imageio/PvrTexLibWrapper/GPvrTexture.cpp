@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "GpuTextureErrors.h"
 #include "KtxContainer.h"
+#include "KtxFormatTable.h"
 #include "PvrPixelFormat.h"
 #include "PvrV3File.h"
 #include "TextureFormatCodes.h"
@@ -44,7 +45,28 @@ PvrTextureData fromKtx(const QByteArray& bytes)
     return t;
 }
 
-// The KTX container of a texture of RGBA8, ETC or ASTC pixels; none for other formats.
+// Header fields and level 0 of a format of KtxFormatTable.
+void setTableFormat(KtxContainer& k, const KtxFormatTable::Entry& e, const PvrTextureData& t, bool srgb)
+{
+    if (k.version == 1) {
+        k.glInternalFormat = srgb && e.glInternalFormatSrgb ? e.glInternalFormatSrgb : e.glInternalFormat;
+        k.glFormat = e.glFormat;
+        k.glType = e.glType;
+        k.glTypeSize = e.glTypeSize;
+        k.glBaseInternalFormat = e.glBaseInternalFormat;
+    } else {
+        k.vkFormat = srgb && e.vkFormatSrgb ? e.vkFormatSrgb : e.vkFormat;
+        if (e.swizzle[0] != '\0')
+            k.setText("KTXswizzle", e.swizzle);
+    }
+    const KtxContainer::Layout layout = k.layout();
+    k.level0 = k.version == 1 && layout.blockWidth == 1
+                   ? KtxContainer::paddedRows(t.level(0), t.width, t.height, layout.blockBytes)
+                   : t.level(0);
+}
+
+// The KTX container of a texture of RGBA8, ETC, ASTC or KtxFormatTable pixels; none for other
+// formats.
 std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
 {
     const bool srgb = t.colourSpace == PvrTextureData::Srgb;
@@ -64,28 +86,35 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
         code = f == PvrPixelFormat::Etc2Rgb ? Etc2RgbCode : Etc2RgbaCode;
     else if (f >= PvrPixelFormat::Astc4x4 && f <= PvrPixelFormat::Astc12x12)
         code = FirstAstcCode + int(f - PvrPixelFormat::Astc4x4);
-    if (code < 0 || (version == 2 && code == EtcCode1))
+    const KtxFormatTable::Entry* entry = KtxFormatTable::byPvrFormat(f);
+    if ((code < 0 && !entry) || (version == 2 && code == EtcCode1))
         return std::nullopt;
     if (version == 1) {
-        k.glInternalFormat = quint32(code == 0 ? toGlFormat(colorSpace)
-                                     : code <= Etc2RgbaCode ? etcGlFormat(code, colorSpace)
-                                                            : toGlAstcFormat(code, colorSpace));
-        if (code == 0) {
-            k.glType = 0x1401;
-            k.glFormat = 0x1908;
+        if (!entry) {
+            k.glInternalFormat = quint32(code == 0 ? toGlFormat(colorSpace)
+                                         : code <= Etc2RgbaCode ? etcGlFormat(code, colorSpace)
+                                                                : toGlAstcFormat(code, colorSpace));
+            if (code == 0) {
+                k.glType = 0x1401;
+                k.glFormat = 0x1908;
+            }
+            k.glBaseInternalFormat = (code == EtcCode1 || code == Etc2RgbCode) ? 0x1907 : 0x1908;
         }
-        k.glBaseInternalFormat = (code == EtcCode1 || code == Etc2RgbCode) ? 0x1907 : 0x1908;
         k.setText("KTXorientation", t.orientation == flippedY ? "S=r,T=u" : "S=r,T=d");
         if (t.premultiplied)
             k.keyValues.insert("KTXpremultipliedAlpha", QByteArray("\x01\x00\x00\x00", 4));
     } else {
-        k.vkFormat = quint32(code == 0 ? toVkFormat(colorSpace)
-                             : code <= Etc2RgbaCode ? etcVkFormat(code, colorSpace)
-                                                    : 157 + 2 * (code - FirstAstcCode) + (srgb ? 1 : 0));
+        if (!entry)
+            k.vkFormat = quint32(code == 0 ? toVkFormat(colorSpace)
+                                 : code <= Etc2RgbaCode ? etcVkFormat(code, colorSpace)
+                                                        : 157 + 2 * (code - FirstAstcCode) + (srgb ? 1 : 0));
         k.setText("KTXorientation", t.orientation == flippedY ? "ru" : "rd");
     }
     k.setText("KTXwriter", QCoreApplication::applicationName().toUtf8());
-    k.level0 = t.level(0);
+    if (entry)
+        setTableFormat(k, *entry, t, srgb);
+    else
+        k.level0 = t.level(0);
     return k;
 }
 
@@ -96,7 +125,7 @@ GPvrTexture::GPvrTexture(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Couldn't load texture: ") + path);
+        throw GpuTextureErrors::loadFailed(path, file.errorString());
     const QByteArray bytes = file.readAll();
     try {
         if (PvrV3File::looksLike(bytes))
@@ -108,7 +137,7 @@ GPvrTexture::GPvrTexture(const QString& path)
     } catch (const Error& e) {
         if (e.message().startsWith(QLatin1String("Out of memory")))
             throw failure(QStringLiteral("Out of memory."));
-        throw Error(QStringLiteral("Couldn't load texture: ") + path);
+        throw GpuTextureErrors::loadFailed(path, e.message());
     }
 }
 
@@ -120,7 +149,7 @@ GPvrTexture::GPvrTexture(const QByteArray& data, const QString& name)
     } catch (const Error& e) {
         if (e.message().startsWith(QLatin1String("Out of memory")))
             throw failure(QStringLiteral("Out of memory."));
-        throw Error(QStringLiteral("Provided pointer to texture data is invalid"));
+        throw Error(QStringLiteral("Provided pointer to texture data is invalid (%1)").arg(e.message()));
     }
 }
 

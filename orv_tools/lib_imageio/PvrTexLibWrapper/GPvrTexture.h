@@ -17,8 +17,9 @@ namespace QtUniversalImageLoader {
 // data"); PVRTC1 and PVRTC2 are decoded by our own decoder. Files keep all their mip levels,
 // but only level 0 is converted or decoded.
 //
-// Loading throws Error "Couldn't load texture: <path>" or "Provided pointer to texture data is
-// invalid"; decoding throws "<name>: Failed to decode texture." or "<name>: Out of memory.".
+// Loading throws Error "Couldn't load texture: <path> (<reason>)" or "Provided pointer to texture
+// data is invalid (<reason>)"; decoding throws "<name>: Failed to decode texture." or "<name>: Out
+// of memory.".
 class GPvrTexture
 {
 public:

@@ -1,6 +1,7 @@
 #include "PvrPixelFormat.h"
 
 #include "AstcCodec.h"
+#include "Bc7Decoder.h"
 #include "Error.h"
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
@@ -105,8 +106,8 @@ qint64 PvrPixelFormat::levelSize(quint64 format, int width, int height)
     case Pvrtc1_4bppRgb: case Pvrtc1_4bppRgba: return PvrtcDecoder::levelSize(width, height, 4, PvrtcDecoder::Pvrtc1);
     case Pvrtc2_2bpp: return PvrtcDecoder::levelSize(width, height, 2, PvrtcDecoder::Pvrtc2);
     case Pvrtc2_4bpp: return PvrtcDecoder::levelSize(width, height, 4, PvrtcDecoder::Pvrtc2);
-    case Etc1: case Dxt1: case Etc2Rgb: return blocks(4, 4, 8);
-    case Dxt3: case Dxt5: case Etc2Rgba: return blocks(4, 4, 16);
+    case Etc1: case Dxt1: case Etc2Rgb: case Etc2RgbA1: return blocks(4, 4, 8);
+    case Dxt3: case Dxt5: case Bc7: case Etc2Rgba: return blocks(4, 4, 16);
     default:
         if (format >= Astc4x4 && format <= Astc12x12)
             return blocks(astcBlocks[format - Astc4x4][0], astcBlocks[format - Astc4x4][1], 16);
@@ -157,7 +158,9 @@ QImage PvrPixelFormat::decode(quint64 format, const QByteArray& level, int width
     switch (format) {
     case Etc1: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc1);
     case Etc2Rgb: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc2Rgb);
+    case Etc2RgbA1: return EtcDecoder::decode(level, width, height, EtcDecoder::Etc2RgbA1);
     case Etc2Rgba: return EtcDecoder::decode(level, width, height, EtcEncoder::Etc2Rgba);
+    case Bc7: return Bc7Decoder::decode(level, width, height);
     case Pvrtc1_2bppRgb: case Pvrtc1_2bppRgba: return PvrtcDecoder::decode(level, width, height, 2, PvrtcDecoder::Pvrtc1);
     case Pvrtc1_4bppRgb: case Pvrtc1_4bppRgba: return PvrtcDecoder::decode(level, width, height, 4, PvrtcDecoder::Pvrtc1);
     case Pvrtc2_2bpp: return PvrtcDecoder::decode(level, width, height, 2, PvrtcDecoder::Pvrtc2);

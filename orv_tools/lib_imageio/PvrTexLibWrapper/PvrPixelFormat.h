@@ -15,7 +15,8 @@ class PvrPixelFormat
 public:
     enum : quint64 {
         Pvrtc1_2bppRgb = 0, Pvrtc1_2bppRgba = 1, Pvrtc1_4bppRgb = 2, Pvrtc1_4bppRgba = 3, Pvrtc2_2bpp = 4,
-        Pvrtc2_4bpp = 5, Etc1 = 6, Dxt1 = 7, Dxt3 = 9, Dxt5 = 11, Etc2Rgb = 22, Etc2Rgba = 23, Astc4x4 = 27,
+        Pvrtc2_4bpp = 5, Etc1 = 6, Dxt1 = 7, Dxt3 = 9, Dxt5 = 11, Bc7 = 15, Etc2Rgb = 22, Etc2Rgba = 23, Etc2RgbA1 = 24,
+        Astc4x4 = 27,
         Astc12x12 = 40, BasisEtc1s = 51, BasisUastc = 52,
         Rgba8888 = 0x808080861626772ull, Bgra8888 = 0x808080861726762ull, Rgb888 = 0x8080800626772ull,
         Rgb565 = 0x5060500626772ull, Rgba4444 = 0x404040461626772ull, Rgba5551 = 0x105050561626772ull,

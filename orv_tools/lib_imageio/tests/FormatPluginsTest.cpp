@@ -207,12 +207,13 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("c.astc"), {}); }),
               dir.filePath("c.astc") + ": File too small to be a valid ASTC file");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("x.dds"), {}); }), dir.filePath("x.dds") + ": File not found");
-    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }), dir.filePath("d.ktx") + ": Failed to decode texture.");
-    // A missing texture says why instead of blaming the decoder.
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("d.ktx"), {}); }),
+              "Couldn't load texture: " + dir.filePath("d.ktx") + " (not a KTX file)");
+    // A missing texture says why.
     const QString noSuchFile = QString::fromLocal8Bit(strerror(ENOENT));
     for (const char* missing : {"m.ktx", "m.ktx2"})
         EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath(missing), {}); }),
-                  dir.filePath(missing) + ": Failed to decode texture. (" + noSuchFile + ")");
+                  "Couldn't load texture: " + dir.filePath(missing) + " (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.zktx"), {}); }),
               dir.filePath("m.zktx") + ": Failed to load file (" + noSuchFile + ")");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("m.basis"), {}); }),
@@ -228,9 +229,9 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
               "Unknown ASTC block dimension in toAstcBlockDimension");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("x.pvr", false, true)->write("x.pvr", image, "PVR", options); }),
               "Unsupported output format in PvrTexLibWriter: PVR");
-    options.pixelFormat = 3;
+    options.pixelFormat = 25;  // zktx holds KTX (version 1), which has no Basis content
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.zktx"), "zktx", image, options); }),
-              "Failed to transcode PVR data");
+              "Basis Universal compression requires KTX2 format");
     options.pixelFormat = 27;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
               "Failed to transcode PVR data");

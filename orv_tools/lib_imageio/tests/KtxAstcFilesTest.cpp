@@ -123,6 +123,22 @@ TEST(AstcFiles, brokenFilesAndUnsupportedProcessorsGiveClearErrors)
               "Unknown ASTC block dimension in toAstcBlockDimension");
 }
 
+TEST(AstcFiles, sidesBeyondTheHeaderFieldsAreRefusedBeforeWriting)
+{
+    QTemporaryDir dir;
+    const int tooLong = 1 << 24;
+    for (const QSize& size : {QSize(tooLong, 4), QSize(4, tooLong)}) {
+        QImage image(size, QImage::Format_Mono);
+        image.fill(1);
+        const QString path = dir.filePath("wide.astc");
+        EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor(path, false, true)->write(path, image, "astc", codeOptions(11, 2, 0)); }),
+                  QStringLiteral("An image of %1 x %2 pixels does not fit an .astc file (at most 16777215 pixels each way)")
+                      .arg(size.width())
+                      .arg(size.height()));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 TEST(KtxFiles, everyRoutedCodeRoundTrips)
 {
     QTemporaryDir dir;
@@ -154,6 +170,73 @@ TEST(KtxFiles, everyRoutedCodeRoundTrips)
             continue;
         const KtxContainer k = KtxContainer::parse(readBytes(path));
         EXPECT_EQ(k.version == 1 ? k.glInternalFormat : k.vkFormat, c.format) << path.toStdString();
+    }
+}
+
+// The uncompressed packings and BC1/BC3 go through the PVR texture layer into every KTX
+// container: KTX1 by OpenGL format and type (rows padded to 4 bytes), KTX2 by Vulkan format,
+// alpha and luminance-alpha as R8 and R8G8 with a swizzle.
+TEST(KtxFiles, packedAndBcCodesAreWrittenInEveryContainer)
+{
+    QTemporaryDir dir;
+    const QImage image = TestImages::pattern(19, 13, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGBA8888);
+    // Luminance by the Rec. 709 weights.
+    QImage grey = image;
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* p = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x, p += 4)
+            p[0] = p[1] = p[2] = uchar(qRound(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]));
+    }
+    const QImage opaqueImage = image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_RGBA8888);
+    QImage alphaOnly(image.size(), QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            alphaOnly.setPixel(x, y, qRgba(0, 0, 0, image.constScanLine(y)[x * 4 + 3]));
+    struct Case
+    {
+        int code, colorSpace;
+        quint32 glInternalFormat, glFormat, glType, vkFormat;
+        const char* swizzle;
+        const QImage& expected;
+        double psnr;  // 99: exact; RGBA 5:5:5:1 keeps one bit of the pattern's random alpha
+    } cases[] = {
+        {1, 2, 0x8C43, 0x80E1, 0x1401, 50, "", image, 99},     {1, 1, 0x8058, 0x80E1, 0x1401, 44, "", image, 99},
+        {2, 2, 0x8C41, 0x1907, 0x1401, 29, "", image, 99},     {2, 0, 0x8051, 0x1907, 0x1401, 23, "", image, 99},
+        {3, 2, 0x8D62, 0x1907, 0x8363, 4, "", image, 38},      {4, 2, 0x8056, 0x1908, 0x8033, 2, "", image, 28},
+        {5, 1, 0x8057, 0x1908, 0x8034, 6, "", image, 22},      {6, 2, 0x803C, 0x1906, 0x1401, 9, "000r", alphaOnly, 99},
+        {7, 2, 0x8045, 0x190A, 0x1401, 16, "rrrg", grey, 45},  {33, 2, 0x8C4D, 0, 0, 134, "", opaqueImage, 25},
+        {34, 1, 0x83F3, 0, 0, 137, "", image, 25},
+    };
+    const QString script = TestPaths::sourceDir() + QStringLiteral("/orv_tools/lib_imageio/tests/ktx2check/check.mjs");
+    const bool ktxParse = !QStandardPaths::findExecutable("node").isEmpty() &&
+                          QFile::exists(TestPaths::sourceDir() + QStringLiteral("/orv_tools/lib_imageio/tests/ktx2check/node_modules/ktx-parse"));
+    for (const Case& c : cases) {
+        const bool opaqueCode = c.code == 2 || c.code == 3 || c.code == 33;
+        for (const char* suffix : {"ktx", "ktx2", "zktx"}) {
+            const QString path = dir.filePath(QStringLiteral("c%1_%2.%3").arg(c.code).arg(c.colorSpace).arg(suffix));
+            const QImage& input = c.code == 33 ? opaqueImage : image;
+            ASSERT_EQ(errorOf([&] { imageLoader()->write(path, suffix, input, codeOptions(c.code, c.colorSpace)); }), "no error")
+                << path.toStdString();
+            const QImage back = imageLoader()->read(path, {}).convertToFormat(QImage::Format_RGBA8888);
+            ASSERT_EQ(back.size(), image.size()) << path.toStdString();
+            EXPECT_GE(psnr(c.expected, back, !opaqueCode), c.psnr) << path.toStdString();
+            if (QByteArray(suffix) == "zktx")
+                continue;
+            const KtxContainer k = KtxContainer::parse(readBytes(path));
+            if (k.version == 1) {
+                EXPECT_EQ(k.glInternalFormat, c.glInternalFormat) << path.toStdString();
+                EXPECT_EQ(k.glFormat, c.glFormat) << path.toStdString();
+                EXPECT_EQ(k.glType, c.glType) << path.toStdString();
+                continue;
+            }
+            EXPECT_EQ(k.vkFormat, c.vkFormat) << path.toStdString();
+            EXPECT_EQ(k.text("KTXswizzle"), QByteArray(c.swizzle).isEmpty() ? QByteArray() : QByteArray(c.swizzle));
+            if (ktxParse) {
+                QByteArray report;
+                EXPECT_EQ(TestImages::runProgram("node", {script, path}, &report), 0) << report.toStdString();
+                EXPECT_EQ(report.trimmed(), QByteArray::number(c.vkFormat) + " 19x13 rd") << path.toStdString();
+            }
+        }
     }
 }
 
@@ -259,8 +342,6 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
               "ETC1 compression is not supported in KTX2 format");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(25)); }),
               "Basis Universal compression requires KTX2 format");
-    EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(p, image, "ktx", codeOptions(3)); }),
-              p + ": Failed to write KTX file via PvrTexLib");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("x.dds"), {}, nullptr); }), "KtxReader: Unknown file format: dds");
 
     const QString readOnly = dir.filePath("ro");
@@ -270,6 +351,8 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
         const QString target = readOnly + "/t.ktx";
         EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(target, image, "ktx", codeOptions(0)); }),
                   target + ": Failed to write KTX file");
+        EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor("a.ktx", false, true)->write(target, image, "ktx", codeOptions(3)); }),
+                  target + ": Failed to write KTX file via PvrTexLib");
         EXPECT_FALSE(QFile::exists(target));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -295,16 +378,68 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {good.left(90), bad + ": Failed to decode texture."},
-        {hugeLevel, bad + ": Failed to decode texture."},
+        {good.left(90), "Couldn't load texture: " + bad + " (not a KTX file)"},
+        {hugeLevel, "Couldn't load texture: " + bad + " (truncated file)"},
         {hugeSize, bad + ": Out of memory."},
         {hugeZstd, bad + ": Out of memory."},
-        {wrongSize, bad + ": Failed to decode texture."},
-        {QByteArray(64, 0), bad + ": Failed to decode texture."},
+        {wrongSize, "Couldn't load texture: " + bad + " (level size 64 does not match the dimensions (96 expected))"},
+        {QByteArray(64, 0), "Couldn't load texture: " + bad + " (not a KTX file)"},
     };
     for (const Case& c : cases) {
         writeBytes(bad, c.bytes);
         EXPECT_EQ(errorOf([&] { KtxReader::read(bad, {}, nullptr); }), c.error);
+    }
+}
+
+// Punch-through blocks made from the ETC2 format description, texel i with index i % 4.
+// Without the opaque bit index 2 is transparent black, and in differential mode index 0 has
+// no modifier.
+TEST(KtxFiles, etc2PunchThroughBlocksReadInKtxAndKtx2)
+{
+    QTemporaryDir dir;
+    // Differential: base colour 16 of 5 bits (132), modifier table 0 (2, 8). T mode: red 31
+    // overflowing by +3, colour 1 red, colour 2 green, distance 3.
+    const quint64 differential = quint64(16) << 59 | quint64(16) << 51 | quint64(16) << 43;
+    const quint64 tMode = quint64(0xFB000F00u) << 32;
+    const quint64 opaqueBit = quint64(1) << 33;
+    struct Case
+    {
+        quint64 bits;
+        QRgb expected[4];
+    } cases[] = {
+        {differential, {qRgb(132, 132, 132), qRgb(140, 140, 140), qRgba(0, 0, 0, 0), qRgb(124, 124, 124)}},
+        {differential | opaqueBit, {qRgb(134, 134, 134), qRgb(140, 140, 140), qRgb(130, 130, 130), qRgb(124, 124, 124)}},
+        {tMode, {qRgb(255, 0, 0), qRgb(3, 255, 3), qRgba(0, 0, 0, 0), qRgb(0, 252, 0)}},
+        {tMode | opaqueBit, {qRgb(255, 0, 0), qRgb(3, 255, 3), qRgb(0, 255, 0), qRgb(0, 252, 0)}},
+    };
+    for (const Case& c : cases) {
+        quint64 v = c.bits;
+        for (int i = 0; i < 16; ++i)
+            v |= quint64((i % 4) >> 1) << (16 + i) | quint64(i % 2) << i;
+        QByteArray block(8, Qt::Uninitialized);
+        qToBigEndian(v, block.data());
+
+        KtxContainer ktx1;
+        ktx1.version = 1;
+        ktx1.width = ktx1.height = 4;
+        ktx1.glInternalFormat = 0x9276;
+        ktx1.glBaseInternalFormat = 0x1908;
+        ktx1.level0 = block;
+        writeBytes(dir.filePath("p.ktx"), ktx1.serialize());
+        // A KTX2 file of ETC2 RGB blocks relabelled as punch-through (sRGB variant).
+        ASSERT_NO_THROW(imageLoader()->write(dir.filePath("p.ktx2"), "ktx2", opaque(4, 4), codeOptions(9)));
+        QByteArray ktx2 = readBytes(dir.filePath("p.ktx2"));
+        qToLittleEndian<quint32>(150, ktx2.data() + 12);
+        ktx2.replace(qsizetype(qFromLittleEndian<quint64>(ktx2.constData() + 80)), 8, block);
+        writeBytes(dir.filePath("p.ktx2"), ktx2);
+
+        for (const char* name : {"p.ktx", "p.ktx2"}) {
+            const QImage image = imageLoader()->read(dir.filePath(name), {}).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.size(), QSize(4, 4)) << name;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(QColor::fromRgba(image.pixel(i / 4, i % 4)), QColor::fromRgba(c.expected[i % 4]))
+                    << name << " block " << std::hex << c.bits << " texel " << std::dec << i;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 
 using namespace QtUniversalImageLoader;
@@ -62,15 +63,19 @@ TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
         int code;
         const char* magickCompression;
         double psnr;
-    } cases[] = {{0, "none", 99}, {33, "dxt1", 30}, {34, "dxt5", 30}};
+    } cases[] = {{0, "none", 99}, {2, "none", 99}, {33, "dxt1", 30}, {34, "dxt5", 30}};
     for (const Case& c : cases) {
+        const bool exact = c.code == 0 || c.code == 2, alpha = c.code == 0 || c.code == 34;
         const QString ours = dir.filePath(QStringLiteral("o%1.dds").arg(c.code));
         ASSERT_NO_THROW(imageLoader()->write(ours, "dds", c.code == 33 ? TestImages::argb(image).convertToFormat(QImage::Format_RGB32) : image, codeOptions(c.code)));
         const QImage theirRead = TestImages::magickPixels(ours);
         const QImage ourRead = imageLoader()->read(ours, {});
         ASSERT_FALSE(theirRead.isNull()) << c.code;
-        EXPECT_LE(maxDifference(theirRead, ourRead), c.code == 0 ? 0 : 3) << c.code;
-        EXPECT_GE(psnr(image, ourRead, c.code != 33), c.psnr) << c.code;
+        EXPECT_LE(maxDifference(theirRead, ourRead), exact ? 0 : 3) << c.code;
+        EXPECT_GE(psnr(image, ourRead, alpha), c.psnr) << c.code;
+        if (c.code == 2) {
+            EXPECT_GE(psnr(image, theirRead), c.psnr);
+        }
 
         const QString png = dir.filePath("in.png");
         image.save(png);
@@ -80,7 +85,7 @@ TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
         ReadInfo info;
         const QImage read = imageLoader()->read(theirs, {}, &info);
         EXPECT_EQ(info.format, "dds");
-        EXPECT_LE(maxDifference(TestImages::magickPixels(theirs), read), c.code == 0 ? 0 : 3) << c.code;
+        EXPECT_LE(maxDifference(TestImages::magickPixels(theirs), read), exact ? 0 : 3) << c.code;
     }
 }
 
@@ -141,6 +146,62 @@ TEST(DdsFiles, mipLevelsRoundTripWithImageMagick)
             EXPECT_EQ(fromDx10.data().data, t.data);
         }
     }
+}
+
+// A DDS file with a DX10 header: one level of the given DXGI format.
+QByteArray dx10Dds(int width, int height, quint32 dxgi, const QByteArray& level)
+{
+    QByteArray bytes = QByteArray("DDS ") + QByteArray(124 + 20, '\0');
+    for (const auto& [offset, value] : std::initializer_list<std::pair<int, quint32>>{
+             {4, 124}, {8, 0x1007}, {12, quint32(height)}, {16, quint32(width)}, {76, 32}, {80, 0x4},
+             {128, dxgi}, {132, 3}, {140, 1}})
+        qToLittleEndian<quint32>(value, bytes.data() + offset);
+    bytes.replace(84, 4, "DX10");
+    return bytes + level;
+}
+
+// Random blocks of every BC7 mode (the mode is the lowest set bit of the first byte), decoded by
+// Pillow's BC7 decoder as the oracle.
+TEST(DdsFiles, bc7BlocksOfEveryModeDecodeAsPillowDecodesThem)
+{
+    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (TestImages::runProgram(python, {"-c", "import PIL.DdsImagePlugin"}) != 0)
+        GTEST_SKIP() << "Pillow is not installed";
+    QTemporaryDir dir;
+    const int width = 126, height = 130;  // partial blocks at the right and bottom edges
+    const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    QByteArray level(blocks * 16, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& byte : level) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 23);
+    }
+    for (int block = 0; block < blocks; ++block) {
+        const int mode = block % 8;
+        char& first = level[block * 16];
+        first = char((uchar(first) & ~((2u << mode) - 1)) | (1u << mode));
+    }
+    for (quint32 dxgi : {98u, 99u}) {
+        const QString path = dir.filePath(QStringLiteral("bc7-%1.dds").arg(dxgi));
+        writeBytes(path, dx10Dds(width, height, dxgi, level));
+        QByteArray theirs;
+        ASSERT_EQ(TestImages::runProgram(python, {"-c", "import sys; from PIL import Image; "
+                                                        "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())",
+                                                  path}, &theirs), 0);
+        ReadInfo info;
+        const QImage ours = imageLoader()->read(path, {}, &info).convertToFormat(QImage::Format_RGBA8888);
+        EXPECT_EQ(info.format, "dds");
+        ASSERT_EQ(ours.size(), QSize(width, height));
+        ASSERT_EQ(theirs.size(), qsizetype(width) * height * 4);
+        int differences = 0;
+        for (int y = 0; y < height; ++y)
+            differences += memcmp(ours.constScanLine(y), theirs.constData() + y * width * 4, size_t(width) * 4) != 0;
+        EXPECT_EQ(differences, 0) << dxgi;
+    }
+    // A DXGI format we do not decode keeps the parser's reason.
+    const QString bc6 = dir.filePath("bc6.dds");
+    writeBytes(bc6, dx10Dds(4, 4, 95, QByteArray(16, '\0')));
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(bc6, {}); }), "Couldn't load texture: " + bc6 + " (unsupported DXGI format 95)");
 }
 
 TEST(PvrFiles, everyCodeRoundTripsThroughPvrV3)
@@ -243,6 +304,10 @@ TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
     qToBigEndian<quint32>(0xFFFFFFFFu, bomb.data() + 12);
     QByteArray ratio = plain;
     qToBigEndian<quint32>(quint32(1032 * (plain.size() - 16) + 1), ratio.data() + 12);
+    // Declares the true content but inflates to 64 MiB more: refused once the buffer is full.
+    QByteArray smallDeclared = plain.left(12) + qCompress(content + QByteArray(64 << 20, '\0'));
+    qToBigEndian<quint32>(quint32(content.size()), smallDeclared.data() + 12);
+    QByteArray shortStream = plain.left(plain.size() - 4);
     struct Case
     {
         QByteArray bytes;
@@ -255,6 +320,8 @@ TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
         {withVersion(3), {}, p + ": Unknown file version 3", false},
         {bomb, {}, p + ": Failed to decompress data", false},
         {ratio, {}, p + ": Failed to decompress data", false},
+        {smallDeclared, {}, p + ": Failed to decompress data", false},
+        {shortStream, {}, p + ": Failed to decompress data", false},
         {plain.left(11), {}, "Failed to load image: " + p + " (Illegal file header)", false},
         {keyed, key, "no error", false},
         {keyed, {}, p + ": Image is encrypted, key required", true},
@@ -359,15 +426,15 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {"a.pvr", pvr.left(pvr.size() - 1), "Couldn't load texture: %1"},
-        {"b.pvr", pvr.left(40), "Couldn't load texture: %1"},
+        {"a.pvr", pvr.left(pvr.size() - 1), "Couldn't load texture: %1 (truncated file)"},
+        {"b.pvr", pvr.left(40), "Couldn't load texture: %1 (not a PVR file)"},
         {"c.pvr", hugePvr, "%1: Out of memory."},
         {"c2.pvr", widestPvr, "%1: Out of memory."},
         {"c3.dds", widestDds, "%1: Out of memory."},
-        {"d.dds", dds.left(dds.size() - 1), "Couldn't load texture: %1"},
-        {"e.dds", dds.left(100), "Couldn't load texture: %1"},
-        {"e2.dds", twoLevelsDds, "Couldn't load texture: %1"},
-        {"e3.dds", fiveLevelsDds, "Couldn't load texture: %1"},
+        {"d.dds", dds.left(dds.size() - 1), "Couldn't load texture: %1 (truncated file)"},
+        {"e.dds", dds.left(100), "Couldn't load texture: %1 (not a DDS file)"},
+        {"e2.dds", twoLevelsDds, "Couldn't load texture: %1 (truncated file)"},
+        {"e3.dds", fiveLevelsDds, "Couldn't load texture: %1 (invalid mip count)"},
         {"f.pvr.gz", pvr, "%1: Failed to decompress gzip stream"},
     };
     for (const Case& c : cases) {

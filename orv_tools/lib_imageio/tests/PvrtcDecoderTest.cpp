@@ -209,7 +209,7 @@ TEST(PvrtcDecoder, readsPvrtc2FilesOfAnySize)
     EXPECT_EQ(hex(image.pixel(4, 2)), hex(qRgb(95, 95, 95)));
     texture.data.chop(1);
     TextureTestSupport::writeBytes(path, PvrV3File::serialize(texture));
-    EXPECT_EQ(TextureTestSupport::errorOf([&] { imageLoader()->read(path, {}); }), "Couldn't load texture: " + path);
+    EXPECT_EQ(TextureTestSupport::errorOf([&] { imageLoader()->read(path, {}); }), "Couldn't load texture: " + path + " (truncated file)");
 }
 
 TEST(PvrtcDecoder, refusesSizesThatDoNotFit)
