@@ -1,0 +1,445 @@
+#include "PvrtcEncoder.h"
+
+#include "Error.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace QtUniversalImageLoader {
+
+namespace {
+
+using Colour = std::array<float, 4>;  // r, g, b, a in 0..255
+
+constexpr int MaxEffort = 7;
+constexpr int SweepsPerRound = 2;
+constexpr int standardWeights[4] = {0, 3, 5, 8};
+
+struct Word
+{
+    quint32 modulation = 0;
+    quint32 colours = 0;
+};
+
+struct Corner
+{
+    int block;
+    float weight;
+};
+
+bool powerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+// The decoder's expansions from stored bits to 8 bits.
+int expand5(int c)
+{
+    return (c << 3) | (c >> 2);
+}
+
+int expand4(int c)
+{
+    return expand5((c << 1) | (c >> 3));
+}
+
+int expand3(int c)
+{
+    return expand5((c << 2) | (c >> 1));
+}
+
+int expandAlpha(int a3, int pad)
+{
+    const int a4 = (a3 << 1) | pad;
+    return (a4 << 4) | a4;
+}
+
+// The stored value among 2^bits whose expansion is nearest to v.
+template<typename Expand>
+int nearest(float v, int bits, Expand expand)
+{
+    const int top = (1 << bits) - 1;
+    const int guess = std::clamp(int(std::lround(v * float(top) / 255.0f)), 0, top);
+    int best = guess;
+    for (int c = std::max(0, guess - 1); c <= std::min(top, guess + 1); ++c)
+        if (std::abs(float(expand(c)) - v) < std::abs(float(expand(best)) - v))
+            best = c;
+    return best;
+}
+
+float squared(float v)
+{
+    return v * v;
+}
+
+// One half of a colour word: its bits and how far the colour it stands for is from the wanted one.
+struct Packed
+{
+    quint32 bits = 0;
+    float error = 0;
+};
+
+// Colour B (isB) or A as the opaque packing: 5-bit channels, A's blue with 4 bits and the
+// modulation mode bit (0, standard) below it.
+Packed packOpaque(const Colour& c, bool isB, bool withAlpha)
+{
+    const int r = nearest(c[0], 5, expand5), g = nearest(c[1], 5, expand5);
+    const int b = isB ? nearest(c[2], 5, expand5) : nearest(c[2], 4, expand4);
+    const float error = squared(float(expand5(r)) - c[0]) + squared(float(expand5(g)) - c[1]) +
+                        squared(float(isB ? expand5(b) : expand4(b)) - c[2]) + (withAlpha ? squared(255.0f - c[3]) : 0.0f);
+    return {quint32(r << 10 | g << 5 | (isB ? b : b << 1)), error};
+}
+
+// The translucent packing: 3-bit alpha, 4-bit channels, A's blue with 3 bits; PVRTC2 pads B's
+// alpha with a one.
+Packed packTranslucent(const Colour& c, bool isB, int alphaPad)
+{
+    const int a = nearest(c[3], 3, [alphaPad](int v) { return expandAlpha(v, alphaPad); });
+    const int r = nearest(c[0], 4, expand4), g = nearest(c[1], 4, expand4);
+    const int b = isB ? nearest(c[2], 4, expand4) : nearest(c[2], 3, expand3);
+    const float error = squared(float(expandAlpha(a, alphaPad)) - c[3]) + squared(float(expand4(r)) - c[0]) +
+                        squared(float(expand4(g)) - c[1]) + squared(float(isB ? expand4(b) : expand3(b)) - c[2]);
+    return {quint32(a << 12 | r << 8 | g << 4 | (isB ? b : b << 1)), error};
+}
+
+// The colour word of one block; A in the low half, B in the high half.
+quint32 packColours(const Colour& a, const Colour& b, PvrtcDecoder::Generation generation, bool withAlpha)
+{
+    constexpr quint32 opaqueFlag = 0x8000;
+    const Packed opaqueA = packOpaque(a, false, withAlpha), opaqueB = packOpaque(b, true, withAlpha);
+    const quint32 opaqueWord = opaqueA.bits | opaqueB.bits << 16;
+    if (generation == PvrtcDecoder::Pvrtc2) {
+        // One flag in B's top bit for both colours; A's top bit is the hard transition, kept off.
+        if (!withAlpha)
+            return opaqueWord | opaqueFlag << 16;
+        const Packed clearA = packTranslucent(a, false, 0), clearB = packTranslucent(b, true, 1);
+        if (opaqueA.error + opaqueB.error <= clearA.error + clearB.error)
+            return opaqueWord | opaqueFlag << 16;
+        return clearA.bits | clearB.bits << 16;
+    }
+    quint32 word = 0;
+    for (int half = 0; half < 2; ++half) {
+        const bool isB = half == 1;
+        const Packed opaque = isB ? opaqueB : opaqueA;
+        const Packed clear = withAlpha ? packTranslucent(isB ? b : a, isB, 0) : Packed{0, std::numeric_limits<float>::max()};
+        word |= (opaque.error <= clear.error ? opaque.bits | opaqueFlag : clear.bits) << (16 * half);
+    }
+    return word;
+}
+
+// The state of one encoding: the target texels on the block grid (texels outside the image
+// replicate its edge and do not count), the colours A and B of every block as floats, the
+// modulation weight of every texel in eighths and the words.
+class Encoding
+{
+public:
+    Encoding(const QImage& rgba, int bitsPerPixel, PvrtcDecoder::Generation generation, bool withAlpha)
+        : m_bitsPerPixel(bitsPerPixel)
+        , m_generation(generation)
+        , m_withAlpha(withAlpha)
+        , m_channels(withAlpha ? 4 : 3)
+        , m_shift(bitsPerPixel == 2 ? 3 : 2)
+        , m_imageWidth(rgba.width())
+        , m_imageHeight(rgba.height())
+    {
+        const int blockWidth = 1 << m_shift;
+        int storedWidth = m_imageWidth, storedHeight = m_imageHeight;
+        if (generation == PvrtcDecoder::Pvrtc1) {
+            storedWidth = std::max(storedWidth, 2 * blockWidth);
+            storedHeight = std::max(storedHeight, 8);
+        }
+        m_across = (storedWidth + blockWidth - 1) >> m_shift;
+        m_down = (storedHeight + 3) >> 2;
+        m_width = m_across << m_shift;
+        m_height = m_down * 4;
+        m_target.resize(size_t(m_width) * m_height * 4);
+        for (int y = 0; y < m_height; ++y) {
+            const uchar* row = rgba.constScanLine(std::min(y, m_imageHeight - 1));
+            for (int x = 0; x < m_width; ++x) {
+                const uchar* texel = row + 4 * std::min(x, m_imageWidth - 1);
+                float* t = &m_target[(size_t(y) * m_width + x) * 4];
+                for (int c = 0; c < 4; ++c)
+                    t[c] = c < 3 || withAlpha ? float(texel[c]) : 255.0f;
+            }
+        }
+        m_weights.assign(size_t(m_width) * m_height, 0);
+        m_a.resize(size_t(m_across) * m_down);
+        m_b.resize(m_a.size());
+        m_words.resize(m_a.size());
+    }
+
+    // Block averages, spread along each block's main axis of the texels' difference from their
+    // bilinear upscale.
+    void start()
+    {
+        std::vector<Colour> low(m_a.size(), Colour{});
+        const int blockWidth = 1 << m_shift;
+        for (int by = 0; by < m_down; ++by)
+            for (int bx = 0; bx < m_across; ++bx) {
+                Colour sum{};
+                for (int y = by * 4; y < by * 4 + 4; ++y)
+                    for (int x = bx * blockWidth; x < (bx + 1) * blockWidth; ++x)
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += target(x, y)[c];
+                for (int c = 0; c < 4; ++c)
+                    low[size_t(by) * m_across + bx][c] = sum[c] / float(blockWidth * 4);
+            }
+        for (int by = 0; by < m_down; ++by)
+            for (int bx = 0; bx < m_across; ++bx) {
+                std::vector<Colour> differences;
+                for (int y = by * 4; y < by * 4 + 4; ++y)
+                    for (int x = bx * blockWidth; x < (bx + 1) * blockWidth; ++x) {
+                        const Colour up = upscaled(low, x, y);
+                        Colour d;
+                        for (int c = 0; c < 4; ++c)
+                            d[c] = target(x, y)[c] - up[c];
+                        differences.push_back(d);
+                    }
+                const Colour axis = mainAxis(differences);
+                float below = 0, above = 0;
+                int belowCount = 0, aboveCount = 0;
+                for (const Colour& d : differences) {
+                    const float t = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2] + d[3] * axis[3];
+                    (t < 0 ? below : above) += t;
+                    ++(t < 0 ? belowCount : aboveCount);
+                }
+                below = belowCount ? below / float(belowCount) : 0.0f;
+                above = aboveCount ? above / float(aboveCount) : 0.0f;
+                const size_t k = size_t(by) * m_across + bx;
+                for (int c = 0; c < 4; ++c) {
+                    m_a[k][c] = std::clamp(low[k][c] + below * axis[c], 0.0f, 255.0f);
+                    m_b[k][c] = std::clamp(low[k][c] + above * axis[c], 0.0f, 255.0f);
+                }
+            }
+    }
+
+    // Least-squares refit of A and B to the current modulation: Gauss-Seidel over the four
+    // classes of block parity, as blocks of one class share no texel (except across the wrap
+    // of an odd number of blocks, where the step is a Jacobi step).
+    void fit()
+    {
+        struct Sums
+        {
+            double aa = 0, ab = 0, bb = 0;
+            std::array<double, 4> ar{}, br{};
+        };
+        std::vector<Sums> sums(m_a.size());
+        for (int sweep = 0; sweep < SweepsPerRound; ++sweep)
+            for (int parity = 0; parity < 4; ++parity) {
+                std::fill(sums.begin(), sums.end(), Sums{});
+                for (int y = 0; y < std::min(m_height, m_imageHeight); ++y)
+                    for (int x = 0; x < std::min(m_width, m_imageWidth); ++x) {
+                        std::array<Corner, 4> corners;
+                        const int count = cornersOf(x, y, &corners);
+                        const float w = float(m_weights[size_t(y) * m_width + x]) / 8.0f;
+                        Colour residual{};
+                        for (int i = 0; i < count; ++i)
+                            for (int c = 0; c < 4; ++c)
+                                residual[c] += corners[i].weight * ((1 - w) * m_a[corners[i].block][c] + w * m_b[corners[i].block][c]);
+                        for (int c = 0; c < 4; ++c)
+                            residual[c] -= target(x, y)[c];
+                        for (int i = 0; i < count; ++i) {
+                            const int block = corners[i].block;
+                            if (((block / m_across) & 1) * 2 + ((block % m_across) & 1) != parity)
+                                continue;
+                            const double alpha = corners[i].weight * (1 - w), beta = corners[i].weight * w;
+                            Sums& s = sums[size_t(block)];
+                            s.aa += alpha * alpha;
+                            s.ab += alpha * beta;
+                            s.bb += beta * beta;
+                            for (int c = 0; c < 4; ++c) {
+                                s.ar[c] += alpha * residual[c];
+                                s.br[c] += beta * residual[c];
+                            }
+                        }
+                    }
+                for (size_t k = 0; k < sums.size(); ++k) {
+                    const Sums& s = sums[k];
+                    // A small ridge keeps blocks whose texels all take one colour solvable.
+                    const double ridge = 1e-3 * (s.aa + s.bb) + 1e-9;
+                    const double aa = s.aa + ridge, bb = s.bb + ridge, det = aa * bb - s.ab * s.ab;
+                    for (int c = 0; c < 4; ++c) {
+                        const double da = -(bb * s.ar[c] - s.ab * s.br[c]) / det;
+                        const double db = -(aa * s.br[c] - s.ab * s.ar[c]) / det;
+                        m_a[k][c] = std::clamp(m_a[k][c] + float(da), 0.0f, 255.0f);
+                        m_b[k][c] = std::clamp(m_b[k][c] + float(db), 0.0f, 255.0f);
+                    }
+                }
+            }
+    }
+
+    // Packs the colours, picks every texel's modulation against the decoded A and B images and
+    // returns the squared error over the image.
+    double modulate()
+    {
+        for (size_t k = 0; k < m_words.size(); ++k)
+            m_words[k] = {0, packColours(m_a[k], m_b[k], m_generation, m_withAlpha)};
+        const QImage imageA = decodedWith(0), imageB = decodedWith(0xFFFFFFFFu);
+        const int levels = m_bitsPerPixel == 2 ? 2 : 4;
+        double total = 0;
+        for (int y = 0; y < m_height; ++y) {
+            const uchar* rowA = imageA.constScanLine(y);
+            const uchar* rowB = imageB.constScanLine(y);
+            for (int x = 0; x < m_width; ++x) {
+                int best = 0;
+                float bestError = std::numeric_limits<float>::max();
+                for (int level = 0; level < levels; ++level) {
+                    const int w = levels == 2 ? level * 8 : standardWeights[level];
+                    float error = 0;
+                    for (int c = 0; c < m_channels; ++c)
+                        error += squared(float((rowA[4 * x + c] * (8 - w) + rowB[4 * x + c] * w) / 8) - target(x, y)[c]);
+                    if (error < bestError) {
+                        bestError = error;
+                        best = level;
+                    }
+                }
+                m_weights[size_t(y) * m_width + x] = uchar(levels == 2 ? best * 8 : standardWeights[best]);
+                Word& word = m_words[size_t(y >> 2) * m_across + (x >> m_shift)];
+                if (levels == 2)
+                    word.modulation |= quint32(best) << ((y & 3) * 8 + (x & 7));
+                else
+                    word.modulation |= quint32(best) << (2 * ((y & 3) * 4 + (x & 3)));
+                if (x < m_imageWidth && y < m_imageHeight)
+                    total += bestError;
+            }
+        }
+        return total;
+    }
+
+    QByteArray bytes() const { return serialized(m_words); }
+
+private:
+    const float* target(int x, int y) const { return &m_target[(size_t(y) * m_width + x) * 4]; }
+
+    // The blocks whose centres surround a texel and their bilinear weights, merged when the
+    // wrap makes two corners one block.
+    int cornersOf(int x, int y, std::array<Corner, 4>* corners) const
+    {
+        const int blockWidth = 1 << m_shift;
+        const int lowX = (x - blockWidth / 2) >> m_shift, lowY = (y - 2) >> 2;
+        const int u = (x - blockWidth / 2) & (blockWidth - 1), v = (y - 2) & 3;
+        const float scale = 1.0f / float(blockWidth * 4);
+        const int xs[2] = {(lowX % m_across + m_across) % m_across, ((lowX + 1) % m_across + m_across) % m_across};
+        const int ys[2] = {(lowY % m_down + m_down) % m_down, ((lowY + 1) % m_down + m_down) % m_down};
+        const float weights[4] = {float((blockWidth - u) * (4 - v)), float(u * (4 - v)), float((blockWidth - u) * v),
+                                  float(u * v)};
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (weights[i] == 0)
+                continue;
+            const int block = ys[i / 2] * m_across + xs[i % 2];
+            auto same = std::find_if(corners->begin(), corners->begin() + count,
+                                     [block](const Corner& c) { return c.block == block; });
+            if (same != corners->begin() + count)
+                same->weight += weights[i] * scale;
+            else
+                (*corners)[size_t(count++)] = {block, weights[i] * scale};
+        }
+        return count;
+    }
+
+    Colour upscaled(const std::vector<Colour>& blocks, int x, int y) const
+    {
+        std::array<Corner, 4> corners;
+        const int count = cornersOf(x, y, &corners);
+        Colour out{};
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 4; ++c)
+                out[c] += corners[i].weight * blocks[size_t(corners[i].block)][c];
+        return out;
+    }
+
+    // Unit vector of the largest spread by power iteration; zero when there is none.
+    Colour mainAxis(const std::vector<Colour>& differences) const
+    {
+        double covariance[4][4] = {};
+        for (const Colour& d : differences)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    covariance[i][j] += double(d[i]) * d[j];
+        Colour axis{1, 1, 1, m_withAlpha ? 1.0f : 0.0f};
+        for (int iteration = 0; iteration < 8; ++iteration) {
+            Colour next{};
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    next[i] += float(covariance[i][j] * axis[j]);
+            const float length = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2] + next[3] * next[3]);
+            if (length < 1e-6f)
+                return Colour{};
+            for (int i = 0; i < 4; ++i)
+                axis[i] = next[i] / length;
+        }
+        return axis;
+    }
+
+    // The block grid decoded with every modulation set to the given bits: all 0 shows the
+    // upscaled colour A, all 1 colour B (both modulation modes are the standard ones).
+    QImage decodedWith(quint32 modulation) const
+    {
+        std::vector<Word> words = m_words;
+        for (Word& w : words)
+            w.modulation = modulation;
+        return PvrtcDecoder::decode(serialized(words), m_width, m_height, m_bitsPerPixel, m_generation);
+    }
+
+    QByteArray serialized(const std::vector<Word>& words) const
+    {
+        QByteArray out(qsizetype(words.size()) * 8, Qt::Uninitialized);
+        for (int by = 0; by < m_down; ++by)
+            for (int bx = 0; bx < m_across; ++bx) {
+                const Word& w = words[size_t(by) * m_across + bx];
+                char* at = out.data() + PvrtcDecoder::wordIndex(bx, by, m_across, m_down, m_generation) * 8;
+                qToLittleEndian(w.modulation, at);
+                qToLittleEndian(w.colours, at + 4);
+            }
+        return out;
+    }
+
+    const int m_bitsPerPixel;
+    const PvrtcDecoder::Generation m_generation;
+    const bool m_withAlpha;
+    const int m_channels;
+    const int m_shift;
+    const int m_imageWidth;
+    const int m_imageHeight;
+    int m_across = 0;
+    int m_down = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<float> m_target;
+    std::vector<uchar> m_weights;
+    std::vector<Colour> m_a;
+    std::vector<Colour> m_b;
+    std::vector<Word> m_words;
+};
+
+} // namespace
+
+QByteArray PvrtcEncoder::encode(const QImage& rgba, int bitsPerPixel, PvrtcDecoder::Generation generation, bool withAlpha,
+                                int effort)
+{
+    if (rgba.isNull() || rgba.format() != QImage::Format_RGBA8888 || (bitsPerPixel != 2 && bitsPerPixel != 4))
+        throw Error(QStringLiteral("Failed to transcode PVR data"));
+    if (generation == PvrtcDecoder::Pvrtc1 && (!powerOfTwo(rgba.width()) || !powerOfTwo(rgba.height())))
+        throw Error(QStringLiteral("Failed to transcode PVR data: PVRTC1 needs a width and height that are powers of two"));
+    Encoding encoding(rgba, bitsPerPixel, generation, withAlpha);
+    encoding.start();
+    double bestError = encoding.modulate();
+    QByteArray best = encoding.bytes();
+    for (int round = 0; round < std::clamp(effort, 0, MaxEffort); ++round) {
+        encoding.fit();
+        const double error = encoding.modulate();
+        if (error < bestError) {
+            bestError = error;
+            best = encoding.bytes();
+        }
+    }
+    return best;
+}
+
+} // namespace QtUniversalImageLoader
