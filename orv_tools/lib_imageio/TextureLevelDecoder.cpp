@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
+#include "PvrTexLibWrapper/PvrtcDecoder.h"
 
 namespace QtUniversalImageLoader {
 
@@ -40,6 +41,10 @@ QImage TextureLevelDecoder::decode(const KtxContainer& texture)
     case Kind::Etc2Rgba: return EtcDecoder::decode(texture.level0, width, height, EtcEncoder::Etc2Rgba);
     case Kind::Astc:
         return AstcCodec::decompress(texture.level0, width, height, layout.blockWidth, layout.blockHeight, layout.srgb);
+    case Kind::Pvrtc1:
+    case Kind::Pvrtc2:
+        return PvrtcDecoder::decode(texture.level0, width, height, layout.blockWidth == 8 ? 2 : 4,
+                                    layout.kind == Kind::Pvrtc1 ? PvrtcDecoder::Pvrtc1 : PvrtcDecoder::Pvrtc2);
     default: throw Error(QStringLiteral("Unsupported texture format"));
     }
 }

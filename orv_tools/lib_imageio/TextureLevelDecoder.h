@@ -7,7 +7,7 @@
 namespace QtUniversalImageLoader {
 
 // Decodes level 0 of any texture whose layout KtxContainer knows (RGBA8, RGB8, ETC1,
-// ETC2, ASTC) into Format_RGBA8888, whatever GL or Vulkan label it carries: the reading
+// ETC2, ASTC, PVRTC) into Format_RGBA8888, whatever GL or Vulkan label it carries: the reading
 // path for textures the KTX wrapper itself does not decode.
 class TextureLevelDecoder
 {
