@@ -132,14 +132,15 @@ quint32 packColours(const Colour& a, const Colour& b, PvrtcDecoder::Generation g
     return word;
 }
 
-// The state of one encoding: the target texels on the block grid (texels outside the image
-// replicate its edge and do not count), the colours A and B of every block as floats, the
-// modulation weight of every texel in eighths and the words.
+// The state of one encoding: the image (texels of the block grid outside it replicate its edge
+// and do not count), the colours A and B of every block as floats, the modulation weight of
+// every texel in eighths and the words.
 class Encoding
 {
 public:
     Encoding(const QImage& rgba, int bitsPerPixel, PvrtcDecoder::Generation generation, bool withAlpha)
-        : m_bitsPerPixel(bitsPerPixel)
+        : m_image(rgba)
+        , m_bitsPerPixel(bitsPerPixel)
         , m_generation(generation)
         , m_withAlpha(withAlpha)
         , m_channels(withAlpha ? 4 : 3)
@@ -157,16 +158,6 @@ public:
         m_down = (storedHeight + 3) >> 2;
         m_width = m_across << m_shift;
         m_height = m_down * 4;
-        m_target.resize(size_t(m_width) * m_height * 4);
-        for (int y = 0; y < m_height; ++y) {
-            const uchar* row = rgba.constScanLine(std::min(y, m_imageHeight - 1));
-            for (int x = 0; x < m_width; ++x) {
-                const uchar* texel = row + 4 * std::min(x, m_imageWidth - 1);
-                float* t = &m_target[(size_t(y) * m_width + x) * 4];
-                for (int c = 0; c < 4; ++c)
-                    t[c] = c < 3 || withAlpha ? float(texel[c]) : 255.0f;
-            }
-        }
         m_weights.assign(size_t(m_width) * m_height, 0);
         m_a.resize(size_t(m_across) * m_down);
         m_b.resize(m_a.size());
@@ -183,9 +174,11 @@ public:
             for (int bx = 0; bx < m_across; ++bx) {
                 Colour sum{};
                 for (int y = by * 4; y < by * 4 + 4; ++y)
-                    for (int x = bx * blockWidth; x < (bx + 1) * blockWidth; ++x)
+                    for (int x = bx * blockWidth; x < (bx + 1) * blockWidth; ++x) {
+                        const Colour t = target(x, y);
                         for (int c = 0; c < 4; ++c)
-                            sum[c] += target(x, y)[c];
+                            sum[c] += t[c];
+                    }
                 for (int c = 0; c < 4; ++c)
                     low[size_t(by) * m_across + bx][c] = sum[c] / float(blockWidth * 4);
             }
@@ -194,10 +187,10 @@ public:
                 std::vector<Colour> differences;
                 for (int y = by * 4; y < by * 4 + 4; ++y)
                     for (int x = bx * blockWidth; x < (bx + 1) * blockWidth; ++x) {
-                        const Colour up = upscaled(low, x, y);
+                        const Colour up = upscaled(low, x, y), t = target(x, y);
                         Colour d;
                         for (int c = 0; c < 4; ++c)
-                            d[c] = target(x, y)[c] - up[c];
+                            d[c] = t[c] - up[c];
                         differences.push_back(d);
                     }
                 const Colour axis = mainAxis(differences);
@@ -241,8 +234,9 @@ public:
                         for (int i = 0; i < count; ++i)
                             for (int c = 0; c < 4; ++c)
                                 residual[c] += corners[i].weight * ((1 - w) * m_a[corners[i].block][c] + w * m_b[corners[i].block][c]);
+                        const Colour t = target(x, y);
                         for (int c = 0; c < 4; ++c)
-                            residual[c] -= target(x, y)[c];
+                            residual[c] -= t[c];
                         for (int i = 0; i < count; ++i) {
                             const int block = corners[i].block;
                             if (((block / m_across) & 1) * 2 + ((block % m_across) & 1) != parity)
@@ -286,13 +280,14 @@ public:
             const uchar* rowA = imageA.constScanLine(y);
             const uchar* rowB = imageB.constScanLine(y);
             for (int x = 0; x < m_width; ++x) {
+                const Colour t = target(x, y);
                 int best = 0;
                 float bestError = std::numeric_limits<float>::max();
                 for (int level = 0; level < levels; ++level) {
                     const int w = levels == 2 ? level * 8 : standardWeights[level];
                     float error = 0;
                     for (int c = 0; c < m_channels; ++c)
-                        error += squared(float((rowA[4 * x + c] * (8 - w) + rowB[4 * x + c] * w) / 8) - target(x, y)[c]);
+                        error += squared(float((rowA[4 * x + c] * (8 - w) + rowB[4 * x + c] * w) / 8) - t[c]);
                     if (error < bestError) {
                         bestError = error;
                         best = level;
@@ -314,7 +309,11 @@ public:
     QByteArray bytes() const { return serialized(m_words); }
 
 private:
-    const float* target(int x, int y) const { return &m_target[(size_t(y) * m_width + x) * 4]; }
+    Colour target(int x, int y) const
+    {
+        const uchar* texel = m_image.constScanLine(std::min(y, m_imageHeight - 1)) + 4 * std::min(x, m_imageWidth - 1);
+        return {float(texel[0]), float(texel[1]), float(texel[2]), m_withAlpha ? float(texel[3]) : 255.0f};
+    }
 
     // The blocks whose centres surround a texel and their bilinear weights, merged when the
     // wrap makes two corners one block.
@@ -400,6 +399,7 @@ private:
         return out;
     }
 
+    const QImage m_image;
     const int m_bitsPerPixel;
     const PvrtcDecoder::Generation m_generation;
     const bool m_withAlpha;
@@ -411,7 +411,6 @@ private:
     int m_down = 0;
     int m_width = 0;
     int m_height = 0;
-    std::vector<float> m_target;
     std::vector<uchar> m_weights;
     std::vector<Colour> m_a;
     std::vector<Colour> m_b;
