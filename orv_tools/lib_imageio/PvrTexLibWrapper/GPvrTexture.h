@@ -34,6 +34,7 @@ public:
     // Level 0 in Format_ARGB32.
     QImage toImage();
 
+    // PVR bytes hold every level; KTX bytes hold level 0, as our KTX container keeps one level.
     QByteArray pvrData() const;
     QByteArray ktxData() const;
     QByteArray ktx2Data() const;

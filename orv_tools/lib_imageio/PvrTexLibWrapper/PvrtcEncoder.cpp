@@ -17,8 +17,7 @@ namespace {
 using Colour = std::array<float, 4>;  // r, g, b, a in 0..255
 
 constexpr int MaxEffort = 7;
-constexpr int SweepsPerRound = 2;
-constexpr int standardWeights[4] = {0, 3, 5, 8};
+constexpr int standardWeights[4] = {0, 3, 5, 8};  // eighths of colour B
 
 struct Word
 {
@@ -37,37 +36,33 @@ bool powerOfTwo(int v)
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-// The decoder's expansions from stored bits to 8 bits.
-int expand5(int c)
+// The stored bits as the decoder widens them before upscaling: colour channels to 5 bits,
+// alpha to 4; expanded() then replicates the top bits to 8.
+int widen4(int c)
 {
-    return (c << 3) | (c >> 2);
+    return (c << 1) | (c >> 3);
 }
 
-int expand4(int c)
+int widen3(int c)
 {
-    return expand5((c << 1) | (c >> 3));
+    return (c << 2) | (c >> 1);
 }
 
-int expand3(int c)
+int expanded(int wide, int bits)
 {
-    return expand5((c << 2) | (c >> 1));
+    return bits == 5 ? (wide << 3) | (wide >> 2) : (wide << 4) | wide;
 }
 
-int expandAlpha(int a3, int pad)
-{
-    const int a4 = (a3 << 1) | pad;
-    return (a4 << 4) | a4;
-}
-
-// The stored value among 2^bits whose expansion is nearest to v.
-template<typename Expand>
-int nearest(float v, int bits, Expand expand)
+// The stored value among 2^bits whose widened and expanded value is nearest to v.
+template<typename Widen>
+int nearest(float v, int bits, Widen widen, int wideBits = 5)
 {
     const int top = (1 << bits) - 1;
+    const auto value = [&](int c) { return float(expanded(widen(c), wideBits)); };
     const int guess = std::clamp(int(std::lround(v * float(top) / 255.0f)), 0, top);
     int best = guess;
     for (int c = std::max(0, guess - 1); c <= std::min(top, guess + 1); ++c)
-        if (std::abs(float(expand(c)) - v) < std::abs(float(expand(best)) - v))
+        if (std::abs(value(c) - v) < std::abs(value(best) - v))
             best = c;
     return best;
 }
@@ -77,57 +72,76 @@ float squared(float v)
     return v * v;
 }
 
-// One half of a colour word: its bits and how far the colour it stands for is from the wanted one.
+using Wide = std::array<int, 4>;  // r, g, b in 5 bits, a in 4, as the decoder upscales them
+
+// One half of a colour word: its bits, the colour they stand for, and how far that is from the
+// wanted one.
 struct Packed
 {
     quint32 bits = 0;
+    Wide wide{};
     float error = 0;
 };
+
+Packed withError(quint32 bits, const Wide& wide, const Colour& wanted, bool withAlpha)
+{
+    float error = 0;
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c)
+        error += squared(float(expanded(wide[c], c < 3 ? 5 : 4)) - wanted[c]);
+    return {bits, wide, error};
+}
 
 // Colour B (isB) or A as the opaque packing: 5-bit channels, A's blue with 4 bits and the
 // modulation mode bit (0, standard) below it.
 Packed packOpaque(const Colour& c, bool isB, bool withAlpha)
 {
-    const int r = nearest(c[0], 5, expand5), g = nearest(c[1], 5, expand5);
-    const int b = isB ? nearest(c[2], 5, expand5) : nearest(c[2], 4, expand4);
-    const float error = squared(float(expand5(r)) - c[0]) + squared(float(expand5(g)) - c[1]) +
-                        squared(float(isB ? expand5(b) : expand4(b)) - c[2]) + (withAlpha ? squared(255.0f - c[3]) : 0.0f);
-    return {quint32(r << 10 | g << 5 | (isB ? b : b << 1)), error};
+    const auto same = [](int v) { return v; };
+    const int r = nearest(c[0], 5, same), g = nearest(c[1], 5, same);
+    const int b = isB ? nearest(c[2], 5, same) : nearest(c[2], 4, widen4);
+    return withError(quint32(r << 10 | g << 5 | (isB ? b : b << 1)), {r, g, isB ? b : widen4(b), 15}, c, withAlpha);
 }
 
 // The translucent packing: 3-bit alpha, 4-bit channels, A's blue with 3 bits; PVRTC2 pads B's
 // alpha with a one.
 Packed packTranslucent(const Colour& c, bool isB, int alphaPad)
 {
-    const int a = nearest(c[3], 3, [alphaPad](int v) { return expandAlpha(v, alphaPad); });
-    const int r = nearest(c[0], 4, expand4), g = nearest(c[1], 4, expand4);
-    const int b = isB ? nearest(c[2], 4, expand4) : nearest(c[2], 3, expand3);
-    const float error = squared(float(expandAlpha(a, alphaPad)) - c[3]) + squared(float(expand4(r)) - c[0]) +
-                        squared(float(expand4(g)) - c[1]) + squared(float(isB ? expand4(b) : expand3(b)) - c[2]);
-    return {quint32(a << 12 | r << 8 | g << 4 | (isB ? b : b << 1)), error};
+    const auto alpha = [alphaPad](int v) { return (v << 1) | alphaPad; };
+    const int a = nearest(c[3], 3, alpha, 4);
+    const int r = nearest(c[0], 4, widen4), g = nearest(c[1], 4, widen4);
+    const int b = isB ? nearest(c[2], 4, widen4) : nearest(c[2], 3, widen3);
+    return withError(quint32(a << 12 | r << 8 | g << 4 | (isB ? b : b << 1)),
+                     {widen4(r), widen4(g), isB ? widen4(b) : widen3(b), alpha(a)}, c, true);
 }
 
-// The colour word of one block; A in the low half, B in the high half.
-quint32 packColours(const Colour& a, const Colour& b, PvrtcDecoder::Generation generation, bool withAlpha)
+// The colour word of one block (A in the low half, B in the high half) and its two colours.
+struct PackedWord
+{
+    quint32 colours = 0;
+    Wide a{}, b{};
+};
+
+PackedWord packColours(const Colour& a, const Colour& b, PvrtcDecoder::Generation generation, bool withAlpha)
 {
     constexpr quint32 opaqueFlag = 0x8000;
     const Packed opaqueA = packOpaque(a, false, withAlpha), opaqueB = packOpaque(b, true, withAlpha);
-    const quint32 opaqueWord = opaqueA.bits | opaqueB.bits << 16;
     if (generation == PvrtcDecoder::Pvrtc2) {
         // One flag in B's top bit for both colours; A's top bit is the hard transition, kept off.
+        const PackedWord opaque{opaqueA.bits | (opaqueB.bits | opaqueFlag) << 16, opaqueA.wide, opaqueB.wide};
         if (!withAlpha)
-            return opaqueWord | opaqueFlag << 16;
+            return opaque;
         const Packed clearA = packTranslucent(a, false, 0), clearB = packTranslucent(b, true, 1);
         if (opaqueA.error + opaqueB.error <= clearA.error + clearB.error)
-            return opaqueWord | opaqueFlag << 16;
-        return clearA.bits | clearB.bits << 16;
+            return opaque;
+        return {clearA.bits | clearB.bits << 16, clearA.wide, clearB.wide};
     }
-    quint32 word = 0;
+    PackedWord word;
     for (int half = 0; half < 2; ++half) {
         const bool isB = half == 1;
         const Packed opaque = isB ? opaqueB : opaqueA;
-        const Packed clear = withAlpha ? packTranslucent(isB ? b : a, isB, 0) : Packed{0, std::numeric_limits<float>::max()};
-        word |= (opaque.error <= clear.error ? opaque.bits | opaqueFlag : clear.bits) << (16 * half);
+        const Packed clear = withAlpha ? packTranslucent(isB ? b : a, isB, 0) : Packed{0, {}, std::numeric_limits<float>::max()};
+        const Packed& chosen = opaque.error <= clear.error ? opaque : clear;
+        word.colours |= (chosen.bits | (&chosen == &opaque ? opaqueFlag : 0)) << (16 * half);
+        (isB ? word.b : word.a) = chosen.wide;
     }
     return word;
 }
@@ -211,8 +225,8 @@ public:
             }
     }
 
-    // Least-squares refit of A and B to the current modulation: Gauss-Seidel over the four
-    // classes of block parity, as blocks of one class share no texel (except across the wrap
+    // Least-squares refit of A and B to the current modulation: one Gauss-Seidel sweep over the
+    // four classes of block parity, as blocks of one class share no texel (except across the wrap
     // of an odd number of blocks, where the step is a Jacobi step).
     void fit()
     {
@@ -222,64 +236,81 @@ public:
             std::array<double, 4> ar{}, br{};
         };
         std::vector<Sums> sums(m_a.size());
-        for (int sweep = 0; sweep < SweepsPerRound; ++sweep)
-            for (int parity = 0; parity < 4; ++parity) {
-                std::fill(sums.begin(), sums.end(), Sums{});
-                for (int y = 0; y < std::min(m_height, m_imageHeight); ++y)
-                    for (int x = 0; x < std::min(m_width, m_imageWidth); ++x) {
-                        std::array<Corner, 4> corners;
-                        const int count = cornersOf(x, y, &corners);
-                        const float w = float(m_weights[size_t(y) * m_width + x]) / 8.0f;
-                        Colour residual{};
-                        for (int i = 0; i < count; ++i)
-                            for (int c = 0; c < 4; ++c)
-                                residual[c] += corners[i].weight * ((1 - w) * m_a[corners[i].block][c] + w * m_b[corners[i].block][c]);
-                        const Colour t = target(x, y);
+        for (int parity = 0; parity < 4; ++parity) {
+            std::fill(sums.begin(), sums.end(), Sums{});
+            for (int y = 0; y < std::min(m_height, m_imageHeight); ++y)
+                for (int x = 0; x < std::min(m_width, m_imageWidth); ++x) {
+                    std::array<Corner, 4> corners;
+                    const int count = cornersOf(x, y, &corners);
+                    const float w = float(m_weights[size_t(y) * m_width + x]) / 8.0f;
+                    Colour residual{};
+                    for (int i = 0; i < count; ++i)
                         for (int c = 0; c < 4; ++c)
-                            residual[c] -= t[c];
-                        for (int i = 0; i < count; ++i) {
-                            const int block = corners[i].block;
-                            if (((block / m_across) & 1) * 2 + ((block % m_across) & 1) != parity)
-                                continue;
-                            const double alpha = corners[i].weight * (1 - w), beta = corners[i].weight * w;
-                            Sums& s = sums[size_t(block)];
-                            s.aa += alpha * alpha;
-                            s.ab += alpha * beta;
-                            s.bb += beta * beta;
-                            for (int c = 0; c < 4; ++c) {
-                                s.ar[c] += alpha * residual[c];
-                                s.br[c] += beta * residual[c];
-                            }
+                            residual[c] += corners[i].weight * ((1 - w) * m_a[corners[i].block][c] + w * m_b[corners[i].block][c]);
+                    const Colour t = target(x, y);
+                    for (int c = 0; c < 4; ++c)
+                        residual[c] -= t[c];
+                    for (int i = 0; i < count; ++i) {
+                        const int block = corners[i].block;
+                        if (((block / m_across) & 1) * 2 + ((block % m_across) & 1) != parity)
+                            continue;
+                        const double alpha = corners[i].weight * (1 - w), beta = corners[i].weight * w;
+                        Sums& s = sums[size_t(block)];
+                        s.aa += alpha * alpha;
+                        s.ab += alpha * beta;
+                        s.bb += beta * beta;
+                        for (int c = 0; c < 4; ++c) {
+                            s.ar[c] += alpha * residual[c];
+                            s.br[c] += beta * residual[c];
                         }
                     }
-                for (size_t k = 0; k < sums.size(); ++k) {
-                    const Sums& s = sums[k];
-                    // A small ridge keeps blocks whose texels all take one colour solvable.
-                    const double ridge = 1e-3 * (s.aa + s.bb) + 1e-9;
-                    const double aa = s.aa + ridge, bb = s.bb + ridge, det = aa * bb - s.ab * s.ab;
-                    for (int c = 0; c < 4; ++c) {
-                        const double da = -(bb * s.ar[c] - s.ab * s.br[c]) / det;
-                        const double db = -(aa * s.br[c] - s.ab * s.ar[c]) / det;
-                        m_a[k][c] = std::clamp(m_a[k][c] + float(da), 0.0f, 255.0f);
-                        m_b[k][c] = std::clamp(m_b[k][c] + float(db), 0.0f, 255.0f);
-                    }
+                }
+            for (size_t k = 0; k < sums.size(); ++k) {
+                const Sums& s = sums[k];
+                // A small ridge keeps blocks whose texels all take one colour solvable.
+                const double ridge = 1e-3 * (s.aa + s.bb) + 1e-9;
+                const double aa = s.aa + ridge, bb = s.bb + ridge, det = aa * bb - s.ab * s.ab;
+                for (int c = 0; c < 4; ++c) {
+                    const double da = -(bb * s.ar[c] - s.ab * s.br[c]) / det;
+                    const double db = -(aa * s.br[c] - s.ab * s.ar[c]) / det;
+                    m_a[k][c] = std::clamp(m_a[k][c] + float(da), 0.0f, 255.0f);
+                    m_b[k][c] = std::clamp(m_b[k][c] + float(db), 0.0f, 255.0f);
                 }
             }
+        }
     }
 
-    // Packs the colours, picks every texel's modulation against the decoded A and B images and
-    // returns the squared error over the image.
+    // Packs the colours, picks every texel's modulation against A and B upscaled exactly as the
+    // decoder upscales them, and returns the squared error over the image.
     double modulate()
     {
-        for (size_t k = 0; k < m_words.size(); ++k)
-            m_words[k] = {0, packColours(m_a[k], m_b[k], m_generation, m_withAlpha)};
-        const QImage imageA = decodedWith(0), imageB = decodedWith(0xFFFFFFFFu);
+        std::vector<Wide> wideA(m_words.size()), wideB(m_words.size());
+        for (size_t k = 0; k < m_words.size(); ++k) {
+            const PackedWord packed = packColours(m_a[k], m_b[k], m_generation, m_withAlpha);
+            m_words[k] = {0, packed.colours};
+            wideA[k] = packed.a;
+            wideB[k] = packed.b;
+        }
         const int levels = m_bitsPerPixel == 2 ? 2 : 4;
-        double total = 0;
-        for (int y = 0; y < m_height; ++y) {
-            const uchar* rowA = imageA.constScanLine(y);
-            const uchar* rowB = imageB.constScanLine(y);
+        const int blockWidth = 1 << m_shift, total = m_shift + 2;
+        double sum = 0;
+        for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x) {
+                const int lowX = (x - blockWidth / 2) >> m_shift, lowY = (y - 2) >> 2;
+                const int u = (x - blockWidth / 2) & (blockWidth - 1), v = (y - 2) & 3;
+                const int weights[4] = {(blockWidth - u) * (4 - v), u * (4 - v), (blockWidth - u) * v, u * v};
+                const size_t blocks[4] = {blockAt(lowX, lowY), blockAt(lowX + 1, lowY), blockAt(lowX, lowY + 1),
+                                          blockAt(lowX + 1, lowY + 1)};
+                int a[4], b[4];
+                for (int c = 0; c < 4; ++c) {
+                    int sumA = 0, sumB = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        sumA += wideA[blocks[i]][c] * weights[i];
+                        sumB += wideB[blocks[i]][c] * weights[i];
+                    }
+                    a[c] = c < 3 ? (sumA >> (total - 3)) + (sumA >> (total + 2)) : (sumA >> (total - 4)) + (sumA >> total);
+                    b[c] = c < 3 ? (sumB >> (total - 3)) + (sumB >> (total + 2)) : (sumB >> (total - 4)) + (sumB >> total);
+                }
                 const Colour t = target(x, y);
                 int best = 0;
                 float bestError = std::numeric_limits<float>::max();
@@ -287,7 +318,7 @@ public:
                     const int w = levels == 2 ? level * 8 : standardWeights[level];
                     float error = 0;
                     for (int c = 0; c < m_channels; ++c)
-                        error += squared(float((rowA[4 * x + c] * (8 - w) + rowB[4 * x + c] * w) / 8) - t[c]);
+                        error += squared(float((a[c] * (8 - w) + b[c] * w) / 8) - t[c]);
                     if (error < bestError) {
                         bestError = error;
                         best = level;
@@ -300,10 +331,9 @@ public:
                 else
                     word.modulation |= quint32(best) << (2 * ((y & 3) * 4 + (x & 3)));
                 if (x < m_imageWidth && y < m_imageHeight)
-                    total += bestError;
+                    sum += bestError;
             }
-        }
-        return total;
+        return sum;
     }
 
     QByteArray bytes() const { return serialized(m_words); }
@@ -315,6 +345,12 @@ private:
         return {float(texel[0]), float(texel[1]), float(texel[2]), m_withAlpha ? float(texel[3]) : 255.0f};
     }
 
+    // Block coordinates wrap around the texture.
+    size_t blockAt(int x, int y) const
+    {
+        return size_t((y % m_down + m_down) % m_down) * m_across + size_t((x % m_across + m_across) % m_across);
+    }
+
     // The blocks whose centres surround a texel and their bilinear weights, merged when the
     // wrap makes two corners one block.
     int cornersOf(int x, int y, std::array<Corner, 4>* corners) const
@@ -323,15 +359,13 @@ private:
         const int lowX = (x - blockWidth / 2) >> m_shift, lowY = (y - 2) >> 2;
         const int u = (x - blockWidth / 2) & (blockWidth - 1), v = (y - 2) & 3;
         const float scale = 1.0f / float(blockWidth * 4);
-        const int xs[2] = {(lowX % m_across + m_across) % m_across, ((lowX + 1) % m_across + m_across) % m_across};
-        const int ys[2] = {(lowY % m_down + m_down) % m_down, ((lowY + 1) % m_down + m_down) % m_down};
         const float weights[4] = {float((blockWidth - u) * (4 - v)), float(u * (4 - v)), float((blockWidth - u) * v),
                                   float(u * v)};
         int count = 0;
         for (int i = 0; i < 4; ++i) {
             if (weights[i] == 0)
                 continue;
-            const int block = ys[i / 2] * m_across + xs[i % 2];
+            const int block = int(blockAt(lowX + i % 2, lowY + i / 2));
             auto same = std::find_if(corners->begin(), corners->begin() + count,
                                      [block](const Corner& c) { return c.block == block; });
             if (same != corners->begin() + count)
@@ -374,16 +408,6 @@ private:
                 axis[i] = next[i] / length;
         }
         return axis;
-    }
-
-    // The block grid decoded with every modulation set to the given bits: all 0 shows the
-    // upscaled colour A, all 1 colour B (both modulation modes are the standard ones).
-    QImage decodedWith(quint32 modulation) const
-    {
-        std::vector<Word> words = m_words;
-        for (Word& w : words)
-            w.modulation = modulation;
-        return PvrtcDecoder::decode(serialized(words), m_width, m_height, m_bitsPerPixel, m_generation);
     }
 
     QByteArray serialized(const std::vector<Word>& words) const

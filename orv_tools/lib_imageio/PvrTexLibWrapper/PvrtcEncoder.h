@@ -7,12 +7,12 @@
 
 namespace QtUniversalImageLoader {
 
-// Encodes PVRTC1 and PVRTC2 at 2 and 4 bpp, written from the published format, with
-// PvrtcDecoder as its measure. Colours A and B start from a low-pass image of block averages
+// Encodes PVRTC1 and PVRTC2 at 2 and 4 bpp, written from the published format; PvrtcDecoder
+// is the measure its tests use. Colours A and B start from a low-pass image of block averages
 // spread along each block's main axis of variation. Every round then picks each texel's best
-// modulation against the exactly decoded A and B images and fits A and B to those
-// modulations again by least squares over the blocks. Effort 0..7 is the number of fitting
-// rounds (values outside are clamped); the round with the smallest error is kept.
+// modulation against A and B upscaled exactly as the decoder upscales them, and fits A and B
+// to those modulations again by least squares over the blocks. Effort 0..7 is the number of
+// fitting rounds (values outside are clamped); the round with the smallest error is kept.
 //
 // Only the standard modulation modes are written (2 bpp: one bit per texel; 4 bpp: weights
 // 0, 3/8, 5/8 and 1), never punch-through texels or PVRTC2 hard transitions. Without alpha
