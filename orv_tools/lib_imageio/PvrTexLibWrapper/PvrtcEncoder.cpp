@@ -2,12 +2,15 @@
 
 #include "Error.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace QtUniversalImageLoader {
@@ -176,6 +179,8 @@ public:
         m_a.resize(size_t(m_across) * m_down);
         m_b.resize(m_a.size());
         m_words.resize(m_a.size());
+        m_allRows.resize(size_t(m_down));
+        std::iota(m_allRows.begin(), m_allRows.end(), 0);
     }
 
     // Block averages, spread along each block's main axis of the texels' difference from their
@@ -226,114 +231,48 @@ public:
     }
 
     // Least-squares refit of A and B to the current modulation: one Gauss-Seidel sweep over the
-    // four classes of block parity, as blocks of one class share no texel (except across the wrap
-    // of an odd number of blocks, where the step is a Jacobi step).
+    // four classes of block parity. Blocks of one class share no texel (except across the wrap of
+    // an odd number of blocks, where the step is a Jacobi step), and the block rows of a class
+    // gather their sums in parallel, each from the eight texel rows around its centres.
     void fit()
     {
-        struct Sums
-        {
-            double aa = 0, ab = 0, bb = 0;
-            std::array<double, 4> ar{}, br{};
-        };
-        std::vector<Sums> sums(m_a.size());
+        m_sums.resize(m_a.size());
         for (int parity = 0; parity < 4; ++parity) {
-            std::fill(sums.begin(), sums.end(), Sums{});
-            for (int y = 0; y < std::min(m_height, m_imageHeight); ++y)
-                for (int x = 0; x < std::min(m_width, m_imageWidth); ++x) {
-                    std::array<Corner, 4> corners;
-                    const int count = cornersOf(x, y, &corners);
-                    const float w = float(m_weights[size_t(y) * m_width + x]) / 8.0f;
-                    Colour residual{};
-                    for (int i = 0; i < count; ++i)
-                        for (int c = 0; c < 4; ++c)
-                            residual[c] += corners[i].weight * ((1 - w) * m_a[corners[i].block][c] + w * m_b[corners[i].block][c]);
-                    const Colour t = target(x, y);
-                    for (int c = 0; c < 4; ++c)
-                        residual[c] -= t[c];
-                    for (int i = 0; i < count; ++i) {
-                        const int block = corners[i].block;
-                        if (((block / m_across) & 1) * 2 + ((block % m_across) & 1) != parity)
-                            continue;
-                        const double alpha = corners[i].weight * (1 - w), beta = corners[i].weight * w;
-                        Sums& s = sums[size_t(block)];
-                        s.aa += alpha * alpha;
-                        s.ab += alpha * beta;
-                        s.bb += beta * beta;
-                        for (int c = 0; c < 4; ++c) {
-                            s.ar[c] += alpha * residual[c];
-                            s.br[c] += beta * residual[c];
-                        }
-                    }
-                }
-            for (size_t k = 0; k < sums.size(); ++k) {
-                const Sums& s = sums[k];
-                // A small ridge keeps blocks whose texels all take one colour solvable.
-                const double ridge = 1e-3 * (s.aa + s.bb) + 1e-9;
-                const double aa = s.aa + ridge, bb = s.bb + ridge, det = aa * bb - s.ab * s.ab;
-                for (int c = 0; c < 4; ++c) {
-                    const double da = -(bb * s.ar[c] - s.ab * s.br[c]) / det;
-                    const double db = -(aa * s.br[c] - s.ab * s.ar[c]) / det;
-                    m_a[k][c] = std::clamp(m_a[k][c] + float(da), 0.0f, 255.0f);
-                    m_b[k][c] = std::clamp(m_b[k][c] + float(db), 0.0f, 255.0f);
-                }
-            }
+            std::vector<int> rows;
+            for (int row = parity >> 1; row < m_down; row += 2)
+                rows.push_back(row);
+            forEachBlockRow(rows, [this, parity](int row) { gatherSums(row, parity & 1); });
+            for (int row : rows)
+                for (int column = parity & 1; column < m_across; column += 2)
+                    solve(size_t(row) * m_across + size_t(column));
         }
     }
 
     // Packs the colours, picks every texel's modulation against A and B upscaled exactly as the
-    // decoder upscales them, and returns the squared error over the image.
+    // decoder upscales them, and returns the squared error over the image. Block rows run in
+    // parallel: each writes only its own words and texels.
     double modulate()
     {
-        std::vector<Wide> wideA(m_words.size()), wideB(m_words.size());
-        for (size_t k = 0; k < m_words.size(); ++k) {
-            const PackedWord packed = packColours(m_a[k], m_b[k], m_generation, m_withAlpha);
-            m_words[k] = {0, packed.colours};
-            wideA[k] = packed.a;
-            wideB[k] = packed.b;
-        }
-        const int levels = m_bitsPerPixel == 2 ? 2 : 4;
-        const int blockWidth = 1 << m_shift, total = m_shift + 2;
-        double sum = 0;
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) {
-                const int lowX = (x - blockWidth / 2) >> m_shift, lowY = (y - 2) >> 2;
-                const int u = (x - blockWidth / 2) & (blockWidth - 1), v = (y - 2) & 3;
-                const int weights[4] = {(blockWidth - u) * (4 - v), u * (4 - v), (blockWidth - u) * v, u * v};
-                const size_t blocks[4] = {blockAt(lowX, lowY), blockAt(lowX + 1, lowY), blockAt(lowX, lowY + 1),
-                                          blockAt(lowX + 1, lowY + 1)};
-                int a[4], b[4];
-                for (int c = 0; c < 4; ++c) {
-                    int sumA = 0, sumB = 0;
-                    for (int i = 0; i < 4; ++i) {
-                        sumA += wideA[blocks[i]][c] * weights[i];
-                        sumB += wideB[blocks[i]][c] * weights[i];
-                    }
-                    a[c] = c < 3 ? (sumA >> (total - 3)) + (sumA >> (total + 2)) : (sumA >> (total - 4)) + (sumA >> total);
-                    b[c] = c < 3 ? (sumB >> (total - 3)) + (sumB >> (total + 2)) : (sumB >> (total - 4)) + (sumB >> total);
-                }
-                const Colour t = target(x, y);
-                int best = 0;
-                float bestError = std::numeric_limits<float>::max();
-                for (int level = 0; level < levels; ++level) {
-                    const int w = levels == 2 ? level * 8 : standardWeights[level];
-                    float error = 0;
-                    for (int c = 0; c < m_channels; ++c)
-                        error += squared(float((a[c] * (8 - w) + b[c] * w) / 8) - t[c]);
-                    if (error < bestError) {
-                        bestError = error;
-                        best = level;
-                    }
-                }
-                m_weights[size_t(y) * m_width + x] = uchar(levels == 2 ? best * 8 : standardWeights[best]);
-                Word& word = m_words[size_t(y >> 2) * m_across + (x >> m_shift)];
-                if (levels == 2)
-                    word.modulation |= quint32(best) << ((y & 3) * 8 + (x & 7));
-                else
-                    word.modulation |= quint32(best) << (2 * ((y & 3) * 4 + (x & 3)));
-                if (x < m_imageWidth && y < m_imageHeight)
-                    sum += bestError;
+        m_wideA.resize(m_words.size());
+        m_wideB.resize(m_words.size());
+        forEachBlockRow(m_allRows, [this](int row) {
+            for (size_t k = size_t(row) * m_across; k < size_t(row + 1) * m_across; ++k) {
+                const PackedWord packed = packColours(m_a[k], m_b[k], m_generation, m_withAlpha);
+                m_words[k] = {0, packed.colours};
+                m_wideA[k] = packed.a;
+                m_wideB[k] = packed.b;
             }
-        return sum;
+        });
+        std::vector<double> rowErrors(size_t(m_down), 0.0);
+        forEachBlockRow(m_allRows, [this, &rowErrors](int row) {
+            for (int y = row * 4; y < row * 4 + 4; ++y)
+                for (int x = 0; x < m_width; ++x) {
+                    const float error = modulateTexel(x, y);
+                    if (x < m_imageWidth && y < m_imageHeight)
+                        rowErrors[size_t(row)] += error;
+                }
+        });
+        return std::accumulate(rowErrors.begin(), rowErrors.end(), 0.0);
     }
 
     QByteArray bytes() const { return serialized(m_words); }
@@ -343,6 +282,115 @@ private:
     {
         const uchar* texel = m_image.constScanLine(std::min(y, m_imageHeight - 1)) + 4 * std::min(x, m_imageWidth - 1);
         return {float(texel[0]), float(texel[1]), float(texel[2]), m_withAlpha ? float(texel[3]) : 255.0f};
+    }
+
+    // Picks the modulation of one texel and returns its squared error.
+    float modulateTexel(int x, int y)
+    {
+        const int levels = m_bitsPerPixel == 2 ? 2 : 4;
+        const int blockWidth = 1 << m_shift, total = m_shift + 2;
+        const int lowX = (x - blockWidth / 2) >> m_shift, lowY = (y - 2) >> 2;
+        const int u = (x - blockWidth / 2) & (blockWidth - 1), v = (y - 2) & 3;
+        const int weights[4] = {(blockWidth - u) * (4 - v), u * (4 - v), (blockWidth - u) * v, u * v};
+        const size_t blocks[4] = {blockAt(lowX, lowY), blockAt(lowX + 1, lowY), blockAt(lowX, lowY + 1),
+                                  blockAt(lowX + 1, lowY + 1)};
+        int a[4], b[4];
+        for (int c = 0; c < 4; ++c) {
+            int sumA = 0, sumB = 0;
+            for (int i = 0; i < 4; ++i) {
+                sumA += m_wideA[blocks[i]][c] * weights[i];
+                sumB += m_wideB[blocks[i]][c] * weights[i];
+            }
+            a[c] = c < 3 ? (sumA >> (total - 3)) + (sumA >> (total + 2)) : (sumA >> (total - 4)) + (sumA >> total);
+            b[c] = c < 3 ? (sumB >> (total - 3)) + (sumB >> (total + 2)) : (sumB >> (total - 4)) + (sumB >> total);
+        }
+        const Colour t = target(x, y);
+        int best = 0;
+        float bestError = std::numeric_limits<float>::max();
+        for (int level = 0; level < levels; ++level) {
+            const int w = levels == 2 ? level * 8 : standardWeights[level];
+            float error = 0;
+            for (int c = 0; c < m_channels; ++c)
+                error += squared(float((a[c] * (8 - w) + b[c] * w) / 8) - t[c]);
+            if (error < bestError) {
+                bestError = error;
+                best = level;
+            }
+        }
+        m_weights[size_t(y) * m_width + x] = uchar(levels == 2 ? best * 8 : standardWeights[best]);
+        Word& word = m_words[size_t(y >> 2) * m_across + (x >> m_shift)];
+        if (levels == 2)
+            word.modulation |= quint32(best) << ((y & 3) * 8 + (x & 7));
+        else
+            word.modulation |= quint32(best) << (2 * ((y & 3) * 4 + (x & 3)));
+        return bestError;
+    }
+
+    // The normal equations of one block's colour changes over the texels it reaches.
+    struct Sums
+    {
+        double aa = 0, ab = 0, bb = 0;
+        std::array<double, 4> ar{}, br{};
+    };
+
+    void gatherSums(int row, int columnParity)
+    {
+        for (int column = columnParity; column < m_across; column += 2)
+            m_sums[size_t(row) * m_across + size_t(column)] = Sums{};
+        // With a single block row its four texel rows are all there is.
+        const int first = m_down == 1 ? 0 : row * 4 - 2, last = m_down == 1 ? 3 : row * 4 + 5;
+        for (int wrapped = first; wrapped <= last; ++wrapped) {
+            const int y = (wrapped + m_height) % m_height;
+            if (y >= m_imageHeight)
+                continue;
+            for (int x = 0; x < std::min(m_width, m_imageWidth); ++x) {
+                std::array<Corner, 4> corners;
+                const int count = cornersOf(x, y, &corners);
+                const float w = float(m_weights[size_t(y) * m_width + x]) / 8.0f;
+                Colour residual{};
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < 4; ++c)
+                        residual[c] += corners[i].weight * ((1 - w) * m_a[size_t(corners[i].block)][c] +
+                                                            w * m_b[size_t(corners[i].block)][c]);
+                const Colour t = target(x, y);
+                for (int c = 0; c < 4; ++c)
+                    residual[c] -= t[c];
+                for (int i = 0; i < count; ++i) {
+                    const int block = corners[i].block;
+                    if (block / m_across != row || (block % m_across & 1) != columnParity)
+                        continue;
+                    const double alpha = corners[i].weight * (1 - w), beta = corners[i].weight * w;
+                    Sums& s = m_sums[size_t(block)];
+                    s.aa += alpha * alpha;
+                    s.ab += alpha * beta;
+                    s.bb += beta * beta;
+                    for (int c = 0; c < 4; ++c) {
+                        s.ar[c] += alpha * residual[c];
+                        s.br[c] += beta * residual[c];
+                    }
+                }
+            }
+        }
+    }
+
+    void solve(size_t block)
+    {
+        const Sums& s = m_sums[block];
+        // A small ridge keeps blocks whose texels all take one colour solvable.
+        const double ridge = 1e-3 * (s.aa + s.bb) + 1e-9;
+        const double aa = s.aa + ridge, bb = s.bb + ridge, det = aa * bb - s.ab * s.ab;
+        for (int c = 0; c < 4; ++c) {
+            const double da = -(bb * s.ar[c] - s.ab * s.br[c]) / det;
+            const double db = -(aa * s.br[c] - s.ab * s.ar[c]) / det;
+            m_a[block][c] = std::clamp(m_a[block][c] + float(da), 0.0f, 255.0f);
+            m_b[block][c] = std::clamp(m_b[block][c] + float(db), 0.0f, 255.0f);
+        }
+    }
+
+    template<typename Work>
+    void forEachBlockRow(std::vector<int> rows, Work work)
+    {
+        QtConcurrent::blockingMap(&m_pool, rows, work);
     }
 
     // Block coordinates wrap around the texture.
@@ -439,6 +487,11 @@ private:
     std::vector<Colour> m_a;
     std::vector<Colour> m_b;
     std::vector<Word> m_words;
+    std::vector<Wide> m_wideA;
+    std::vector<Wide> m_wideB;
+    std::vector<Sums> m_sums;
+    std::vector<int> m_allRows;
+    QThreadPool m_pool;
 };
 
 } // namespace
