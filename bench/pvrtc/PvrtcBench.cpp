@@ -1,6 +1,5 @@
-// PVRTC encoding at the best quality (7) of real textures from assimp-testmodels, in every
-// mode: time, and the PSNR of the encoded texture as our decoder reads it back (colour only,
-// and colour with alpha).
+// PVRTC encoding at the best quality (7) of real, opaque textures from assimp-testmodels, in
+// every mode: time, and the PSNR of the colour channels as our decoder reads the texture back.
 #include "PvrTexLibWrapper/PvrtcDecoder.h"
 #include "PvrTexLibWrapper/PvrtcEncoder.h"
 
@@ -18,7 +17,7 @@ namespace {
 constexpr int Quality = 7;
 
 const char* const textures[] = {"Collada/Collada_Sample.jpg", "IQM/Body.jpg", "IQM/Head.jpg", "MS3D/jeep1.jpg",
-                                "Collada/duckCM.tga", "SMD/holygrail.tga"};
+                                "Collada/duckCM.tga"};
 
 struct Mode
 {
@@ -32,16 +31,16 @@ const Mode modes[] = {{"PVRTC1_2bpp_RGB", 2, PvrtcDecoder::Pvrtc1, false}, {"PVR
                       {"PVRTC1_4bpp_RGB", 4, PvrtcDecoder::Pvrtc1, false}, {"PVRTC1_4bpp_RGBA", 4, PvrtcDecoder::Pvrtc1, true},
                       {"PVRTC2_2bpp", 2, PvrtcDecoder::Pvrtc2, true},      {"PVRTC2_4bpp", 4, PvrtcDecoder::Pvrtc2, true}};
 
-double psnr(const QImage& a, const QImage& b, int channels)
+double colourPsnr(const QImage& a, const QImage& b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int i = 0; i < a.width() * 4; ++i)
-            if (i % 4 < channels) {
+            if (i % 4 < 3) {
                 const double d = double(a.constScanLine(y)[i]) - b.constScanLine(y)[i];
                 sum += d * d;
             }
-    const double mse = sum / (double(a.width()) * a.height() * channels);
+    const double mse = sum / (double(a.width()) * a.height() * 3);
     return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
@@ -57,8 +56,7 @@ void encode(benchmark::State& state, const char* texture, Mode mode)
     for (auto _ : state)
         words = PvrtcEncoder::encode(image, mode.bitsPerPixel, mode.generation, mode.withAlpha, Quality);
     const QImage back = PvrtcDecoder::decode(words, image.width(), image.height(), mode.bitsPerPixel, mode.generation);
-    state.counters["PSNR_rgb"] = psnr(image, back, 3);
-    state.counters["PSNR_rgba"] = psnr(image, back, 4);
+    state.counters["PSNR_rgb"] = colourPsnr(image, back);
     state.counters["MPix/s"] = benchmark::Counter(double(image.width()) * image.height() * double(state.iterations()) / 1e6,
                                                   benchmark::Counter::kIsRate);
 }
