@@ -181,6 +181,11 @@ QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFo
     case KtxContainer::Kind::PvrPixels:
         samples = pvrPixelSamples(layout.pvrFormat, &model);
         break;
+    case KtxContainer::Kind::Pvrtc1:
+    case KtxContainer::Kind::Pvrtc2:
+        model = layout.kind == KtxContainer::Kind::Pvrtc1 ? KtxContainer::PvrtcColourModel : KtxContainer::Pvrtc2ColourModel;
+        samples = {{0, 64, 0, 0xFFFFFFFFu}};
+        break;
     default:
         throw Error(QStringLiteral("no data format descriptor for Vulkan format %1").arg(vkFormat));
     }
@@ -337,6 +342,14 @@ KtxContainer::Layout KtxContainer::layout() const
         case 0x9277: return {Kind::Etc2RgbA1, 4, 4, 8, true};
         case 0x9278: return {Kind::Etc2Rgba, 4, 4, 16, false};
         case 0x9279: return {Kind::Etc2Rgba, 4, 4, 16, true};
+        case 0x8C00: case 0x8C02: return {Kind::Pvrtc1, 4, 4, 8, false};
+        case 0x8C01: case 0x8C03: return {Kind::Pvrtc1, 8, 4, 8, false};
+        case 0x8A55: case 0x8A57: return {Kind::Pvrtc1, 4, 4, 8, true};
+        case 0x8A54: case 0x8A56: return {Kind::Pvrtc1, 8, 4, 8, true};
+        case 0x9137: return {Kind::Pvrtc2, 8, 4, 8, false};
+        case 0x9138: return {Kind::Pvrtc2, 4, 4, 8, false};
+        case 0x93F0: return {Kind::Pvrtc2, 8, 4, 8, true};
+        case 0x93F1: return {Kind::Pvrtc2, 4, 4, 8, true};
         default:
             if (f >= 0x93B0 && f <= 0x93BD)
                 return astc(int(f - 0x93B0), false);
@@ -360,6 +373,10 @@ KtxContainer::Layout KtxContainer::layout() const
         if (supercompression == BasisLzScheme || colourModel == Etc1sColourModel || colourModel == UastcColourModel)
             return {Kind::Basis, 4, 4, 0, false};
         return {};
+    case 1000054000: case 1000054004: return {Kind::Pvrtc1, 8, 4, 8, vkFormat == 1000054004};
+    case 1000054001: case 1000054005: return {Kind::Pvrtc1, 4, 4, 8, vkFormat == 1000054005};
+    case 1000054002: case 1000054006: return {Kind::Pvrtc2, 8, 4, 8, vkFormat == 1000054006};
+    case 1000054003: case 1000054007: return {Kind::Pvrtc2, 4, 4, 8, vkFormat == 1000054007};
     default:
         if (vkFormat >= 157 && vkFormat <= 184)
             return astc(int(vkFormat - 157) / 2, (vkFormat - 157) % 2 == 1);
@@ -372,8 +389,12 @@ qint64 KtxContainer::expectedLevelSize() const
     const Layout l = layout();
     if (l.kind == Kind::Unknown || l.kind == Kind::Basis)
         return -1;
-    const qint64 across = (qint64(width) + l.blockWidth - 1) / l.blockWidth;
-    const qint64 down = (qint64(height) + l.blockHeight - 1) / l.blockHeight;
+    qint64 across = (qint64(width) + l.blockWidth - 1) / l.blockWidth;
+    qint64 down = (qint64(height) + l.blockHeight - 1) / l.blockHeight;
+    if (l.kind == Kind::Pvrtc1) {
+        across = std::max<qint64>(across, 2);
+        down = std::max<qint64>(down, 2);
+    }
     if (l.blockWidth == 1 && version == 1)
         return ((across * l.blockBytes + 3) & ~qint64(3)) * down;  // KTX1 rows are 4-byte aligned
     return across * down * l.blockBytes;

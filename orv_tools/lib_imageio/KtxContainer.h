@@ -11,13 +11,13 @@ namespace QtUniversalImageLoader {
 // Reading trusts nothing: every offset and length is checked against the buffer in 64-bit
 // arithmetic, the level size must be exactly what the dimensions and the format's block
 // size need (formats without a known layout only need to fit the file), and a zstd level
-// must inflate to that size. Big-endian KTX1 files are read; files with several faces,
+// must inflate to that size; PVRTC1 levels hold at least two blocks either way. Big-endian KTX1 files are read; files with several faces,
 // array layers or depth slices are refused, further mip levels ignored.
 struct KtxContainer
 {
     // How level 0 stores its texels; Unknown for formats this code does not lay out. PvrPixels:
     // a format of KtxFormatTable, whose pixels the PVR texture layer knows (Layout::pvrFormat).
-    enum class Kind { Unknown, Rgba8, Rgb8, Etc1, Etc2Rgb, Etc2RgbA1, Etc2Rgba, Astc, Basis, PvrPixels };
+    enum class Kind { Unknown, Rgba8, Rgb8, Etc1, Etc2Rgb, Etc2RgbA1, Etc2Rgba, Astc, Basis, PvrPixels, Pvrtc1, Pvrtc2 };
     struct Layout
     {
         Kind kind = Kind::Unknown;
@@ -29,7 +29,10 @@ struct KtxContainer
     };
 
     enum : quint32 { NoSupercompression = 0, BasisLzScheme = 1, ZstdScheme = 2 };
-    enum : quint32 { AstcColourModel = 162, Etc1sColourModel = 163, UastcColourModel = 166 };
+    enum : quint32 {
+        AstcColourModel = 162, Etc1sColourModel = 163, PvrtcColourModel = 164, Pvrtc2ColourModel = 165,
+        UastcColourModel = 166
+    };
     static constexpr qint64 MaxPixels = qint64(1) << 28;
 
     int version = 2;

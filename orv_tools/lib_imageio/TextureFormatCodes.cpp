@@ -76,6 +76,24 @@ int etcVkFormat(int code, int colorSpace)
     }
 }
 
+int pvrtcGlFormat(int code, int colorSpace)
+{
+    // In code order: PVRTC1 2 bpp RGB, 2 bpp RGBA, 4 bpp RGB, 4 bpp RGBA, PVRTC2 2 bpp, 4 bpp.
+    static constexpr int linear[6] = {0x8C01, 0x8C03, 0x8C00, 0x8C02, 0x9137, 0x9138};
+    static constexpr int srgb[6] = {0x8A54, 0x8A56, 0x8A55, 0x8A57, 0x93F0, 0x93F1};
+    if (code < FirstPvrtcCode || code > LastPvrtcCode)
+        throw Error(QStringLiteral("Unsupported PVRTC format for KTX1"));
+    return (colorSpace == 2 ? srgb : linear)[code - FirstPvrtcCode];
+}
+
+int pvrtcVkFormat(int code, int colorSpace)
+{
+    static constexpr int formats[6] = {1000054000, 1000054000, 1000054001, 1000054001, 1000054002, 1000054003};
+    if (code < FirstPvrtcCode || code > LastPvrtcCode)
+        throw Error(QStringLiteral("Unsupported PVRTC format for KTX2"));
+    return formats[code - FirstPvrtcCode] + (colorSpace == 2 ? 4 : 0);
+}
+
 QSize astcHeaderBlockSize(int code)
 {
     if (!isAstc(code))

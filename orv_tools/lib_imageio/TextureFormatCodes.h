@@ -9,7 +9,10 @@
 // value (0 RGBA8UI, 1 RGBA8, 2 sRGB8 alpha8). Each conversion raises Error outside its table.
 namespace QtUniversalImageLoader {
 
-enum : int { FirstAstcCode = 11, LastAstcCode = 24, EtcCode1 = 8, Etc2RgbCode = 9, Etc2RgbaCode = 10 };
+enum : int {
+    FirstAstcCode = 11, LastAstcCode = 24, EtcCode1 = 8, Etc2RgbCode = 9, Etc2RgbaCode = 10, FirstPvrtcCode = 27,
+    LastPvrtcCode = 32
+};
 
 int toGlFormat(int colorSpace);
 int toVkFormat(int colorSpace);
@@ -17,6 +20,10 @@ int toAstcBlockDimension(int code);
 int toGlAstcFormat(int code, int colorSpace);
 int etcGlFormat(int code, int colorSpace);
 int etcVkFormat(int code, int colorSpace);
+// PVRTC codes 27..32 as KTX1 internal formats (IMG and EXT sRGB enums) and KTX2 Vulkan
+// formats (VK_IMG_format_pvrtc, which has no RGB-only PVRTC1 variant).
+int pvrtcGlFormat(int code, int colorSpace);
+int pvrtcVkFormat(int code, int colorSpace);
 // Block width and height of an ASTC code as the .astc header stores them.
 QSize astcHeaderBlockSize(int code);
 int astcVkFormatForBlock(int blockWidth, int blockHeight);

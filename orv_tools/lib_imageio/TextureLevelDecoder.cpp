@@ -5,6 +5,7 @@
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
 #include "PvrTexLibWrapper/PvrPixelFormat.h"
+#include "PvrTexLibWrapper/PvrtcDecoder.h"
 
 namespace QtUniversalImageLoader {
 
@@ -44,6 +45,10 @@ QImage TextureLevelDecoder::decode(const KtxContainer& texture)
         return AstcCodec::decompress(texture.level0, width, height, layout.blockWidth, layout.blockHeight, layout.srgb);
     case Kind::PvrPixels:
         return PvrPixelFormat::decode(layout.pvrFormat, texture.packedLevel(), width, height, layout.srgb);
+    case Kind::Pvrtc1:
+    case Kind::Pvrtc2:
+        return PvrtcDecoder::decode(texture.level0, width, height, layout.blockWidth == 8 ? 2 : 4,
+                                    layout.kind == Kind::Pvrtc1 ? PvrtcDecoder::Pvrtc1 : PvrtcDecoder::Pvrtc2);
     default: throw Error(QStringLiteral("Unsupported texture format"));
     }
 }

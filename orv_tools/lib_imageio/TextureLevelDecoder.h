@@ -6,9 +6,9 @@
 
 namespace QtUniversalImageLoader {
 
-// Decodes level 0 of any texture whose layout KtxContainer knows (RGBA8, RGB8, ETC1,
-// ETC2 with or without alpha, ASTC, and the formats of KtxFormatTable) into Format_RGBA8888, whatever GL or Vulkan label it carries: the reading
-// path for textures the KTX wrapper itself does not decode.
+// Decodes level 0 of any texture whose layout KtxContainer knows (RGBA8, RGB8, ETC1, ETC2 with or
+// without alpha, ASTC, PVRTC, and the formats of KtxFormatTable) into Format_RGBA8888, whatever GL
+// or Vulkan label it carries: the reading path for textures the KTX wrapper itself does not decode.
 class TextureLevelDecoder
 {
 public:

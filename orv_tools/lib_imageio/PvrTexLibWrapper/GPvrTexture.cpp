@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace QtUniversalImageLoader {
@@ -65,8 +66,8 @@ void setTableFormat(KtxContainer& k, const KtxFormatTable::Entry& e, const PvrTe
                    : t.level(0);
 }
 
-// The KTX container of a texture of RGBA8, ETC, ASTC or KtxFormatTable pixels; none for other
-// formats.
+// The KTX container of a texture of RGBA8, ETC, ASTC, PVRTC or KtxFormatTable pixels; none for
+// other formats.
 std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
 {
     const bool srgb = t.colourSpace == PvrTextureData::Srgb;
@@ -86,6 +87,8 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
         code = f == PvrPixelFormat::Etc2Rgb ? Etc2RgbCode : Etc2RgbaCode;
     else if (f >= PvrPixelFormat::Astc4x4 && f <= PvrPixelFormat::Astc12x12)
         code = FirstAstcCode + int(f - PvrPixelFormat::Astc4x4);
+    else if (f <= PvrPixelFormat::Pvrtc2_4bpp)
+        code = FirstPvrtcCode + int(f);
     const KtxFormatTable::Entry* entry = KtxFormatTable::byPvrFormat(f);
     if ((code < 0 && !entry) || (version == 2 && code == EtcCode1))
         return std::nullopt;
@@ -93,12 +96,15 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
         if (!entry) {
             k.glInternalFormat = quint32(code == 0 ? toGlFormat(colorSpace)
                                          : code <= Etc2RgbaCode ? etcGlFormat(code, colorSpace)
-                                                                : toGlAstcFormat(code, colorSpace));
+                                         : code <= LastAstcCode ? toGlAstcFormat(code, colorSpace)
+                                                                : pvrtcGlFormat(code, colorSpace));
             if (code == 0) {
                 k.glType = 0x1401;
                 k.glFormat = 0x1908;
             }
-            k.glBaseInternalFormat = (code == EtcCode1 || code == Etc2RgbCode) ? 0x1907 : 0x1908;
+            const bool rgbOnly = code == EtcCode1 || code == Etc2RgbCode || code == FirstPvrtcCode
+                                 || code == FirstPvrtcCode + 2;
+            k.glBaseInternalFormat = rgbOnly ? 0x1907 : 0x1908;
         }
         k.setText("KTXorientation", t.orientation == flippedY ? "S=r,T=u" : "S=r,T=d");
         if (t.premultiplied)
@@ -107,7 +113,8 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
         if (!entry)
             k.vkFormat = quint32(code == 0 ? toVkFormat(colorSpace)
                                  : code <= Etc2RgbaCode ? etcVkFormat(code, colorSpace)
-                                                        : 157 + 2 * (code - FirstAstcCode) + (srgb ? 1 : 0));
+                                 : code <= LastAstcCode ? 157 + 2 * (code - FirstAstcCode) + (srgb ? 1 : 0)
+                                                        : pvrtcVkFormat(code, colorSpace));
         k.setText("KTXorientation", t.orientation == flippedY ? "ru" : "rd");
     }
     k.setText("KTXwriter", QCoreApplication::applicationName().toUtf8());
@@ -153,6 +160,17 @@ GPvrTexture::GPvrTexture(const QByteArray& data, const QString& name)
     }
 }
 
+GPvrTexture::GPvrTexture(const PvrTextureData& header, const QByteArray& data, const QString& name)
+    : m_texture(header)
+    , m_name(name)
+{
+    m_texture.data = data;
+    const bool sized = header.width > 0 && header.height > 0 && header.mipLevels > 0 && header.mipLevels <= 32 &&
+                       qint64(header.width) * header.height <= PvrTextureData::MaxPixels;
+    if (!sized || m_texture.totalSize() != data.size())
+        throw Error(QStringLiteral("Provided pointer to texture data is invalid"));
+}
+
 GPvrTexture::GPvrTexture(const QImage& image, bool flipY, bool premultiplied, int colorSpace)
     : m_pixelFormat(colorSpace)
 {
@@ -186,20 +204,25 @@ void GPvrTexture::transcode(quint64 pixelFormat, int quality)
     if (PvrPixelFormat::levelSize(pixelFormat, 1, 1) < 0)
         throw GpuTextureErrors::transcodeFailed();
     const bool srgb = m_pixelFormat == 2;
-    const QImage rgba = toImage().convertToFormat(QImage::Format_RGBA8888);
-    QByteArray level = PvrPixelFormat::encode(pixelFormat, rgba, srgb, quality);
+    QByteArray levels;
+    for (int level = 0; level < m_texture.mipLevels; ++level)
+        levels += PvrPixelFormat::encode(pixelFormat, decodedLevel(level), srgb, quality);
     m_texture.pixelFormat = pixelFormat;
-    m_texture.mipLevels = 1;
     m_texture.colourSpace = srgb ? PvrTextureData::Srgb : PvrTextureData::Linear;
-    m_texture.data = level;
+    m_texture.data = levels;
 }
 
 QImage GPvrTexture::toImage()
 {
+    return decodedLevel(0).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GPvrTexture::decodedLevel(int level) const
+{
     try {
-        return PvrPixelFormat::decode(m_texture.pixelFormat, m_texture.level(0), m_texture.width, m_texture.height,
-                                      m_texture.colourSpace == PvrTextureData::Srgb)
-            .convertToFormat(QImage::Format_ARGB32);
+        return PvrPixelFormat::decode(m_texture.pixelFormat, m_texture.level(level), std::max(1, m_texture.width >> level),
+                                      std::max(1, m_texture.height >> level), m_texture.colourSpace == PvrTextureData::Srgb)
+            .convertToFormat(QImage::Format_RGBA8888);
     } catch (const Error& e) {
         if (e.message().contains(QLatin1String("AVX2")))
             throw;

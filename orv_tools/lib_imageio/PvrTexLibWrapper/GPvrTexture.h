@@ -13,9 +13,9 @@ namespace QtUniversalImageLoader {
 // files (by content) or PVR bytes, builds an RGBA 8:8:8:8 texture from an image, converts it
 // to another pixel format, decodes it to an image and saves it as PVR, DDS, KTX or KTX2.
 // Conversions: uncompressed packings here, ETC through EtcEncoder, ASTC through astcenc,
-// DXT1/3/5 through libsquish; PVRTC and Basis have no encoder ("Failed to transcode PVR
-// data"); PVRTC1 and PVRTC2 are decoded by our own decoder. Files keep all their mip levels,
-// but only level 0 is converted or decoded.
+// DXT1/3/5 through libsquish, PVRTC1 and PVRTC2 through our own encoder and decoder; Basis
+// has no encoder ("Failed to transcode PVR data"). Conversion keeps every mip level (each
+// level converted on its own); decoding reads level 0.
 //
 // Loading throws Error "Couldn't load texture: <path> (<reason>)" or "Provided pointer to texture
 // data is invalid (<reason>)"; decoding throws "<name>: Failed to decode texture." or "<name>: Out
@@ -25,6 +25,9 @@ class GPvrTexture
 public:
     explicit GPvrTexture(const QString& path);
     GPvrTexture(const QByteArray& data, const QString& name);
+    // The header's format, size, levels and metadata with data as the bytes of all levels; its
+    // own data is ignored. Data that is not exactly the levels' size is refused.
+    GPvrTexture(const PvrTextureData& header, const QByteArray& data, const QString& name);
     GPvrTexture(const QImage& image, bool flipY, bool premultiplied, int colorSpace);
     virtual ~GPvrTexture();
 
@@ -32,6 +35,7 @@ public:
     // Level 0 in Format_ARGB32.
     QImage toImage();
 
+    // PVR bytes hold every level; KTX bytes hold level 0, as our KTX container keeps one level.
     QByteArray pvrData() const;
     QByteArray ktxData() const;
     QByteArray ktx2Data() const;
@@ -44,6 +48,8 @@ public:
     static quint64 toPvrPixelFormat(int code);
 
 private:
+    // A level in Format_RGBA8888; decoding errors as toImage() gives them.
+    QImage decodedLevel(int level) const;
     Error failure(const QString& message) const;
 
     PvrTextureData m_texture;

@@ -7,6 +7,7 @@
 #include "EtcEncoder.h"
 #include "GpuTextureErrors.h"
 #include "PvrtcDecoder.h"
+#include "PvrtcEncoder.h"
 
 #include <squish.h>
 
@@ -223,6 +224,12 @@ QByteArray PvrPixelFormat::encode(quint64 format, const QImage& rgba, bool srgb,
     case Etc1: return encodeEtcImage(p, width, height, EtcEncoder::Etc1, quality);
     case Etc2Rgb: return encodeEtcImage(p, width, height, EtcEncoder::Etc2Rgb, quality);
     case Etc2Rgba: return encodeEtcImage(p, width, height, EtcEncoder::Etc2Rgba, quality);
+    case Pvrtc1_2bppRgb: return PvrtcEncoder::encode(rgba, 2, PvrtcDecoder::Pvrtc1, false, quality);
+    case Pvrtc1_2bppRgba: return PvrtcEncoder::encode(rgba, 2, PvrtcDecoder::Pvrtc1, true, quality);
+    case Pvrtc1_4bppRgb: return PvrtcEncoder::encode(rgba, 4, PvrtcDecoder::Pvrtc1, false, quality);
+    case Pvrtc1_4bppRgba: return PvrtcEncoder::encode(rgba, 4, PvrtcDecoder::Pvrtc1, true, quality);
+    case Pvrtc2_2bpp: return PvrtcEncoder::encode(rgba, 2, PvrtcDecoder::Pvrtc2, true, quality);
+    case Pvrtc2_4bpp: return PvrtcEncoder::encode(rgba, 4, PvrtcDecoder::Pvrtc2, true, quality);
     case Dxt1: case Dxt3: case Dxt5: {
         QByteArray out(levelSize(format, width, height), Qt::Uninitialized);
         squish::CompressImage(p, width, height, out.data(), squishFlags(format) | squish::kColourClusterFit);

@@ -74,9 +74,7 @@ Word wordAt(const Blocks& blocks, int x, int y)
 {
     x = (x % blocks.across + blocks.across) % blocks.across;
     y = (y % blocks.down + blocks.down) % blocks.down;
-    const qint64 index =
-        blocks.generation == PvrtcDecoder::Pvrtc1 ? morton(x, y, blocks.across, blocks.down) : qint64(y) * blocks.across + x;
-    const char* at = blocks.data + index * 8;
+    const char* at = blocks.data + PvrtcDecoder::wordIndex(x, y, blocks.across, blocks.down, blocks.generation) * 8;
     return {qFromLittleEndian<quint32>(at), qFromLittleEndian<quint32>(at + 4)};
 }
 
@@ -177,6 +175,11 @@ qint64 PvrtcDecoder::levelSize(int width, int height, int bitsPerPixel, Generati
         h = std::max<qint64>(h, 8);
     }
     return ((w + blockWidth - 1) / blockWidth) * ((h + 3) / 4) * 8;
+}
+
+qint64 PvrtcDecoder::wordIndex(int x, int y, int across, int down, Generation generation)
+{
+    return generation == Pvrtc1 ? morton(x, y, across, down) : qint64(y) * across + x;
 }
 
 QImage PvrtcDecoder::decode(const QByteArray& words, int width, int height, int bitsPerPixel, Generation generation)

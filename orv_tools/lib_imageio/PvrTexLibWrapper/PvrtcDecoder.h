@@ -25,6 +25,8 @@ public:
     static qint64 levelSize(int width, int height, int bitsPerPixel, Generation generation);
     // Throws Error when the size does not suit the generation or the data does not fit it.
     static QImage decode(const QByteArray& words, int width, int height, int bitsPerPixel, Generation generation);
+    // Position of block (x, y) among the words of a texture of across x down blocks.
+    static qint64 wordIndex(int x, int y, int across, int down, Generation generation);
 };
 
 } // namespace QtUniversalImageLoader

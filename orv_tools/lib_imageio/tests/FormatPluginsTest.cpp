@@ -234,9 +234,10 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
               "Basis Universal compression requires KTX2 format");
     options.pixelFormat = 27;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
-              "Failed to transcode PVR data");
+              "Failed to transcode PVR data: PVRTC1 needs a width and height that are powers of two");
     EXPECT_EQ(fileBytes(p), cases[6].bytes);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.zktx")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pvr")));
 }
 
 } // namespace

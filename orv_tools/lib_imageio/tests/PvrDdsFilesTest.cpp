@@ -387,7 +387,7 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
     const QImage image = smooth(8, 8);
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("u.pvr"), "pvr", image, codeOptions(35)); }),
               "Unknown texture format 35");
-    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("t.pvr"), "pvr", image, codeOptions(29)); }),
+    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("t.pvr"), "pvr", image, codeOptions(25)); }),
               "Failed to transcode PVR data");
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(9)); }),
               dir.filePath("e.dds") + ": Failed to write file");

@@ -47,6 +47,8 @@ TEST(TextureFormatCodes, refuseCodesOutsideTheirTables)
     EXPECT_EQ(errorOf([] { etcVkFormat(8, 2); }), "ETC1 is not supported in KTX2 (no VkFormat available)");
     EXPECT_EQ(errorOf([] { astcHeaderBlockSize(0); }), "Unsupported ASTC block dimension in AstcFileWriter");
     EXPECT_EQ(errorOf([] { astcVkFormatForBlock(4, 5); }), "Unsupported ASTC block dimensions: 4x5");
+    EXPECT_EQ(errorOf([] { pvrtcGlFormat(26, 2); }), "Unsupported PVRTC format for KTX1");
+    EXPECT_EQ(errorOf([] { pvrtcVkFormat(33, 1); }), "Unsupported PVRTC format for KTX2");
 }
 
 } // namespace
