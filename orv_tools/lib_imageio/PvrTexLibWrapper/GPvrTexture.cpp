@@ -4,6 +4,7 @@
 #include "DdsFile.h"
 #include "Error.h"
 #include "GpuTextureErrors.h"
+#include "ImageFileBytes.h"
 #include "KtxContainer.h"
 #include "PvrPixelFormat.h"
 #include "PvrV3File.h"
@@ -11,7 +12,6 @@
 #include "TextureLevelDecoder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -94,10 +94,7 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
 GPvrTexture::GPvrTexture(const QString& path)
     : m_name(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Couldn't load texture: ") + path);
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("Couldn't load texture: ") + path);
     try {
         if (PvrV3File::looksLike(bytes))
             m_texture = PvrV3File::parse(bytes);
