@@ -64,8 +64,8 @@ TEST(ModelLoadingTest, PathsThatCannotBeLoadedLeaveTheEntryAlone)
         {"missing file", missing, false, 1, "File not found"},
         {"not an FBX path", folder.path(QStringLiteral("chair.obj")), false, 0, "Only FBX model files are supported"},
         {"suffix in capitals", upper, true, 0, ""},
-        {"FIFO", folder.path(QStringLiteral("pipe.fbx")), false, 1, "is a pipe (FIFO), not a regular file"},
-        {"folder", folder.path(QStringLiteral("folder.fbx")), false, 1, "is a folder, not a file"},
+        {"FIFO", folder.path(QStringLiteral("pipe.fbx")), false, 1, "cannot open the file for reading: is a pipe (FIFO), not a regular file"},
+        {"folder", folder.path(QStringLiteral("folder.fbx")), false, 1, "cannot open the file for reading: is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

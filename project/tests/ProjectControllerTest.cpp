@@ -129,7 +129,7 @@ TEST(ProjectControllerTest, EachFileThatCannotBeAddedIsListedWithItsReason)
     EXPECT_EQ(error.toStdString(), QStringLiteral("Failed to add following files:\n\n"
                                                   "%1/missing.fbx: File not found\n"
                                                   "%1/broken.fbx: Malformed ASCII FBX data in line 1: expected a record name\n"
-                                                  "%1/pipe.fbx: is a pipe (FIFO), not a regular file")
+                                                  "%1/pipe.fbx: cannot open the file for reading: is a pipe (FIFO), not a regular file")
                                        .arg(f.dir.path())
                                        .toStdString());
     EXPECT_EQ(fileNames(f.project->modelFiles(true)), QStringList({"chair.fbx"}));

@@ -33,7 +33,7 @@ bool FbxModelFile::load(const QString& path)
     try {
         data = RegularFile::read(path, 0);
     } catch (const Error& error) {
-        return fail(error.message());
+        return fail(QStringLiteral("cannot open the file for reading: %1").arg(error.message()));
     }
     auto document = std::make_unique<FbxDocument>();
     if (!document->read(data))

@@ -539,11 +539,11 @@ TEST(PackerJobModels, ARunWithoutAUsableModelFailsNamingEachAndLeavesTheOutputAl
     } cases[] = {
         {"missing", {folder + "/gone.fbx"}, {"File not found"}},
         {"truncated", {folder + "/truncated.fbx"}, {""}},
-        {"a folder", {folder + "/folder.fbx"}, {"is a folder, not a file"}},
+        {"a folder", {folder + "/folder.fbx"}, {"cannot open the file for reading: is a folder, not a file"}},
         {"the project file itself", {folder + "/project.ovx"}, {"Only FBX model files are supported"}},
-        {"a FIFO", {folder + "/pipe.fbx"}, {"is a pipe (FIFO), not a regular file"}},
+        {"a FIFO", {folder + "/pipe.fbx"}, {"cannot open the file for reading: is a pipe (FIFO), not a regular file"}},
         {"two of them", {folder + "/gone.fbx", folder + "/pipe.fbx"},
-         {"File not found", "is a pipe (FIFO), not a regular file"}},
+         {"File not found", "cannot open the file for reading: is a pipe (FIFO), not a regular file"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -603,8 +603,8 @@ TEST(PackerJobModels, AnUnusableModelBesideAGoodOneIsNamedInAWarningAndTheOtherI
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
     EXPECT_EQ(run.info.filter("Warning: model left out: "),
               QStringList({"Warning: model left out: Failed to load file gone.fbx: File not found",
-                           "Warning: model left out: Failed to load file pipe.fbx: is a pipe (FIFO), not a regular "
-                           "file"}));
+                           "Warning: model left out: Failed to load file pipe.fbx: cannot open the file for reading: "
+                           "is a pipe (FIFO), not a regular file"}));
     EXPECT_EQ(job.models().size(), 1);
     EXPECT_EQ(runProgram("assimp", {"info", sample.output() + "/spider.fbx"}), 0);
 }
