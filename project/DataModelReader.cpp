@@ -12,10 +12,10 @@
 #include "TextureTypeMapping.h"
 
 #include <Error.h>
+#include <RegularFile.h>
 
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -68,10 +68,12 @@ DataModelReader::~DataModelReader() = default;
 
 ProjectPtr DataModelReader::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(tr("Failed to open file '%1'").arg(path));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        bytes = RegularFile::read(path, 0);
+    } catch (const Error& error) {
+        throw Error(tr("Failed to open file '%1': %2").arg(path, error.message()));
+    }
     checkNesting(bytes);
     QDomDocument document;
     QString message;

@@ -79,13 +79,15 @@ bool GraphicsModelFile::load(const QString& path)
 {
     if (!QFile::exists(path)) {
         Logger::logError(QStringLiteral("GraphicsModelFile"), QStringLiteral("File not found: %1"), path);
-        return false;
+        return failLoad(path, QStringLiteral("File not found"));
     }
     if (!path.endsWith(QLatin1String(".fbx"), Qt::CaseInsensitive))
-        return false;
+        return failLoad(path, QStringLiteral("Only FBX model files are supported"));
     auto model = QSharedPointer<GraphicsModelFileFbx>::create(m_project, this);
     if (!model->load(path))
-        return false;
+        return failLoad(path, model->loadError());
+    m_loadError.clear();
+    m_loadFailure.clear();
     m_model = model;
     filenameProperty()->setValueNoUndo(GFileName(path));
     m_project->textureFileList()->linkModelTextures(this);
@@ -100,8 +102,15 @@ QSharedPointer<GraphicsModelFile> GraphicsModelFile::loadCopy() const
 {
     auto copy = QSharedPointer<GraphicsModelFile>::create(m_project);
     if (!copy->load(fileName(false)))
-        throw Error(QStringLiteral("Failed to load file ") + fileName(true));
+        throw Error(copy->loadFailure());
     return copy;
+}
+
+bool GraphicsModelFile::failLoad(const QString& path, const QString& reason)
+{
+    m_loadError = reason;
+    m_loadFailure = QStringLiteral("Failed to load file %1: %2").arg(QFileInfo(path).fileName(), reason);
+    return false;
 }
 
 void GraphicsModelFile::removeEmptyMeshes()

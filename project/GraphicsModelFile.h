@@ -34,13 +34,21 @@ public:
     // and textures no mesh uses (never an item that carries an error). False on any failure; a
     // model loaded before then stays. Errors of the linking steps pass through.
     bool load(const QString& path);
+    // Why the last load failed; empty after a successful one or before any.
+    QString loadError() const { return m_loadError; }
+    // The same as a sentence naming the file: "Failed to load file chair.fbx: <reason>".
+    QString loadFailure() const { return m_loadFailure; }
     // A new entry of the project, loaded from this entry's path and in no list; throws Error
-    // when it cannot be loaded.
+    // with the file name and the reason when it cannot be loaded.
     QSharedPointer<GraphicsModelFile> loadCopy() const;
     void removeEmptyMeshes();
     void pruneUnusedSceneItems();
 
 private:
+    bool failLoad(const QString& path, const QString& reason);
+
     Project* m_project;
     QSharedPointer<GraphicsModelFileFbx> m_model;
+    QString m_loadError;
+    QString m_loadFailure;
 };

@@ -105,7 +105,7 @@ QList<GraphicsModelFile*> ProjectController::addModelFiles(const QStringList& pa
                 added.append(entry.data());
                 trackModelFileAdded(entry.data());
             } else {
-                failed.append(file);
+                failed.append(QStringLiteral("%1: %2").arg(file, entry->loadError()));
                 trackModelFileAdded(nullptr);
             }
         } else if (otherModelSuffixes().contains(suffix)) {

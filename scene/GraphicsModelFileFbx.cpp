@@ -36,18 +36,20 @@ Scene* GraphicsModelFileFbx::scene() const
     return m_scene.get();
 }
 
-std::unique_ptr<FbxModelFile> GraphicsModelFileFbx::importScene(const QString& path)
+std::unique_ptr<FbxModelFile> GraphicsModelFileFbx::importScene(const QString& path, QString* failure)
 {
     auto file = std::make_unique<FbxModelFile>();
     if (file->load(path))
         return file;
+    if (failure)
+        *failure = file->errorText();
     Logger::logError(facility, QStringLiteral("Importing FBX file failed (%1): %2"), file->errorText(), path);
     return nullptr;
 }
 
 bool GraphicsModelFileFbx::load(const QString& path)
 {
-    std::unique_ptr<FbxModelFile> file = importScene(path);
+    std::unique_ptr<FbxModelFile> file = importScene(path, &m_loadError);
     if (!file)
         return false;
     const QString previousPath = m_path;
@@ -58,12 +60,14 @@ bool GraphicsModelFileFbx::load(const QString& path)
         scene = std::make_unique<SceneFbx>(this, file->graph());
     } catch (const std::exception& e) {
         m_path = previousPath;
+        m_loadError = QString::fromUtf8(e.what());
         Logger::logError(facility, QStringLiteral("Importing FBX file failed (%1): %2"), QString::fromUtf8(e.what()),
                          path);
         return false;
     }
     m_scene = std::move(scene);
     m_file = std::move(file);
+    m_loadError.clear();
     return true;
 }
 

@@ -26,14 +26,18 @@ public:
 
     // Builds the new scene before dropping the old one.
     bool load(const QString& path);
-    // The file read into a document of its own, or null (logged) when it cannot be read.
-    static std::unique_ptr<FbxModelFile> importScene(const QString& path);
+    // Why the last load failed; empty after a successful one.
+    QString loadError() const { return m_loadError; }
+    // The file read into a document of its own, or null (logged, the reason in failure when
+    // given) when it cannot be read.
+    static std::unique_ptr<FbxModelFile> importScene(const QString& path, QString* failure = nullptr);
     bool save(const QString& path, bool embedMedia);
     // Removes the extraction area of embedded media; called once at shut-down.
     static void removeEmbeddedMediaFolders();
 
 private:
     QString m_path;
+    QString m_loadError;
     // Declared before the scene: the scene's nodes point into the file's document.
     std::unique_ptr<FbxModelFile> m_file;
     std::unique_ptr<SceneFbx> m_scene;

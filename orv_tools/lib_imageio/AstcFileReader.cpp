@@ -1,10 +1,10 @@
 #include "AstcFileReader.h"
 
 #include "Error.h"
+#include "ImageFileBytes.h"
 #include "KtxTextureWrapper.h"
 #include "TextureFormatCodes.h"
 
-#include <QFile>
 #include <QtEndian>
 
 namespace QtUniversalImageLoader {
@@ -36,10 +36,7 @@ QImage AstcFileReader::decode(const QByteArray& bytes, const QString& path)
 
 QImage AstcFileReader::read(const QString& path, const QString&, ReadInfo* info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to open ASTC file").arg(path));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("%1: Failed to open ASTC file").arg(path));
     if (bytes.size() >= 16 && qFromLittleEndian<quint32>(bytes.constData()) == 0x5CA1AB13u && info)
         info->format = QStringLiteral("astc");
     return decode(bytes, path);

@@ -2,8 +2,10 @@
 
 #include "BasisuTool.h"
 #include "Error.h"
+#include "ImageFileBytes.h"
 
-#include <QFile>
+#include <cerrno>
+
 #include <QtEndian>
 
 namespace QtUniversalImageLoader {
@@ -27,10 +29,8 @@ bool validHeader(const QByteArray& bytes)
 
 QImage BasisFileReader::read(const QString& path, const QString&, ReadInfo* info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to open file for reading (%2)").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ImageFileBytes::read(
+        path, QStringLiteral("%1: Failed to open file for reading (%2)").arg(path, qt_error_string(ENOENT)));
     if (!validHeader(bytes))
         throw Error(QStringLiteral("%1: Invalid .basis file header").arg(path));
     if (BasisuTool::executable().isEmpty())

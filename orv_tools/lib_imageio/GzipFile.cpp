@@ -1,11 +1,13 @@
 #include "GzipFile.h"
 
 #include "Error.h"
+#include "RegularFile.h"
 
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace QtUniversalImageLoader {
 
@@ -18,11 +20,20 @@ constexpr qint64 MaxContent = qint64(1) << 30;
 
 QByteArray GzipFile::read(const QString& path, const QString& openFailure, const QString& inflateFailure)
 {
+    int descriptor = -1;
+    try {
+        RegularFile input(path);
+        descriptor = ::dup(input.device()->handle());
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("%1 (%2)").arg(openFailure.arg(path), error.message()));
+    }
     errno = 0;
-    gzFile file = gzopen(path.toUtf8().constData(), "rb");
+    gzFile file = descriptor < 0 ? nullptr : gzdopen(descriptor, "rb");
     if (!file) {
-        // gzopen leaves errno at 0 when it failed for want of memory rather than in the system.
+        // gzdopen leaves errno at 0 when it failed for want of memory rather than in the system.
         const int reason = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
         if (reason == 0)
             throw Error(openFailure.arg(path));
         throw Error(QStringLiteral("%1 (%2)").arg(openFailure.arg(path), QString::fromLocal8Bit(strerror(reason))));

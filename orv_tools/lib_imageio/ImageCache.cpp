@@ -2,9 +2,9 @@
 
 #include "Error.h"
 #include "ImageLoader.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMetaMethod>
@@ -78,6 +78,14 @@ void ImageCache::insert(const QString& path, QImage* image)
     m_images.insert(path, image, cost);
 }
 
+void ImageCache::recordSize(const QString& path, const QSize& size)
+{
+    const QFileInfo info(path);
+    QMutexLocker lock(&m_mutex);
+    if (!m_files.contains(path))
+        m_files.insert(path, FileInfo{info.size(), info.lastModified(), size});
+}
+
 QSize ImageCache::imageSize(const QString& path)
 {
     ImageCache* self = instance();
@@ -87,21 +95,39 @@ QSize ImageCache::imageSize(const QString& path)
         if (it != self->m_files.cend() && !it->imageSize.isNull())
             return it->imageSize;
     }
+    // Only the size is asked: the header is enough where the format allows.
     QString failure;
-    const QSize size = self->load(path, &failure).size();
-    if (!size.isNull())
+    QSize size;
+    try {
+        size = QtUniversalImageLoader::imageLoader()->readSize(path);
+    } catch (const Error& error) {
+        // The path is in the sentence already.
+        failure = error.message();
+    } catch (...) {
+    }
+    if (!size.isEmpty()) {
+        self->recordSize(path, size);
         return size;
-    // The system's reason (no such file, no permission) first; else what the decoder said.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failure = file.errorString();
+    }
+    // The system's reason (no such file, no permission, not a regular file) first; else what
+    // the decoder said.
+    try {
+        RegularFile probe(path);
+    } catch (const Error& error) {
+        failure = error.message();
+    }
     throw Error(QStringLiteral("Failed to read image data from %1: %2").arg(path, failure));
 }
 
 qint64 ImageCache::fileSize(const QString& path)
 {
-    image(path);
     ImageCache* self = instance();
+    {
+        QMutexLocker lock(&self->m_mutex);
+        if (self->m_files.contains(path))
+            return self->m_files.value(path).fileSize;
+    }
+    image(path);
     QMutexLocker lock(&self->m_mutex);
     return self->m_files.value(path).fileSize;
 }

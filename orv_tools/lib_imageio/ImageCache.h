@@ -31,8 +31,10 @@ public:
 
     static ImageCache* instance();
     static QImage image(const QString& path);
-    // Throws Error naming why the image cannot be read.
+    // From the file's header where the format allows, without decoding the image. Throws Error
+    // naming why the image cannot be read.
     static QSize imageSize(const QString& path);
+    // As recorded with the image or its size; loads the image when the file has no record.
     static qint64 fileSize(const QString& path);
     // Loads the paths not yet cached; returns how many of them have an image.
     static int preload(const QStringList& paths);
@@ -52,6 +54,8 @@ private:
     // A failed read leaves the reader's error text in failure, when given.
     QImage load(const QString& path, QString* failure = nullptr);
     void insert(const QString& path, QImage* image);
+    // The record of a file whose size was read without its image.
+    void recordSize(const QString& path, const QSize& size);
 
     QCache<QString, QImage> m_images;
     QHash<QString, FileInfo> m_files;

@@ -77,11 +77,20 @@ ImageLoaderPlugin* ImageLoader::pluginFor(const QString& text, bool needRead, bo
 
 QImage ImageLoader::read(const QString& path, const QString& key, ReadInfo* info) const
 {
+    ReadInfo local;
+    return reader(path)->read(path, key, info ? info : &local);
+}
+
+QSize ImageLoader::readSize(const QString& path) const
+{
+    return reader(path)->readSize(path);
+}
+
+ImageLoaderPlugin* ImageLoader::reader(const QString& path) const
+{
     const Match found = match(path, true, false);
-    if (found.capable) {
-        ReadInfo local;
-        return found.capable->read(path, key, info ? info : &local);
-    }
+    if (found.capable)
+        return found.capable;
     if (found.any)
         throw Error(QStringLiteral("%1: Can't read this file type").arg(path));
     throw Error(QStringLiteral("%1: Unknown file type").arg(path));

@@ -30,6 +30,8 @@ public:
 
     ImageLoaderPlugin* pluginFor(const QString& text, bool needRead, bool needWrite) const;
     QImage read(const QString& path, const QString& key, ReadInfo* info = nullptr) const;
+    // The pixel size, from the header where the format allows; throws Error as read does.
+    QSize readSize(const QString& path) const;
     void write(const QString& path, const QString& format, const QImage& image,
                const WriteOptions& options) const;
     bool canReadFormat(const QString& format) const;
@@ -47,6 +49,8 @@ private:
         ImageLoaderPlugin* any = nullptr;
     };
     Match match(const QString& text, bool needRead, bool needWrite) const;
+    // The plug-in that reads the path; throws Error when none does.
+    ImageLoaderPlugin* reader(const QString& path) const;
 
     QList<ImageLoaderPlugin*> m_plugins;
 };

@@ -16,4 +16,10 @@ ImageLoaderPlugin::~ImageLoaderPlugin()
         m_loader->removePlugin(this);
 }
 
+QSize ImageLoaderPlugin::readSize(const QString& path)
+{
+    ReadInfo info;
+    return read(path, QString(), &info).size();
+}
+
 } // namespace QtUniversalImageLoader

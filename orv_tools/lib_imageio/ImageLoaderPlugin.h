@@ -26,6 +26,9 @@ public:
     virtual void write(const QString& path, const QImage& image, const QString& format,
                        const WriteOptions& options) = 0;
     virtual QImage read(const QString& path, const QString& key, ReadInfo* info) = 0;
+    // The pixel size alone: from the file's header where the plug-in can, else by reading the
+    // image. Throws Error as read does.
+    virtual QSize readSize(const QString& path);
     virtual bool canRead() const = 0;
     virtual bool canWrite() const = 0;
     virtual QMap<QString, QString> formats() const = 0;

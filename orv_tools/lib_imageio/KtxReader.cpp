@@ -3,12 +3,14 @@
 #include "Error.h"
 #include "GpuTextureErrors.h"
 #include "GzipFile.h"
+#include "ImageFileBytes.h"
 #include "KtxContainer.h"
 #include "KtxTextureWrapper.h"
 #include "TextureLevelDecoder.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace QtUniversalImageLoader {
 
@@ -52,10 +54,8 @@ QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
     if (suffix == QLatin1String("ktx") || suffix == QLatin1String("ktx2")) {
         if (info)
             info->format = suffix;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw GpuTextureErrors::loadFailed(path, file.errorString());
-        return decode(file.readAll(), path);
+        const QString missing = GpuTextureErrors::loadFailed(path, qt_error_string(ENOENT)).message();
+        return decode(ImageFileBytes::read(path, missing), path);
     }
     if (suffix == QLatin1String("zktx")) {
         if (info)

@@ -6,10 +6,12 @@
 #include "BasisuTool.h"
 #include "Error.h"
 #include "EtcEncoder.h"
+#include "ImageFileBytes.h"
 #include "TextureFormatCodes.h"
 
 #include <QCoreApplication>
-#include <QFile>
+
+#include <cerrno>
 
 namespace QtUniversalImageLoader {
 
@@ -149,10 +151,8 @@ void KtxTextureWrapper::fromMemory(const QByteArray& bytes)
 void KtxTextureWrapper::fromFile(const QString& path)
 {
     m_texture.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to load KTX file '%1': %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ImageFileBytes::read(
+        path, QStringLiteral("Failed to load KTX file '%1': %2").arg(path, qt_error_string(ENOENT)));
     try {
         m_texture = KtxContainer::parse(bytes);
     } catch (const Error& e) {

@@ -2,11 +2,11 @@
 
 #include "AtomicFileWriter.h"
 #include "Error.h"
+#include "ImageFileBytes.h"
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
 #include "TextureFormatCodes.h"
 
-#include <QFile>
 #include <QtEndian>
 
 namespace QtUniversalImageLoader {
@@ -67,10 +67,7 @@ void PKMLoaderPlugin::write(const QString& path, const QImage& image, const QStr
 QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
     info->format = QStringLiteral("pkm");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to read file").arg(path));
-    const QByteArray data = file.readAll();
+    const QByteArray data = ImageFileBytes::read(path, QStringLiteral("%1: Failed to read file").arg(path));
     if (data.size() < HeaderSize || !data.startsWith("PKM "))
         throw Error(QStringLiteral("Failed to load image: %1 (Not a PKM file)").arg(path));
     const char* h = data.constData();

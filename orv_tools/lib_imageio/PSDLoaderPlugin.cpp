@@ -1,9 +1,9 @@
 #include "PSDLoaderPlugin.h"
 
 #include "Error.h"
+#include "ImageFileBytes.h"
 #include "PsdCodec.h"
 
-#include <QFile>
 
 namespace QtUniversalImageLoader {
 
@@ -19,10 +19,7 @@ void PSDLoaderPlugin::write(const QString&, const QImage&, const QString&, const
 
 QImage PSDLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to open psd file: ") + path);
-    const QByteArray data = file.readAll();
+    const QByteArray data = ImageFileBytes::read(path, QStringLiteral("Failed to open psd file: ") + path);
     QImage image;
     switch (PsdCodec::decode(data, &image)) {
     case PsdCodec::Status::Ok:

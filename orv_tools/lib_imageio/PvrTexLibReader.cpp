@@ -2,11 +2,11 @@
 
 #include "CczContainer.h"
 #include "Error.h"
+#include "ImageFileBytes.h"
 #include "GzipFile.h"
 #include "KtxReader.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace QtUniversalImageLoader {
@@ -31,10 +31,8 @@ QImage PvrTexLibReader::read(const QString& path, const QString& key, ReadInfo* 
     if (lower.endsWith(QLatin1String(".pvr.ccz"))) {
         if (info)
             info->format = QStringLiteral("pvr.ccz");
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("%1: File not found").arg(path));
-        return GPvrTexture(CczContainer::unpack(file.readAll(), key, path), path).toImage();
+        const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("%1: File not found").arg(path));
+        return GPvrTexture(CczContainer::unpack(bytes, key, path), path).toImage();
     }
     if (lower.endsWith(QLatin1String(".pvr.gz"))) {
         if (info)

@@ -1,9 +1,10 @@
 #include "QtFallbackLoaderPlugin.h"
 
 #include "Error.h"
+#include "ImageFileBytes.h"
 #include "ImageLoader.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -79,14 +80,25 @@ void QtFallbackLoaderPlugin::write(const QString& path, const QImage& image, con
 
 QImage QtFallbackLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to open file: ") + path);
+    const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("Failed to open file: ") + path);
     QImage image;
-    if (!image.loadFromData(file.readAll()))
+    if (!image.loadFromData(bytes))
         throw Error(QStringLiteral("Failed to load image: ") + path);
     info->format = QFileInfo(path).suffix().toLower();
     return image;
+}
+
+QSize QtFallbackLoaderPlugin::readSize(const QString& path)
+{
+    try {
+        const std::unique_ptr<RegularFile> file = ImageFileBytes::open(path);
+        const QSize size = QImageReader(file->device()).size();
+        if (size.isValid() && !size.isEmpty())
+            return size;
+    } catch (const Error&) {
+    }
+    // The whole read gives the reason.
+    return ImageLoaderPlugin::readSize(path);
 }
 
 QMap<QString, QString> QtFallbackLoaderPlugin::formats() const

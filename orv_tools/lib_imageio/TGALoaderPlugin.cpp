@@ -2,9 +2,9 @@
 
 #include "AtomicFileWriter.h"
 #include "Error.h"
+#include "ImageFileBytes.h"
+#include "RegularFile.h"
 #include "TgaCodec.h"
-
-#include <QFile>
 
 namespace QtUniversalImageLoader {
 
@@ -23,12 +23,8 @@ void TGALoaderPlugin::write(const QString& path, const QImage& image, const QStr
 QImage TGALoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
     info->format = QStringLiteral("tga");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: Failed to open file for reading").arg(path));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("%1: Failed to open file for reading").arg(path));
+    const QByteArray data =
+        ImageFileBytes::read(path, QStringLiteral("%1: Failed to open file for reading").arg(path));
     QImage image;
     switch (TgaCodec::decode(data, &image)) {
     case TgaCodec::Status::Ok:
@@ -40,6 +36,19 @@ QImage TGALoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     default:
         throw Error(QStringLiteral("%1: Failed to decode TGA data").arg(path));
     }
+}
+
+QSize TGALoaderPlugin::readSize(const QString& path)
+{
+    try {
+        const std::unique_ptr<RegularFile> file = ImageFileBytes::open(path);
+        const QSize size = TgaCodec::size(file->readHead(TgaCodec::HeaderSize), file->size());
+        if (size.isValid())
+            return size;
+    } catch (const Error&) {
+    }
+    // The whole read gives the reason.
+    return ImageLoaderPlugin::readSize(path);
 }
 
 QMap<QString, QString> TGALoaderPlugin::formats() const

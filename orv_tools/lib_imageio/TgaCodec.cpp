@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int HeaderSize = 18;
+constexpr int HeaderSize = TgaCodec::HeaderSize;
 
 int le16(const uchar* p)
 {
@@ -109,23 +109,42 @@ private:
 
 } // namespace
 
+namespace {
+
+// Refuses sizes the file cannot hold before anything is allocated: a run packet covers at most
+// 128 pixels.
+bool fileHoldsPixels(const TgaHeader& h, qint64 fileSize)
+{
+    const qint64 pixelOffset = qint64(HeaderSize) + h.idLength + h.mapBytes();
+    const qint64 pixels = qint64(h.width) * h.height;
+    const int bpp = h.bytesPerPixel();
+    const qint64 needed = h.rle() ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp;
+    return fileSize - pixelOffset >= needed;
+}
+
+} // namespace
+
+QSize TgaCodec::size(const QByteArray& header, qint64 fileSize)
+{
+    if (header.size() < HeaderSize)
+        return QSize();
+    const TgaHeader h(reinterpret_cast<const uchar*>(header.constData()));
+    if (!validLayout(h) || !fileHoldsPixels(h, fileSize))
+        return QSize();
+    return QSize(h.width, h.height);
+}
+
 TgaCodec::Status TgaCodec::decode(const QByteArray& data, QImage* image)
 {
     if (data.size() < HeaderSize)
         return Status::Invalid;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     const TgaHeader h(bytes);
-    if (!validLayout(h))
+    if (!validLayout(h) || !fileHoldsPixels(h, data.size()))
         return Status::Invalid;
     const qint64 pixelOffset = qint64(HeaderSize) + h.idLength + h.mapBytes();
-    const qint64 available = data.size() - pixelOffset;
     const qint64 pixels = qint64(h.width) * h.height;
     const int bpp = h.bytesPerPixel();
-    // Refuse sizes the file cannot hold before allocating: a run packet covers at most
-    // 128 pixels.
-    const qint64 needed = h.rle() ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp;
-    if (available < needed)
-        return Status::Invalid;
     if (ImageAllocationLimit::exceeded(h.width, h.height))
         return Status::TooLarge;
 

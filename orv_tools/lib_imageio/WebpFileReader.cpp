@@ -1,8 +1,7 @@
 #include "WebpFileReader.h"
 
 #include "Error.h"
-
-#include <QFile>
+#include "ImageFileBytes.h"
 
 #include <webp/decode.h>
 
@@ -10,10 +9,7 @@ namespace QtUniversalImageLoader {
 
 QImage WebpFileReader::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to open file %1").arg(path));
-    const QByteArray data = file.readAll();
+    const QByteArray data = ImageFileBytes::read(path, QStringLiteral("Failed to open file %1").arg(path));
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(bytes, size_t(data.size()), &features) == VP8_STATUS_OK) {

@@ -18,7 +18,9 @@
 #include <ShapePacker.h>
 #include <Texture.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr qint64 Mebi = 1048576;
+
+const QString listIndent = QStringLiteral("\n    ");
 
 // A texture whose UVs reach this far outside the unit square is repeated: it is copied, not packed.
 constexpr double CopiedOverflow = 0.01;
@@ -254,13 +258,16 @@ void PackerJob::logPackerInput(const ProjectPtr& project)
             }
             pixels += qint64(size.width()) * size.height();
             bytes += ImageCache::fileSize(path);
+        } catch (const Error& error) {
+            // The message names the file and why it cannot be read.
+            failedFiles.append(error.message());
         } catch (...) {
             failedFiles.append(path);
         }
     }
     if (!failedFiles.isEmpty())
-        throw Error(QStringLiteral("Failed to load the following textures files:\n    ") +
-                    failedFiles.join(QStringLiteral("\n    ")));
+        throw Error(QStringLiteral("Failed to load the following textures files:") + listIndent +
+                    failedFiles.join(listIndent));
 
     emit infoMessage(QStringLiteral("Packer input:"));
     emit infoMessage(QStringLiteral("    %1 texture files").arg(inputFiles.size()));
@@ -279,15 +286,76 @@ void PackerJob::logPackerInput(const ProjectPtr& project)
 void PackerJob::loadModels(const ProjectPtr& project)
 {
     m_models.clear();
-    for (const GraphicsModelFile* file : project->modelFiles(false))
-        m_models.append(file->loadCopy());
+    m_leftOutMeshCount = 0;
+    const QList<GraphicsModelFile*> entries = project->modelFiles(true);
+    checkDistinctOutputs(project->modelFiles(false));
+    QStringList unusable;
+    for (const GraphicsModelFile* entry : entries) {
+        if (!entry->scene()) {
+            unusable.append(entry->loadFailure().isEmpty()
+                                ? QStringLiteral("Model file %1 is not loaded").arg(entry->fileName(true))
+                                : entry->loadFailure());
+            continue;
+        }
+        try {
+            m_models.append(entry->loadCopy());
+        } catch (const Error& error) {
+            unusable.append(error.message());
+        }
+    }
+    // Packing nothing when there was something to pack would only clear the earlier output.
+    if (m_models.isEmpty() && !unusable.isEmpty())
+        throw Error(QStringLiteral("No model file could be loaded:") + listIndent + unusable.join(listIndent));
+    for (const QString& reason : std::as_const(unusable))
+        emit infoMessage(QStringLiteral("Warning: model left out: ") + reason);
+
     m_groups.clear();
     for (const QSharedPointer<GraphicsModelFile>& copy : std::as_const(m_models)) {
+        reportLeftOutMeshes(copy->scene());
         const int skipped = groupPolygonLists(copy->scene());
         if (skipped > 0)
             emit infoMessage(QStringLiteral("%1: Skipped %2 polygon lists (no textures defined)")
                                  .arg(copy->fileName(true))
                                  .arg(skipped));
+    }
+}
+
+void PackerJob::checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) const
+{
+    // Every model is written under its own file name into the output folder; a model listed
+    // twice is refused here, before loading thousands of copies only to refuse them at export.
+    QHash<QString, QStringList> sourcesByName;
+    QStringList names;
+    for (const GraphicsModelFile* entry : entries) {
+        const QString name = entry->fileName(true);
+        if (!sourcesByName.contains(name))
+            names.append(name);
+        sourcesByName[name].append(entry->fileName(false));
+    }
+    for (const QString& name : std::as_const(names)) {
+        const QStringList sources = sourcesByName.value(name);
+        if (sources.size() < 2)
+            continue;
+        QStringList lines;
+        for (const QString& source : sortedUnique(sources)) {
+            const qsizetype count = sources.count(source);
+            lines.append(count > 1 ? QStringLiteral("%1 (listed %2 times)").arg(source).arg(count) : source);
+        }
+        throw Error(QStringLiteral("These models would be written to the same output file %1:")
+                        .arg(QDir(m_settings.exportSettings.outputDirectory).filePath(name)) +
+                    listIndent + lines.join(listIndent));
+    }
+}
+
+void PackerJob::reportLeftOutMeshes(const Scene* scene)
+{
+    // A mesh whose model errors kept it from having polygon lists takes no part in packing.
+    for (const Mesh* mesh : meshesOf(scene)) {
+        if (!mesh->hasErrors() || !mesh->polygonLists().isEmpty())
+            continue;
+        ++m_leftOutMeshCount;
+        emit infoMessage(QStringLiteral("Warning: mesh left out: %1%2")
+                             .arg(mesh->logPrefix(), QStringList(mesh->errors()).join(QStringLiteral("; "))));
     }
 }
 
@@ -313,6 +381,8 @@ void PackerJob::reportResult(const TextureExportPlan& plan)
     emit infoMessage(QStringLiteral("Packer result:"));
     emit infoMessage(QStringLiteral("    %1 packed textures").arg(plan.packedTextureCount()));
     emit infoMessage(QStringLiteral("    %1 copied textures").arg(plan.copiedTextureCount()));
+    if (m_leftOutMeshCount > 0)
+        emit infoMessage(QStringLiteral("    %1 meshes left out for model errors").arg(m_leftOutMeshCount));
     emit infoMessage(QStringLiteral("    %1 MB on disk").arg(plan.outputByteCount() / Mebi));
     emit infoMessage(QStringLiteral("    %1 megapixels image data").arg(plan.outputPixelCount() / Mebi));
     emit infoMessage(QString());

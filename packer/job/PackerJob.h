@@ -74,7 +74,13 @@ private:
     enum class Stage { Settings, InputTextures, Loading, Analysing, Packing, Exporting };
 
     void logPackerInput(const ProjectPtr& project);
+    // Fresh copies of the loaded models; throws Error naming every model and its reason when the
+    // project has models but none can be used, else names each one left out in a warning line.
     void loadModels(const ProjectPtr& project);
+    // Throws Error when two entries would write one output model file.
+    void checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) const;
+    // A warning line per mesh that model errors keep out of packing; counted for the summary.
+    void reportLeftOutMeshes(const Scene* scene);
     // Answers how many polygon lists take part in no group (no textures defined).
     int groupPolygonLists(Scene* scene);
     void onPackingProgress(int value, const QString& text);
@@ -91,6 +97,7 @@ private:
     QList<QSharedPointer<MaterialTextureSet>> m_materialSets;
     QList<PackedSheet> m_sheets;
     int m_loadTimeMs = 0;
+    int m_leftOutMeshCount = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;
     QFuture<void> m_pipeline;

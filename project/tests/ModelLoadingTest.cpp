@@ -5,12 +5,15 @@
 #include "ProjectTestSupport.h"
 #include "PropertyFilename.h"
 #include "Scene.h"
+#include "TestFifo.h"
 #include "Texture.h"
 #include "TextureFileList.h"
 
 #include <Error.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -48,15 +51,21 @@ TEST(ModelLoadingTest, PathsThatCannotBeLoadedLeaveTheEntryAlone)
     fixture.save(folder.dir.path(), QStringLiteral("chair.obj"));
     const QString upper = fixture.save(folder.dir.path(), QStringLiteral("chair.FBX"));
     const QString missing = folder.path(QStringLiteral("missing.fbx"));
+    const TestFifo fifo(folder.path(QStringLiteral("pipe.fbx")));
+    ASSERT_TRUE(fifo.created());
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("folder.fbx"))));
     const struct {
         const char* name;
         QString path;
         bool loads;
         int logLines;
+        QString reason;
     } cases[] = {
-        {"missing file", missing, false, 1},
-        {"not an FBX path", folder.path(QStringLiteral("chair.obj")), false, 0},
-        {"suffix in capitals", upper, true, 0},
+        {"missing file", missing, false, 1, "File not found"},
+        {"not an FBX path", folder.path(QStringLiteral("chair.obj")), false, 0, "Only FBX model files are supported"},
+        {"suffix in capitals", upper, true, 0, ""},
+        {"FIFO", folder.path(QStringLiteral("pipe.fbx")), false, 1, "cannot open the file for reading: is a pipe (FIFO), not a regular file"},
+        {"folder", folder.path(QStringLiteral("folder.fbx")), false, 1, "cannot open the file for reading: is a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +74,9 @@ TEST(ModelLoadingTest, PathsThatCannotBeLoadedLeaveTheEntryAlone)
         EXPECT_EQ(entry.load(c.path), c.loads);
         EXPECT_EQ(entry.fileName(false), c.loads ? c.path : QString());
         EXPECT_EQ(log.lines().size(), c.logLines) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(entry.loadError(), c.reason);
+        EXPECT_EQ(entry.loadFailure(),
+                  c.loads ? QString() : "Failed to load file " + QFileInfo(c.path).fileName() + ": " + c.reason);
     }
     LogCapture log;
     GraphicsModelFile entry(folder.project.data());
@@ -124,7 +136,7 @@ TEST(ModelLoadingTest, CopyIsLoadedAfreshAndSharesTheMappings)
         entry->loadCopy();
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Failed to load file chair.fbx"));
+        EXPECT_EQ(e.message(), QStringLiteral("Failed to load file chair.fbx: File not found"));
     }
     EXPECT_NE(entry->scene(), nullptr) << "the entry keeps its model";
 }

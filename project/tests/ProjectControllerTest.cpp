@@ -7,6 +7,7 @@
 #include "ProjectTestSupport.h"
 #include "PropertyFilename.h"
 #include "PropertyListT.h"
+#include "TestFifo.h"
 #include "TextureFileList.h"
 #include "ThrownMessage.h"
 
@@ -87,7 +88,7 @@ TEST(ProjectControllerTest, AddingModelFilesReportsWhatCouldNotBeAdded)
         {"folder and sub-folders; images skipped", {"art"}, {"chair.fbx", "TABLE.FBX"}, ""},
         {"FBX and a model of another format", {"chair.fbx", "table.obj"}, {"chair.fbx"},
          failed + "%1/table.obj" + onlyFbx},
-        {"missing FBX", {"missing.fbx", "chair.fbx"}, {"chair.fbx"}, failed + "%1/missing.fbx"},
+        {"missing FBX", {"missing.fbx", "chair.fbx"}, {"chair.fbx"}, failed + "%1/missing.fbx: File not found"},
         {"not a model at all", {"notes.txt", "image.png"}, {}, ""},
         {"one file twice", {"chair.fbx", "chair.fbx"}, {"chair.fbx", "chair.fbx"}, ""},
         {"suffix in capitals", {"art/sub/TABLE.FBX"}, {"TABLE.FBX"}, ""},
@@ -113,6 +114,25 @@ TEST(ProjectControllerTest, AddingModelFilesReportsWhatCouldNotBeAdded)
         EXPECT_EQ(fileNames(f.project->modelFiles(true)), c.added);
         EXPECT_EQ(f.project->undoStack()->count() == 0, c.added.isEmpty());
     }
+}
+
+TEST(ProjectControllerTest, EachFileThatCannotBeAddedIsListedWithItsReason)
+{
+    ControllerInFolder f;
+    f.saveModel("chair.fbx");
+    f.touch("broken.fbx");
+    const TestFifo fifo(f.path("pipe.fbx"));
+    ASSERT_TRUE(fifo.created());
+    const QString error = thrownMessage([&] {
+        f.controller.addModelFiles({f.path("missing.fbx"), f.path("broken.fbx"), f.path("pipe.fbx"), f.path("chair.fbx")});
+    });
+    EXPECT_EQ(error.toStdString(), QStringLiteral("Failed to add following files:\n\n"
+                                                  "%1/missing.fbx: File not found\n"
+                                                  "%1/broken.fbx: Malformed ASCII FBX data in line 1: expected a record name\n"
+                                                  "%1/pipe.fbx: cannot open the file for reading: is a pipe (FIFO), not a regular file")
+                                       .arg(f.dir.path())
+                                       .toStdString());
+    EXPECT_EQ(fileNames(f.project->modelFiles(true)), QStringList({"chair.fbx"}));
 }
 
 TEST(ProjectControllerTest, EveryOtherModelSuffixIsNamedInTheError)

@@ -10,6 +10,7 @@
 #include "ProjectTestSupport.h"
 #include "PropertyFilename.h"
 #include "Scene.h"
+#include "TestFifo.h"
 #include "TestPaths.h"
 #include "ThrownMessage.h"
 #include "TextureFileList.h"
@@ -25,6 +26,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -223,9 +227,16 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         FileTools::writeFile(file, c.text);
         EXPECT_EQ(thrownMessage([&] { DataModelReader().load(file); }).toStdString(), QString(c.error).replace("%1", file).toStdString());
     }
-    for (const QString& unreadable : {dir.filePath("missing.ovx"), dir.path()})
-        EXPECT_EQ(thrownMessage([&] { DataModelReader().load(unreadable); }),
-                  QStringLiteral("Failed to open file '%1'").arg(unreadable));
+    const TestFifo fifo(dir.filePath("pipe.ovx"));
+    ASSERT_TRUE(fifo.created());
+    const std::pair<QString, QString> unreadable[] = {
+        {dir.filePath("missing.ovx"), QString::fromLocal8Bit(strerror(ENOENT))},
+        {dir.path(), "is a folder, not a file"},
+        {dir.filePath("pipe.ovx"), "is a pipe (FIFO), not a regular file"},
+    };
+    for (const auto& [path, reason] : unreadable)
+        EXPECT_EQ(thrownMessage([&] { DataModelReader().load(path); }),
+                  QStringLiteral("Failed to open file '%1': %2").arg(path, reason));
     for (const QByteArray& text : {QByteArray(), QByteArray("<orvanta_project>\n<model_files>\n")}) {
         FileTools::writeFile(file, text);
         const QString error = thrownMessage([&] { DataModelReader().load(file); });

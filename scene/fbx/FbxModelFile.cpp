@@ -5,6 +5,7 @@
 #include "FbxTextureFile.h"
 #include "GLogStream.h"
 #include "ImageLoader.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,12 @@ bool FbxModelFile::fail(const QString& message)
 bool FbxModelFile::load(const QString& path)
 {
     const QString folder = FbxMediaFolder::importFolder(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open the file for reading: %1").arg(file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+    QByteArray data;
+    try {
+        data = RegularFile::read(path, 0);
+    } catch (const Error& error) {
+        return fail(QStringLiteral("cannot open the file for reading: %1").arg(error.message()));
+    }
     auto document = std::make_unique<FbxDocument>();
     if (!document->read(data))
         return fail(document->errorText());
@@ -92,14 +93,11 @@ QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)
         return QByteArray();
     try {
         QtUniversalImageLoader::imageLoader()->read(info.filePath(), QString());
+        const QByteArray bytes = RegularFile::read(info.filePath(), maxEmbeddedFileSize);
+        return bytes.size() == info.size() ? bytes : QByteArray();
     } catch (const Error&) {
         return QByteArray();
     }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    return bytes.size() == info.size() ? bytes : QByteArray();
 }
 
 void FbxModelFile::addEmbeddedMedia(const QString& path, QList<FbxGraphObject*>* addedVideos,

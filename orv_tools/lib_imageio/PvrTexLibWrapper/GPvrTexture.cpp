@@ -4,6 +4,7 @@
 #include "DdsFile.h"
 #include "Error.h"
 #include "GpuTextureErrors.h"
+#include "ImageFileBytes.h"
 #include "KtxContainer.h"
 #include "KtxFormatTable.h"
 #include "PvrPixelFormat.h"
@@ -12,10 +13,10 @@
 #include "TextureLevelDecoder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace QtUniversalImageLoader {
@@ -130,10 +131,8 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
 GPvrTexture::GPvrTexture(const QString& path)
     : m_name(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw GpuTextureErrors::loadFailed(path, file.errorString());
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes =
+        ImageFileBytes::read(path, GpuTextureErrors::loadFailed(path, qt_error_string(ENOENT)).message());
     try {
         if (PvrV3File::looksLike(bytes))
             m_texture = PvrV3File::parse(bytes);

@@ -30,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage tga;
-    if (TgaCodec::decode(bytes, &tga) == TgaCodec::Status::Ok)
+    if (TgaCodec::decode(bytes, &tga) == TgaCodec::Status::Ok) {
+        // The header alone must tell the size of every file that decodes.
+        if (TgaCodec::size(bytes.left(TgaCodec::HeaderSize), bytes.size()) != tga.size())
+            std::abort();
         roundTrip(tga);
+    }
     QImage psd;
     if (PsdCodec::decode(bytes, &psd) == PsdCodec::Status::Ok) {
         PsdCodec::removeWhiteMatte(psd);

@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             image.pixel(image.width() - 1, image.height() - 1);
     } catch (const Error&) {
     }
+    // The header-only path of the size question.
+    try {
+        QtUniversalImageLoader::imageLoader()->readSize(path);
+    } catch (const Error&) {
+    }
     QFile::remove(path);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <DataModelReader.h>
 #include <DataModelWriter.h>
 #include <FbxFixture.h>
+#include <FileTools.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
 #include <Metrics.h>
@@ -14,6 +15,7 @@
 #include <PropertyListT.h>
 #include <RunManifest.h>
 #include <Scene.h>
+#include <TestFifo.h>
 #include <Texture.h>
 
 #include <QCoreApplication>
@@ -395,7 +397,9 @@ TEST(PackerJobRun, UnreadableTexturesEndThePreparationOnItsThreadListingThemSort
     run.listen(job);
     job.runBlocking(sample.project);
     settle();
-    EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    " + files[0] + "\n    " + files[1]}));
+    const QString unreadable = QStringLiteral("Failed to read image data from %1: Failed to load image: %1");
+    EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    " + unreadable.arg(files[0]) +
+                                       "\n    " + unreadable.arg(files[1])}));
     EXPECT_EQ(run.finished, 1);
     EXPECT_EQ(run.finishedOn, QThread::currentThread());
     EXPECT_EQ(run.values(), QList<int>({0})) << "the pipeline never starts";
@@ -461,7 +465,7 @@ TEST(PackerJobInput, EachFileCountsOnceAndOnlyFarOverflowsAreCopied)
         ASSERT_TRUE(entry->load(fixture->save(folder, name)));
         sample.project->modelFileList()->appendSharedNoUndo(entry);
     }
-    // An entry whose model is not loaded is neither summarised nor copied.
+    // An entry whose model is not loaded is neither summarised nor copied, only named.
     auto unloaded = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
     unloaded->filenameProperty()->setValueNoUndo(GFileName(folder + "/missing.fbx"));
     sample.project->modelFileList()->appendSharedNoUndo(unloaded);
@@ -479,9 +483,215 @@ TEST(PackerJobInput, EachFileCountsOnceAndOnlyFarOverflowsAreCopied)
                                      "    2 megapixels image data", "",
                                      "Following textures will just be copied instead of packed, as they are used "
                                      "by meshes with UV coordinates outside [0, 1]:",
-                                     "    " + folder + "/edge.png", ""}));
+                                     "    " + folder + "/edge.png", "",
+                                     "Warning: model left out: Model file missing.fbx is not loaded"}));
     EXPECT_EQ(job.models().size(), 2);
     EXPECT_EQ(run.finished, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A project entry for the path, loaded as opening a project loads it; kept when the load fails.
+GraphicsModelFile* addEntry(const ProjectPtr& project, const QString& path)
+{
+    auto entry = QSharedPointer<GraphicsModelFile>::create(project.data());
+    entry->filenameProperty()->setValueNoUndo(GFileName(path));
+    entry->load(path);
+    project->modelFileList()->appendSharedNoUndo(entry);
+    return entry.data();
+}
+
+TEST(PackerJobModels, ARunWithoutAUsableModelFailsNamingEachAndLeavesTheOutputAlone)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 21));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    {
+        PackerJob first(nullptr);
+        Recording run;
+        run.listen(first);
+        first.runBlocking(sample.project);
+        ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    }
+    const QMap<QString, QByteArray> before = snapshot(sample.output());
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString folder = sample.dir.path();
+    const QString spider = sample.project->modelFiles(false).first()->fileName(false);
+    QByteArray model;
+    {
+        QFile file(spider);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        model = file.readAll();
+    }
+    FileTools::writeFile(folder + "/truncated.fbx", model.left(model.size() / 3));
+    FileTools::writeFile(folder + "/project.ovx", "<orvanta_project/>");
+    ASSERT_TRUE(QDir().mkpath(folder + "/folder.fbx"));
+    const TestFifo fifo(folder + "/pipe.fbx");
+    ASSERT_TRUE(fifo.created());
+    const struct
+    {
+        const char* name;
+        QStringList paths;
+        QStringList reasons; // one per path; empty: whatever the reader says
+    } cases[] = {
+        {"missing", {folder + "/gone.fbx"}, {"File not found"}},
+        {"truncated", {folder + "/truncated.fbx"}, {""}},
+        {"a folder", {folder + "/folder.fbx"}, {"cannot open the file for reading: is a folder, not a file"}},
+        {"the project file itself", {folder + "/project.ovx"}, {"Only FBX model files are supported"}},
+        {"a FIFO", {folder + "/pipe.fbx"}, {"cannot open the file for reading: is a pipe (FIFO), not a regular file"}},
+        {"two of them", {folder + "/gone.fbx", folder + "/pipe.fbx"},
+         {"File not found", "cannot open the file for reading: is a pipe (FIFO), not a regular file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectPtr project = ProjectPtr::create();
+        project->outputSettings()->setOutputDirectory(sample.output());
+        QStringList lines;
+        for (qsizetype i = 0; i < c.paths.size(); ++i) {
+            const GraphicsModelFile* entry = addEntry(project, c.paths[i]);
+            ASSERT_EQ(entry->scene(), nullptr);
+            const QString reason = c.reasons[i].isEmpty() ? entry->loadError() : c.reasons[i];
+            EXPECT_FALSE(reason.isEmpty());
+            lines.append("Failed to load file " + QFileInfo(c.paths[i]).fileName() + ": " + reason);
+        }
+        Events events;
+        PackerJob job(nullptr);
+        Recording run;
+        run.listen(job);
+        job.runBlocking(project);
+        settle();
+        EXPECT_EQ(run.errors, QStringList({"No model file could be loaded:\n    " + lines.join("\n    ")}));
+        EXPECT_EQ(run.finished, 1);
+        EXPECT_EQ(events.names, QStringList({"packer start", "packer failed"}));
+        EXPECT_EQ(events.of("packer failed").value("reason").toString(), "model loading");
+        EXPECT_TRUE(snapshot(sample.output()) == before);
+    }
+
+    // A model that loaded with the project but is gone when the run copies it.
+    const ProjectPtr project = ProjectPtr::create();
+    project->outputSettings()->setOutputDirectory(sample.output());
+    ASSERT_TRUE(QFile::copy(spider, folder + "/moved.fbx"));
+    ASSERT_NE(addEntry(project, folder + "/moved.fbx")->scene(), nullptr);
+    ASSERT_TRUE(QFile::remove(folder + "/moved.fbx"));
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(project);
+    settle();
+    EXPECT_EQ(run.errors, QStringList({"No model file could be loaded:\n    Failed to load file moved.fbx: File not found"}));
+    EXPECT_TRUE(snapshot(sample.output()) == before);
+}
+
+TEST(PackerJobModels, AnUnusableModelBesideAGoodOneIsNamedInAWarningAndTheOtherIsPacked)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 31));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    const TestFifo fifo(sample.dir.filePath("pipe.fbx"));
+    ASSERT_TRUE(fifo.created());
+    addEntry(sample.project, sample.dir.filePath("gone.fbx"));
+    addEntry(sample.project, sample.dir.filePath("pipe.fbx"));
+
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(sample.project);
+    settle();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    EXPECT_EQ(run.info.filter("Warning: model left out: "),
+              QStringList({"Warning: model left out: Failed to load file gone.fbx: File not found",
+                           "Warning: model left out: Failed to load file pipe.fbx: cannot open the file for reading: "
+                           "is a pipe (FIFO), not a regular file"}));
+    EXPECT_EQ(job.models().size(), 1);
+    EXPECT_EQ(runProgram("assimp", {"info", sample.output() + "/spider.fbx"}), 0);
+}
+
+TEST(PackerJobModels, MeshesLeftOutForModelErrorsAreNamedAndCounted)
+{
+    SampleProject sample;
+    const QString folder = sample.dir.path();
+    noiseImage(QSize(64, 64), 5).save(folder + "/good.png");
+    noiseImage(QSize(64, 64), 6).save(folder + "/bad.png");
+    FbxFixture fixture;
+    addTexturedSquare(fixture, "Good", "good.png", 1.0);
+    const qint64 material = fixture.addMaterial("Bad-material");
+    fixture.connectToProperty(fixture.addTexture("Bad-texture", "bad.png"), material, "DiffuseColor");
+    const qint64 mesh = fixture.addMesh({{0, 1, 3, 2}},
+                                        {FbxFixture::uvLayer("UVMap", {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 99})},
+                                        {FbxFixture::materialLayer("AllSame", {0})});
+    fixture.addNode("Bad", 0, mesh, {material});
+    auto entry = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
+    ASSERT_TRUE(entry->load(fixture.save(folder, "broken-uv.fbx")));
+    sample.project->modelFileList()->appendSharedNoUndo(entry);
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(sample.project);
+    settle();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    EXPECT_EQ(run.info.filter("Warning: mesh left out: "),
+              QStringList({"Warning: mesh left out: broken-uv.fbx: Mesh 'Bad': uv index out of range"}));
+    const int result = int(run.info.indexOf("Packer result:"));
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(run.info[result + 3], "    1 meshes left out for model errors");
+}
+
+TEST(PackerJobModels, AModelListedThousandsOfTimesIsRefusedBeforeItsCopiesAreLoaded)
+{
+    SampleProject sample;
+    FbxFixture fixture;
+    addTexturedSquare(fixture, "Square", "square.png", 1.0);
+    noiseImage(QSize(16, 16), 9).save(sample.dir.filePath("square.png"));
+    const QString path = fixture.save(sample.dir.path(), "square.fbx");
+    FbxFixture other;
+    addTexturedSquare(other, "Other", "square.png", 1.0);
+    ASSERT_TRUE(QDir().mkpath(sample.dir.filePath("sub")));
+    noiseImage(QSize(16, 16), 10).save(sample.dir.filePath("sub/square.png"));
+    const QString namesake = other.save(sample.dir.filePath("sub"), "square.fbx");
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_NE(addEntry(sample.project, path)->scene(), nullptr);
+    ASSERT_NE(addEntry(sample.project, namesake)->scene(), nullptr);
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+
+    Events events;
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(sample.project);
+    settle();
+    EXPECT_EQ(run.errors, QStringList({"These models would be written to the same output file " + sample.output() +
+                                       "/square.fbx:\n    " + path + " (listed 2000 times)\n    " + namesake}));
+    EXPECT_TRUE(job.models().isEmpty()) << "refused before any copy is loaded";
+    EXPECT_EQ(events.of("packer failed").value("reason").toString(), "model loading");
+    EXPECT_FALSE(QFileInfo::exists(sample.output()));
+}
+
+TEST(PackerJobInput, AFifoAsTextureIsRefusedAtOnceWithItsReason)
+{
+    SampleProject sample;
+    const QString folder = sample.dir.path();
+    const TestFifo fifo(folder + "/pipe.png");
+    ASSERT_TRUE(fifo.created());
+    FbxFixture fixture;
+    addTexturedSquare(fixture, "Square", "pipe.png", 1.0);
+    auto entry = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
+    ASSERT_TRUE(entry->load(fixture.save(folder, "square.fbx")));
+    sample.project->modelFileList()->appendSharedNoUndo(entry);
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    job.runBlocking(sample.project);
+    settle();
+    EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    Failed to read image data from " +
+                                       folder + "/pipe.png: is a pipe (FIFO), not a regular file"}));
+    EXPECT_FALSE(QFileInfo::exists(sample.output()));
 }
 
 } // namespace
