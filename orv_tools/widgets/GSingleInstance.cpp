@@ -66,7 +66,8 @@ GSingleInstance::Start GSingleInstance::start(const QStringList& absoluteDocumen
             if (forward(document))
                 m_handedOver.append(document);
             else
-                gWarningAs("GSingleInstance") << "the running instance did not take" << document.left(200) << "; it opens here";
+                gWarningAs("GSingleInstance") << "the running instance did not take" << document.left(200)
+                                              << "; it opens here";
         }
         return !absoluteDocuments.isEmpty() && m_handedOver.size() == absoluteDocuments.size() ? Start::Forwarded
                                                                                                : Start::NotServing;
