@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     OrvantaApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     // Enable before disable, so that both together leave the statistics off; both before the
-    // flush, which then removes what they stored.
+    // flush, which then removes what they stored, and before the documents go to a running
+    // instance, which ends this start.
     if (arguments.contains(QStringLiteral("--enable-tracking")))
         MetricsSender::instance()->setTrackingEnabled(true);
     if (arguments.contains(QStringLiteral("--disable-tracking")))
@@ -43,5 +44,7 @@ int main(int argc, char** argv)
         flushSettings();
         return 0;
     }
+    if (application.handOverToRunningInstance())
+        return 0;
     return application.exec();
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString SpiderModel = QStringLiteral("/usr/share/assimp/models/FBX/spider.fbx");
@@ -198,6 +200,104 @@ TEST(ApplicationProcess, trackingSwitchesEndOffInEitherOrderAndAFlushRemovesThem
     }
 }
 
+// Starts the program without documents and waits until it serves later starts.
+std::unique_ptr<QProcess> startRunningInstance(Installation& installation)
+{
+    std::unique_ptr<QProcess> running(installation.start("orvanta", {}));
+    const QDeadlineTimer deadline(60000);
+    while (!QFile::exists(installation.path("runtime/Orvanta.instance")) && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(installation.path("runtime/Orvanta.instance")));
+    return running;
+}
+
+void stop(QProcess* process)
+{
+    process->kill();
+    process->waitForFinished(10000);
+}
+
+TEST(ApplicationProcess, trackingSwitchesApplyWhenTheDocumentGoesToARunningInstance)
+{
+    for (const bool enable : {false, true}) {
+        Installation installation;
+        installation.seed({Installation::consentAnswered(!enable)});
+        const QString project = installation.newProject("handed.ovx");
+        std::unique_ptr<QProcess> running = startRunningInstance(installation);
+        const QString option = enable ? "--enable-tracking" : "--disable-tracking";
+        EXPECT_EQ(installation.run("orvanta", {option, project}).exitCode, 0) << option.toStdString();
+        EXPECT_EQ(installation.settings().value("General/sendStatisticsEnabled"), enable ? "true" : "false")
+            << option.toStdString();
+        stop(running.get());
+    }
+}
+
+TEST(ApplicationProcess, aDocumentTheRunningInstanceDoesNotTakeLeavesItReachable)
+{
+    Installation installation;
+    installation.seed({Installation::consentAnswered(false)});
+    const QString taken = installation.newProject("taken.ovx");
+    const QString later = installation.newProject("later.ovx");
+    std::unique_ptr<QProcess> running = startRunningInstance(installation);
+    const QByteArray socket = QFile::encodeName(installation.path("runtime/Orvanta.instance"));
+    struct stat before{};
+    ASSERT_EQ(stat(socket.constData(), &before), 0);
+
+    // No frame holds this path: the second start keeps it and runs on its own.
+    const QString tooLong(70000, QLatin1Char('x'));
+    std::unique_ptr<QProcess> second(installation.start("orvanta", {taken, tooLong}));
+    QByteArray errors;
+    const QDeadlineTimer deadline(60000);
+    while (!errors.contains("did not take") && !deadline.hasExpired() && second->state() != QProcess::NotRunning) {
+        second->waitForReadyRead(100);
+        errors += second->readAllStandardError();
+    }
+    EXPECT_TRUE(errors.contains("did not take")) << errors.right(2000).toStdString();
+    EXPECT_EQ(second->state(), QProcess::Running);
+    struct stat after{};
+    ASSERT_EQ(stat(socket.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // The first instance still takes what later starts hand over.
+    EXPECT_EQ(installation.run("orvanta", {later}).exitCode, 0);
+    const QDeadlineTimer opened(60000);
+    while (!installation.settings().value("General/recentFileList").contains("later.ovx") && !opened.hasExpired())
+        QThread::msleep(100);
+    const QString recent = installation.settings().value("General/recentFileList");
+    EXPECT_TRUE(recent.contains("taken.ovx")) << recent.toStdString();
+    EXPECT_TRUE(recent.contains("later.ovx")) << recent.toStdString();
+    stop(second.get());
+    stop(running.get());
+}
+
+TEST(ApplicationProcess, aDeclinedConsentQuestionDoesNotStopTheNextLaunch)
+{
+    TestService service({TestService::Route("/p", "{}")});
+    ASSERT_TRUE(service.failure().isEmpty()) << service.failure().toStdString();
+    Installation installation;
+    installation.setServiceAddress(service.baseUrl());
+    installation.setEnvironment("ORV_EXTRA_CA_CERTS", service.certificateFile());
+    // The update check follows the question: it comes only when nothing waits for an answer.
+    installation.seed({Installation::consentAnswered(false)}, true);
+    std::unique_ptr<QProcess> process(installation.start("orvanta", {}));
+    EXPECT_TRUE(service.waitForRequests(1, 60000));
+    stop(process.get());
+    EXPECT_EQ(installation.settings().value("General/sendStatisticsEnabled"), "false");
+}
+
+TEST(ApplicationProcess, theBuildShipsTheHelpDocumentsBesideTheProgram)
+{
+    // Where the program looks for them: the resources folder beside its own folder.
+    const QString shipped = QCoreApplication::applicationDirPath() + "/../resources/documents/";
+    for (const char* name : {"LicenseAgreement.html", "Acknowledgements.html"}) {
+        QFile copy(shipped + name);
+        QFile source(TestPaths::sourceDir() + "/resources/documents/" + name);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(copy.readAll(), source.readAll()) << name;
+    }
+}
+
 TEST(ApplicationProcess, switchesWrittenOtherwiseAreIgnored)
 {
     Installation installation;
@@ -284,7 +384,7 @@ TEST(ApplicationLaunch, aModelFileGivesTheErrorBoxThenOneEmptyWindowAndKeepsRunn
     EXPECT_EQ(lines.mid(1), QStringList({"window untitled " + Toolbar, "running"}));
 }
 
-TEST(ApplicationLaunch, theConsentQuestionComesUnlessTheTextWasAnsweredWithConsent)
+TEST(ApplicationLaunch, theConsentQuestionComesUntilTheTextWasAnswered)
 {
     struct Case
     {
@@ -293,7 +393,7 @@ TEST(ApplicationLaunch, theConsentQuestionComesUnlessTheTextWasAnsweredWithConse
     };
     const Case cases[] = {
         {{}, true},
-        {{Installation::consentAnswered(false)}, true},
+        {{Installation::consentAnswered(false)}, false},
         {{Installation::consentAnswered(true)}, false},
         // Another consent text counts as never shown.
         {{"trackingAgreementPresented=00000000000000000000000000000000", "sendStatisticsEnabled=true"}, true},

@@ -104,6 +104,8 @@ int main(int argc, char** argv)
     OnlineUrlProvider::registerClass();
     OnlineServices::registerClass();
     OrvantaApplication application(argc, argv);
+    if (application.handOverToRunningInstance())
+        return 0;
 
     QElapsedTimer quiet;
     quiet.start();

@@ -17,8 +17,14 @@ ConsentQuestion::ConsentQuestion(MetricsSender& sender, bool firstRun, QWidget* 
     text->setOpenExternalLinks(false);
     text->setHtml(sender.consentDocument(false));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("Send statistics"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("accept"));
-    buttons->addButton(tr("Don't send"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("decline"));
+    QPushButton* accept = buttons->addButton(tr("Send statistics"), QDialogButtonBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("accept"));
+    QPushButton* decline = buttons->addButton(tr("Don't send"), QDialogButtonBox::RejectRole);
+    decline->setObjectName(QStringLiteral("decline"));
+    // Consent takes a click on its button: Enter declines, even with the focus on the accepting
+    // button. Without a default of our own, the button box would make that one the default.
+    accept->setAutoDefault(false);
+    decline->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -28,9 +34,8 @@ ConsentQuestion::ConsentQuestion(MetricsSender& sender, bool firstRun, QWidget* 
 
 bool ConsentQuestion::isNeeded(const MetricsSender& sender)
 {
-    if (!sender.consentQuestionEnabled())
-        return false;
-    return !(sender.wasConsentPresented() && sender.isTrackingEnabled());
+    // A declined question is a decision as well: only another consent text asks again.
+    return sender.consentQuestionEnabled() && !sender.wasConsentPresented();
 }
 
 void ConsentQuestion::done(int result)

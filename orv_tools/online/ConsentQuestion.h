@@ -13,7 +13,7 @@ class ConsentQuestion : public QDialog
 public:
     ConsentQuestion(MetricsSender& sender, bool firstRun, QWidget* parent = nullptr);
 
-    // False when the question is switched off, or this text was answered with consent.
+    // False when the question is switched off or this consent text was answered either way.
     static bool isNeeded(const MetricsSender& sender);
 
     void done(int result) override;

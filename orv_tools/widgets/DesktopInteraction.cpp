@@ -1,6 +1,7 @@
 #include "DesktopInteraction.h"
 
 #include "DesktopLauncher.h"
+#include "MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,11 @@ void DesktopInteraction::revealInExplorer(QWidget*, const QString& path)
     const bool isFile = !info.isDir();
     if (launcher().showInFileManager(info.absoluteFilePath(), isFile))
         return;
-    launcher().openUrl(QUrl::fromLocalFile(isFile ? info.absolutePath() : info.absoluteFilePath()));
+    const QString folder = isFile ? info.absolutePath() : info.absoluteFilePath();
+    if (!launcher().openUrl(QUrl::fromLocalFile(folder))) {
+        showWarningMessage(tr("The folder cannot be shown."),
+                           tr("No file manager could be started to show %1.").arg(QDir::toNativeSeparators(folder)));
+    }
 }
 
 QString DesktopInteraction::associatedExecutable(const QString& suffix)

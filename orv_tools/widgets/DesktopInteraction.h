@@ -7,7 +7,7 @@ class DesktopLauncher;
 class QWidget;
 
 // Hands files to the desktop: shows them in the file manager and opens them in an external
-// editor. Nothing here shows a message or throws.
+// editor. Nothing here throws.
 class DesktopInteraction
 {
     Q_DECLARE_TR_FUNCTIONS(DesktopInteraction)
@@ -15,7 +15,8 @@ class DesktopInteraction
 public:
     static QString revealInExplorerText();
     // Shows a file selected in its folder, or a folder itself; a missing file whose folder
-    // exists shows the folder; otherwise nothing. Returns at once.
+    // exists shows the folder; otherwise nothing. Returns at once, unless no file manager
+    // could be started: that is said in a warning box.
     static void revealInExplorer(QWidget* parent, const QString& path);
     // At line (-1: no line) in a recognised editor, else with the default application.
     // editorUsed receives the associated program, or "default". False when nothing started.

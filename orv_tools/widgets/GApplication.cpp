@@ -1,6 +1,7 @@
 #include "GApplication.h"
 
 #include "About.h"
+#include "DesktopInteraction.h"
 #include "GAction.h"
 #include "GDocumentType.h"
 #include "GDocumentTypeRegistry.h"
@@ -11,6 +12,7 @@
 #include "GRecentFileProvider.h"
 #include "GSingleInstance.h"
 #include "GSvgIconEngine.h"
+#include "MessageBoxes.h"
 
 #include <ApplicationEnvironment.h>
 #include <CrashHandler.h>
@@ -113,8 +115,6 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
         setAssociationHandler(std::make_unique<GFileAssociationHandlerXdg>(applicationFilePath()));
 
     m_startFolder = QDir::currentPath();
-    if (!m_noDocumentUi)
-        startSingleInstance();
     useDocumentsFolderAsWorkingDirectory();
     setQuitOnLastWindowClosed(false);
     createActions();
@@ -232,27 +232,29 @@ void GApplication::useDocumentsFolderAsWorkingDirectory()
         QDir::setCurrent(locations.first());
 }
 
-void GApplication::startSingleInstance()
+bool GApplication::handOverToRunningInstance()
 {
+    if (m_noDocumentUi || m_singleInstance)
+        return false;
     // Test runs never touch the user's instance: they serve only at a path of their own.
     const QString socketPath = isUnitTestRun() ? qEnvironmentVariable("ORV_INSTANCE_SOCKET")
                                                : GSingleInstance::defaultSocketPath();
-    // A settings flush opens nothing, so it hands no document to a running instance either.
-    if (socketPath.isEmpty() || QCoreApplication::arguments().contains(QStringLiteral("--flushsettings")))
-        return;
+    if (socketPath.isEmpty())
+        return false;
     m_singleInstance = std::make_unique<GSingleInstance>(socketPath, this);
-    if (m_singleInstance->start(commandLineDocuments()) == GSingleInstance::Start::Forwarded)
-        std::exit(0);
+    return m_singleInstance->start(commandLineDocuments()) == GSingleInstance::Start::Forwarded;
 }
 
 QStringList GApplication::commandLineDocuments() const
 {
     const QDir startFolder(m_startFolder);
+    const QStringList handedOver = m_singleInstance ? m_singleInstance->handedOver() : QStringList();
     QStringList documents;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments[i].startsWith(QLatin1String("--")))
-            documents.append(QDir::cleanPath(startFolder.absoluteFilePath(arguments[i])));
+        const QString document = QDir::cleanPath(startFolder.absoluteFilePath(arguments[i]));
+        if (!arguments[i].startsWith(QLatin1String("--")) && !handedOver.contains(document))
+            documents.append(document);
     }
     return documents;
 }
@@ -384,6 +386,34 @@ void GApplication::openDocument()
                                                         GDocumentTypeRegistry::instance()->openFileTypes(), false, true);
     if (!chosen.isEmpty())
         openFile(chosen);
+}
+
+void GApplication::deleteAllMainWindows()
+{
+    m_quitOnLastMainWindow = false;
+    // Each window unregisters itself when deleted; the guards skip any that went with another.
+    QList<QPointer<GMainWindow>> windows;
+    for (GMainWindow* window : std::as_const(m_mainWindows))
+        windows.append(window);
+    for (const QPointer<GMainWindow>& window : windows)
+        delete window.data();
+    m_mainWindows.clear();
+}
+
+void GApplication::raiseMainWindowsOrNewDocument()
+{
+    if (m_launchPending)
+        return;
+    bool found = false;
+    for (QWidget* widget : topLevelWidgets()) {
+        if (auto* window = qobject_cast<GMainWindow*>(widget)) {
+            window->show();
+            window->showRaiseActivateWindow();
+            found = true;
+        }
+    }
+    if (!found)
+        newDocument();
 }
 
 void GApplication::registerMainWindow(GMainWindow* window)
@@ -556,10 +586,23 @@ void GApplication::showTutorials()
 
 void GApplication::showLicenseAgreements()
 {
-    QDesktopServices::openUrl(urlProvider()->licenseAgreementFile());
+    showInstalledDocument(urlProvider()->licenseAgreementFile());
 }
 
 void GApplication::showAcknowledgements()
 {
-    QDesktopServices::openUrl(urlProvider()->acknowledgementsFile());
+    showInstalledDocument(urlProvider()->acknowledgementsFile());
+}
+
+void GApplication::showInstalledDocument(const QUrl& document)
+{
+    const QString path = document.toLocalFile();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile()) {
+        showWarningMessage(tr("The document cannot be opened."),
+                           tr("%1 is missing from this installation.").arg(shownPath));
+    } else if (!DesktopInteraction::openInEditor(path, -1, nullptr)) {
+        showWarningMessage(tr("The document cannot be opened."),
+                           tr("No program could be started to show %1.").arg(shownPath));
+    }
 }

@@ -51,6 +51,8 @@ public:
     virtual QList<QAction*> documentActions();
     QAction* feedbackAction() const { return m_feedbackAction; }
     QAction* tutorialsAction() const { return m_tutorialsAction; }
+    QAction* newDocumentAction() const { return m_newDocumentAction; }
+    QAction* openDocumentAction() const { return m_openDocumentAction; }
 
     void registerMainWindow(GMainWindow* window);
     void unregisterMainWindow(GMainWindow* window);
@@ -59,9 +61,20 @@ public:
     // Null without document UI; a window puts it into its menu bar.
     QMenu* windowMenu() const { return m_windowMenu.get(); }
     bool isClosingAll() const { return m_closingAll; }
+    // Deletes every main window without asking to save; the application keeps running.
+    void deleteAllMainWindows();
+    // Brings every main window to the front, or opens a new document when there is none.
+    // Nothing while the launch is pending.
+    void raiseMainWindowsOrNewDocument();
 
+    // Hands the command-line documents to a running instance of this user's; true when it took
+    // them all and this process is to end. Otherwise this process serves later starts (when no
+    // instance runs) or runs on its own (when one runs). Call once, before the event loop and
+    // after everything a start must do even when it only hands its documents over.
+    bool handOverToRunningInstance();
     // The arguments after the program name that do not begin with "--", made absolute
-    // against the folder the program started in (the constructor then moves to Documents).
+    // against the folder the program started in (the constructor then moves to Documents),
+    // without those a running instance took.
     QStringList commandLineDocuments() const;
 
 public slots:
@@ -115,10 +128,10 @@ private slots:
 
 private:
     void createActions();
+    // A document of the installation, opened with the desktop's viewer; a box says why not.
+    static void showInstalledDocument(const QUrl& document);
     QAction* createAction(const QString& iconPath, const QString& text, const QString& statusTip);
     void useDocumentsFolderAsWorkingDirectory();
-    // A second start with documents hands them to the running instance and ends here.
-    void startSingleInstance();
     static void quitEventLoop();
     void waitForModalWidget(QWidget* modal, const QString& fileName);
     static QString supportLine();

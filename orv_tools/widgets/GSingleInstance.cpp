@@ -61,19 +61,16 @@ QString GSingleInstance::defaultSocketPath()
 
 GSingleInstance::Start GSingleInstance::start(const QStringList& absoluteDocuments)
 {
-    {
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(connectTimeoutMs)) {
-            probe.disconnectFromServer();
-            if (absoluteDocuments.isEmpty())
-                return Start::NotServing;
-            bool answered = true;
-            for (const QString& document : absoluteDocuments)
-                answered = answered && forward(document);
-            if (answered)
-                return Start::Forwarded;
+    if (instanceAnswers()) {
+        for (const QString& document : absoluteDocuments) {
+            if (forward(document))
+                m_handedOver.append(document);
+            else
+                gWarningAs("GSingleInstance") << "the running instance did not take" << document.left(200)
+                                              << "; it opens here";
         }
+        return !absoluteDocuments.isEmpty() && m_handedOver.size() == absoluteDocuments.size() ? Start::Forwarded
+                                                                                               : Start::NotServing;
     }
     // Nobody answers at this path: whatever socket file is left there is stale.
     QLocalServer::removeServer(m_socketPath);
@@ -89,13 +86,27 @@ GSingleInstance::Start GSingleInstance::start(const QStringList& absoluteDocumen
     return Start::Serving;
 }
 
+bool GSingleInstance::instanceAnswers() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (!probe.waitForConnected(connectTimeoutMs))
+        return false;
+    probe.disconnectFromServer();
+    return true;
+}
+
 bool GSingleInstance::forward(const QString& document) const
 {
+    const QString command = InstanceProtocol::openCommand(document);
+    // The server would refuse it unanswered.
+    if (command.toUtf8().size() > InstanceProtocol::maxTextBytes)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    socket.write(InstanceProtocol::frame(InstanceProtocol::openCommand(document)));
+    socket.write(InstanceProtocol::frame(command));
     if (!socket.waitForBytesWritten(answerTimeoutMs))
         return false;
     while (socket.bytesAvailable() < 1) {

@@ -11,7 +11,9 @@ class QLocalSocket;
 // Hands documents of a second start to the running instance over a local socket that only the
 // same user can reach (a 0700 runtime folder, user-only socket, peer uid checked). The server
 // acknowledges a valid frame at once and then queues openFile on its receiver for an existing
-// regular file with an absolute path; every other request is logged and ignored.
+// regular file with an absolute path; every other request is logged and ignored. The socket of
+// an instance that answers the probe is never removed, even when it then takes no document: a
+// second start that replaced it would leave the first unreachable.
 class GSingleInstance : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
         Forwarded,
         // No live instance was found: this one serves from now on.
         Serving,
-        // A live instance and no documents, or no usable socket place: run without serving.
+        // A live instance that did not take every document, or none were given, or no usable
+        // socket place: run without serving and open what was not handed over.
         NotServing
     };
 
@@ -36,8 +39,11 @@ public:
 
     // Blocks briefly while it talks to a running instance; call before the event loop runs.
     Start start(const QStringList& absoluteDocuments);
+    // The documents of start that the running instance acknowledged.
+    QStringList handedOver() const { return m_handedOver; }
 
 private:
+    bool instanceAnswers() const;
     bool forward(const QString& document) const;
     void acceptConnection();
     void readRequest(QLocalSocket* socket);
@@ -46,4 +52,5 @@ private:
     QString m_socketPath;
     QPointer<QObject> m_receiver;
     QLocalServer* m_server = nullptr;
+    QStringList m_handedOver;
 };

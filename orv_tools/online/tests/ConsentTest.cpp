@@ -56,7 +56,7 @@ TEST_F(ConsentTest, presentedTextIsRememberedByTheMd5OfTheResource)
     EXPECT_FALSE(sender().wasConsentPresented());
 }
 
-TEST_F(ConsentTest, theQuestionIsSkippedOnlyWhenOffOrAlreadyAgreed)
+TEST_F(ConsentTest, theQuestionComesOnlyWhenOnAndThisTextWasNotAnswered)
 {
     const struct
     {
@@ -66,7 +66,7 @@ TEST_F(ConsentTest, theQuestionIsSkippedOnlyWhenOffOrAlreadyAgreed)
         bool needed;
     } cases[] = {
         {false, false, false, false}, {false, true, true, false}, {true, true, true, false},
-        {true, true, false, true},    {true, false, true, true},  {true, false, false, true},
+        {true, true, false, false},   {true, false, true, true},  {true, false, false, true},
     };
     for (const auto& c : cases) {
         GSettings().removeAllExcept({"statisticsUUID"});
@@ -109,6 +109,23 @@ TEST_F(ConsentTest, answersSwitchStatisticsAndRecordThePresentation)
         EXPECT_EQ(sender().isTrackingEnabled(), c.enabled) << c.button;
         EXPECT_EQ(GSettings().sendStatisticsEnabled(), c.enabled) << c.button;
         EXPECT_EQ(m_events, c.events) << c.button << c.firstRun;
+    }
+}
+
+TEST_F(ConsentTest, enterDeclinesWhereverTheFocusIs)
+{
+    for (const char* focus : {"accept", "decline", "consentText"}) {
+        GSettings().removeAllExcept({"statisticsUUID"});
+        ConsentQuestion question(sender(), true);
+        question.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+        QWidget* focused = question.findChild<QWidget*>(focus);
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(question.result(), QDialog::Rejected) << focus;
+        EXPECT_FALSE(question.isVisible()) << focus;
+        EXPECT_FALSE(sender().isTrackingEnabled()) << focus;
+        EXPECT_FALSE(ConsentQuestion::isNeeded(sender())) << focus;
     }
 }
 

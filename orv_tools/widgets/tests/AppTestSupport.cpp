@@ -15,6 +15,7 @@ void AppTest::SetUp()
     WidgetTest::SetUp();
     registerTestDocumentTypes();
     deleteMainWindows();
+    TestDocumentWindow::loadLog().clear();
     app()->openQueuedFiles();
     GRecentFileProvider::instance()->setSuffixFilter(QString());
     GRecentFileProvider::instance()->clear();

@@ -10,7 +10,7 @@
 #include <memory>
 
 // Every application test starts with the launch over, the test document types registered,
-// no main window and no recent file.
+// no main window, no recent file and an empty load log.
 class AppTest : public WidgetTest
 {
 protected:

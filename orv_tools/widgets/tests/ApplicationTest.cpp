@@ -1,12 +1,16 @@
 #include "AppTestSupport.h"
 #include "ColorScheme.h"
+#include "DesktopInteraction.h"
+#include "DesktopLauncher.h"
 #include "GAction.h"
 #include "Theme.h"
 #include "GRecentFileProvider.h"
 
+#include <ApplicationEnvironment.h>
 #include <Error.h>
 #include <GSettings.h>
 #include <LogCapture.h>
+#include <TestPaths.h>
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -259,6 +263,32 @@ TEST_F(Application, cancelDuringExitKeepsTheApplicationAndTheLaterWindows)
     EXPECT_FALSE(quitsWhile([] {}));
 }
 
+TEST_F(Application, deletingAllMainWindowsAsksNothingAndKeepsTheApplication)
+{
+    newWindow(path("a.tdoc"))->modified = true;
+    newWindow();
+    ModalAnswerer unexpected([](QWidget* modal) { modal->close(); });
+    EXPECT_FALSE(quitsWhile([] { app()->deleteAllMainWindows(); }));
+    EXPECT_EQ(unexpected.count(), 0);
+    EXPECT_EQ(app()->mainWindowCount(), 0);
+}
+
+TEST_F(Application, raisingTheMainWindowsShowsThemOrOpensANewDocument)
+{
+    TestDocumentWindow* hidden = newWindow(path("a.tdoc"));
+    hidden->hide();
+    TestDocumentWindow* shown = newWindow(path("b.tdoc"));
+    app()->raiseMainWindowsOrNewDocument();
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return app()->activeMainWindow() != nullptr; }, 2000));
+    EXPECT_EQ(app()->mainWindowCount(), 2);
+
+    deleteMainWindows();
+    app()->raiseMainWindowsOrNewDocument();
+    EXPECT_EQ(app()->mainWindowCount(), 1);
+}
+
 TEST_F(Application, theCloseEventOfTheApplicationClosesAllWindows)
 {
     newWindow(path("a.tdoc"));
@@ -383,6 +413,8 @@ TEST_F(Application, applicationActionsHaveTheirTextsKeysRolesAndNames)
     EXPECT_EQ(help[4]->iconText(), "Feedback");
     EXPECT_EQ(app()->feedbackAction(), help[4]);
     EXPECT_EQ(app()->tutorialsAction(), help[1]);
+    EXPECT_EQ(app()->newDocumentAction(), file[0]);
+    EXPECT_EQ(app()->openDocumentAction(), file[1]);
     EXPECT_EQ(app()->documentActions(), file);
 }
 
@@ -452,8 +484,23 @@ public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
 
+// The installation's documents come from the source tree's resources while it lives.
+class InstalledDocuments
+{
+public:
+    explicit InstalledDocuments(const QString& folder) : m_previous(resourcesDirectory().path())
+    {
+        setResourcesDirectory(folder);
+    }
+    ~InstalledDocuments() { setResourcesDirectory(m_previous); }
+
+private:
+    QString m_previous;
+};
+
 TEST_F(Application, helpActionsOpenTheProvidersAddresses)
 {
+    InstalledDocuments documents(TestPaths::sourceDir() + "/resources");
     UrlRecorder recorder;
     for (const char* scheme : {"https", "file"})
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
@@ -468,6 +515,54 @@ TEST_F(Application, helpActionsOpenTheProvidersAddresses)
                                           urls->licenseAgreementFile(), urls->acknowledgementsFile()}));
     EXPECT_TRUE(recorder.urls[2].toLocalFile().endsWith("documents/LicenseAgreement.html"));
     EXPECT_TRUE(recorder.urls[3].toLocalFile().endsWith("documents/Acknowledgements.html"));
+}
+
+class RefusingLauncher : public DesktopLauncher
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return false;
+    }
+    QList<QUrl> opened;
+};
+
+TEST_F(Application, aDocumentThatCannotBeOpenedIsSaidInABox)
+{
+    QTemporaryDir empty;
+    const struct
+    {
+        const char* what;
+        QString resources;
+        QString reason;
+        int tries;
+    } cases[] = {
+        {"missing", empty.path(), empty.path() + "/documents/LicenseAgreement.html is missing from this installation.",
+         0},
+        {"no viewer", TestPaths::sourceDir() + "/resources",
+         "No program could be started to show " + TestPaths::sourceDir() + "/resources/documents/LicenseAgreement.html.",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstalledDocuments documents(c.resources);
+        RefusingLauncher launcher;
+        DesktopInteraction::setLauncher(&launcher);
+        QString text, reason;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            text = box->text();
+            reason = box->informativeText().trimmed();
+            pressButton(modal, QMessageBox::Ok);
+        });
+        app()->helpActions()[2]->trigger();
+        DesktopInteraction::setLauncher(nullptr);
+        EXPECT_EQ(answerer.count(), 1);
+        EXPECT_EQ(text, "The document cannot be opened.");
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(launcher.opened.size(), c.tries);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleFactory>
@@ -27,7 +28,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         calls.append({QStringLiteral("open"), url.toLocalFile()});
-        return true;
+        return openResult;
     }
     bool showInFileManager(const QString& absolutePath, bool selectFile) override
     {
@@ -43,6 +44,7 @@ public:
     QList<QStringList> calls;
     bool fileManagerPresent = true;
     bool startResult = true;
+    bool openResult = true;
     QString association;
 };
 
@@ -96,6 +98,23 @@ TEST_F(DesktopInteractionTest, revealShowsFilesSelectedAndFoldersThemselves)
         DesktopInteraction::revealInExplorer(nullptr, c.path);
         EXPECT_EQ(m_launcher.calls, c.calls) << c.name;
     }
+}
+
+TEST_F(DesktopInteractionTest, revealSaysInABoxWhenNoFileManagerCanBeStarted)
+{
+    m_launcher.fileManagerPresent = false;
+    m_launcher.openResult = false;
+    QString text, reason;
+    answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        reason = box->informativeText().trimmed();
+        box->accept();
+    });
+    DesktopInteraction::revealInExplorer(nullptr, path("model.fbx"));
+    EXPECT_EQ(text, QStringLiteral("The folder cannot be shown."));
+    EXPECT_EQ(reason, QStringLiteral("No file manager could be started to show %1.").arg(m_dir.path()));
 }
 
 TEST_F(DesktopInteractionTest, editorTable)

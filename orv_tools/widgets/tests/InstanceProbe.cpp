@@ -1,6 +1,6 @@
 // A document application in a process of its own that serves the single-instance socket named
 // by ORV_INSTANCE_SOCKET: prints "serving", then "opened PATH" for the first document it opens
-// and ends. A second start with documents hands them over and ends in the constructor.
+// and ends. A second start with documents hands them over and ends before its event loop.
 #include "TestApplication.h"
 #include "TestDocumentWindow.h"
 
@@ -11,6 +11,8 @@
 int main(int argc, char** argv)
 {
     TestApplication app(argc, argv, "orv_instance_probe_unit_tests");
+    if (app.handOverToRunningInstance())
+        return 0;
     registerTestDocumentTypes();
     std::printf("serving\n");
     std::fflush(stdout);

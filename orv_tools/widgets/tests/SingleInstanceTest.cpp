@@ -2,6 +2,8 @@
 
 #include "InstanceProtocol.h"
 
+#include <LogCapture.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +131,38 @@ TEST_F(SingleInstanceTest, liveInstanceWithoutDocumentsRunsWithoutServing)
     ASSERT_TRUE(server.listen(socketPath()));
     GSingleInstance instance(socketPath(), &m_recorder);
     EXPECT_EQ(instance.start({}), GSingleInstance::Start::NotServing);
+}
+
+// A server that never runs its event loop: it accepts connections but answers nothing, like a
+// hung instance.
+TEST_F(SingleInstanceTest, aLiveInstanceKeepsItsSocketWhenItTakesNoDocument)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+    } cases[] = {
+        {"no answer", m_dir.filePath(QStringLiteral("a.tdoc"))},
+        {"path too long for a frame", m_dir.filePath(QString(InstanceProtocol::maxTextBytes, QLatin1Char('a')))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLocalServer server;
+        ASSERT_TRUE(server.listen(socketPath()));
+        struct stat before{};
+        ASSERT_EQ(stat(QFile::encodeName(socketPath()).constData(), &before), 0);
+
+        GSingleInstance instance(socketPath(), &m_recorder);
+        GSingleInstance::Start start = GSingleInstance::Start::Forwarded;
+        const QString logged = loggedMessage([&] { start = instance.start({c.document}); });
+        EXPECT_EQ(start, GSingleInstance::Start::NotServing);
+        EXPECT_TRUE(instance.handedOver().isEmpty());
+        EXPECT_TRUE(logged.contains(QStringLiteral("did not take"))) << logged.toStdString();
+
+        struct stat after{};
+        ASSERT_EQ(stat(QFile::encodeName(socketPath()).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
 }
 
 TEST_F(SingleInstanceTest, anotherUsersRequestIsRefusedByItsCredentials)
