@@ -38,10 +38,13 @@ QByteArray SwapJournal::text() const
 
 std::optional<SwapJournal> SwapJournal::parse(const QByteArray& text)
 {
+    // Every line ends with a line feed: a journal cut short is none.
     QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || lines[0] != heading || !lines.last().isEmpty())
+    if (!lines.last().isEmpty())
         return std::nullopt;
     lines.removeLast();
+    if (lines.size() < 3 || lines[0] != heading)
+        return std::nullopt;
     SwapJournal journal;
     static const QRegularExpression workName(QStringLiteral("^\\.orvanta-work-[A-Za-z0-9]{6}$"));
     if (!lines[1].startsWith("work "))

@@ -141,6 +141,8 @@ TEST(SwapJournal, ReadsBackWhatItWroteAndRefusesAnythingElse)
         EXPECT_FALSE(SwapJournal::parse(damaged)) << to.toStdString();
     }
     EXPECT_FALSE(SwapJournal::parse(text.left(text.size() - 1)));
+    // Cut after its work line.
+    EXPECT_FALSE(SwapJournal::parse(text.left(text.indexOf("state"))));
 }
 
 } // namespace
