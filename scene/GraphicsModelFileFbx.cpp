@@ -71,14 +71,14 @@ bool GraphicsModelFileFbx::load(const QString& path)
     return true;
 }
 
-bool GraphicsModelFileFbx::save(const QString& path, bool embedMedia)
+bool GraphicsModelFileFbx::save(const QString& path, bool embedMedia, const QString& folder)
 {
     if (!m_scene || !m_file) {
         Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), QStringLiteral("no model loaded"),
                          path);
         return false;
     }
-    m_scene->prepareSave(QFileInfo(path).absolutePath());
+    m_scene->prepareSave(folder.isEmpty() ? QFileInfo(path).absolutePath() : folder);
     if (m_file->save(path, embedMedia))
         return true;
     Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), m_file->errorText(), path);

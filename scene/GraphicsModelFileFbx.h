@@ -31,7 +31,9 @@ public:
     // The file read into a document of its own, or null (logged, the reason in failure when
     // given) when it cannot be read.
     static std::unique_ptr<FbxModelFile> importScene(const QString& path, QString* failure = nullptr);
-    bool save(const QString& path, bool embedMedia);
+    // Texture file names are stored relative to folder, the one the file is to lie in (empty:
+    // the path's own), so that a file written elsewhere first and moved there later finds them.
+    bool save(const QString& path, bool embedMedia, const QString& folder = QString());
     // Removes the extraction area of embedded media; called once at shut-down.
     static void removeEmbeddedMediaFolders();
 

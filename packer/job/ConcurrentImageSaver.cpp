@@ -1,6 +1,8 @@
 #include "ConcurrentImageSaver.h"
 
+#include <Error.h>
 #include <GroupSheetPacker.h>
+#include <OutOfMemoryError.h>
 #include <SystemInquiry.h>
 
 #include <QMutexLocker>
@@ -13,7 +15,7 @@ ConcurrentImageSaver::ConcurrentImageSaver(int threadCount, qint64 byteBudget, S
     , m_byteBudget(byteBudget)
     , m_saveFunction(saveFunction ? std::move(saveFunction)
                                   : [](PackedTextureImage& image, const QString& path, const ExportSettings& settings) {
-                                        return image.save(path, settings);
+                                        image.save(path, settings);
                                     })
 {
     m_pool.setMaxThreadCount(qMax(1, m_threadCount));
@@ -84,10 +86,17 @@ qint64 ConcurrentImageSaver::defaultByteBudget()
 
 void ConcurrentImageSaver::runSave(PackedTextureImage& image, const QString& path, const ExportSettings& settings)
 {
-    if (m_saveFunction(image, path, settings))
-        return;
-    const QMutexLocker locker(&m_errorMutex);
-    m_errors.append(QStringLiteral("Failed to save texture file ") + path);
+    try {
+        m_saveFunction(image, path, settings);
+    } catch (const OutOfMemoryError&) {
+        throw;
+    } catch (const Error& error) {
+        // Writers end their messages with the reason, often the system's ("No space left on
+        // device"); what comes before names the file they wrote, which may be a staging name.
+        const QString reason = error.message().section(QStringLiteral(": "), -1);
+        const QMutexLocker locker(&m_errorMutex);
+        m_errors.append(QStringLiteral("Failed to save texture file %1: %2").arg(path, reason));
+    }
 }
 
 void ConcurrentImageSaver::acquire(qint64 bytes)

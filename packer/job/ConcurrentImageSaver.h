@@ -20,8 +20,9 @@
 class ConcurrentImageSaver
 {
 public:
-    // Writes one image; false adds "Failed to save texture file <path>" to the errors.
-    using SaveFunction = std::function<bool(PackedTextureImage& image, const QString& path, const ExportSettings&)>;
+    // Writes one image; an Error adds "Failed to save texture file <path>: <reason>" to the
+    // errors.
+    using SaveFunction = std::function<void(PackedTextureImage& image, const QString& path, const ExportSettings&)>;
 
     // A thread count of 0 saves on the caller's thread inside save(). An empty save function
     // stands for PackedTextureImage::save.

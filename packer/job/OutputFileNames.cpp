@@ -1,6 +1,7 @@
 #include "OutputFileNames.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace OutputFileNames {
 
@@ -17,14 +18,26 @@ bool isSafe(QChar c)
 
 QString sanitized(const QString& name)
 {
-    QString result;
-    result.reserve(name.size());
-    bool onlyDots = true;
-    for (const QChar c : name) {
-        result.append(isSafe(c) ? c : QLatin1Char('_'));
-        onlyDots = onlyDots && c == QLatin1Char('.');
+    // Path parts such as "../../" say nothing about the texture: they are dropped, the other
+    // parts joined by "_", with no dot at their ends and none doubled.
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    QStringList parts;
+    for (const QString& part : name.split(separators, Qt::SkipEmptyParts)) {
+        QString safe;
+        safe.reserve(part.size());
+        for (const QChar c : part) {
+            if (c == QLatin1Char('.') && (safe.isEmpty() || safe.endsWith(QLatin1Char('.'))))
+                continue;
+            safe.append(isSafe(c) ? c : QLatin1Char('_'));
+        }
+        while (safe.endsWith(QLatin1Char('.')))
+            safe.chop(1);
+        if (!safe.isEmpty())
+            parts.append(safe);
     }
-    return onlyDots ? QStringLiteral("texture") : result;
+    const QString result = parts.join(QLatin1Char('_'));
+    static const QRegularExpression onlySeparators(QStringLiteral("^[._-]*$"));
+    return onlySeparators.match(result).hasMatch() ? QStringLiteral("texture") : result;
 }
 
 QString textureFileName(int index, const QString& textureType, bool copied, const QString& extension)

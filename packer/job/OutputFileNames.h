@@ -8,7 +8,9 @@
 // are reduced to a safe character set: no name can leave the folder or hide in it.
 namespace OutputFileNames {
 
-// [A-Za-z0-9_.-] kept, every other character "_"; an empty or dots-only result is "texture".
+// Split at "/" and "\\", parts joined by "_"; in each part [A-Za-z0-9_.-] kept, every other
+// character "_", dots at the ends and doubled dots dropped. A result made only of "._-" (or
+// nothing) is "texture".
 QString sanitized(const QString& name);
 // The file name alone; an empty extension must have been replaced by the caller.
 QString textureFileName(int index, const QString& textureType, bool copied, const QString& extension);

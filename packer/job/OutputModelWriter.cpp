@@ -89,10 +89,10 @@ void OutputModelWriter::renameUnusedTextures()
     }
 }
 
-void OutputModelWriter::save(const QString& path, bool embedMedia)
+void OutputModelWriter::save(const QString& path, bool embedMedia, const QString& folder)
 {
     renameUnusedTextures();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!m_model->save(path, embedMedia))
+    if (!m_model->save(path, embedMedia, folder))
         throw Error(QStringLiteral("Failed to save model file"), path);
 }

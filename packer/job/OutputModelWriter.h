@@ -34,9 +34,10 @@ public:
     void applyCopiedTextures(const QSharedPointer<TextureSetGroup>& group, const QStringList& paths);
     // Every texture of the model that no output file was given is named "unused".
     void renameUnusedTextures();
-    // Renames the unused textures and saves the model to path. Throws Error
-    // ("<path>: Failed to save model file") when it cannot be saved.
-    void save(const QString& path, bool embedMedia);
+    // Renames the unused textures and saves the model to path, its texture names relative to
+    // folder, where the file is to lie. Throws Error ("<path>: Failed to save model file")
+    // when it cannot be saved.
+    void save(const QString& path, bool embedMedia, const QString& folder);
 
     // The textures pointed to an output file so far.
     QSet<Texture*> usedTextures() const { return m_usedTextures; }

@@ -167,13 +167,14 @@ void PackedTextureImage::finalize(const ExportSettings& settings)
         makeOpaque(m_colour);
 }
 
-bool PackedTextureImage::save(const QString& path, const ExportSettings& settings)
+void PackedTextureImage::save(const QString& path, const ExportSettings& settings)
 {
     finalize(settings);
     const QString format = settings.imageFormat;
-    const int quality = format == QLatin1String("jpeg") ? settings.imageQuality : 100;
+    QtUniversalImageLoader::WriteOptions options;
+    options.quality = format == QLatin1String("jpeg") ? settings.imageQuality : 100;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return QtUniversalImageLoader::saveImage(m_colour, path, format, quality);
+    QtUniversalImageLoader::imageLoader()->write(path, format, m_colour, options);
 }
 
 qint64 PackedTextureImage::finishingBytes() const

@@ -30,9 +30,10 @@ public:
     // Background, bleed into half the shape gap, and the pixel format: opaque RGB32 unless a
     // painted source had transparency. Passes on OutOfMemoryError.
     void finalize(const ExportSettings& settings);
-    // Finalizes, creates the folder and writes the image; false when it cannot be written.
-    // Every writer replaces the file only once the whole image is written.
-    bool save(const QString& path, const ExportSettings& settings);
+    // Finalizes, creates the folder and writes the image. Throws Error with the writer's
+    // reason when it cannot be written. Every writer replaces the file only once the whole
+    // image is written.
+    void save(const QString& path, const ExportSettings& settings);
 
     OutputTextureSlot slot() const { return m_slot; }
     QImage colourImage() const { return m_colour; }

@@ -1,26 +1,33 @@
 #include "RunManifest.h"
 
-#include <FileTools.h>
+#include "OutputFolderFiles.h"
+
+#include <Error.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 const QString RunManifest::fileName = QStringLiteral(".orvanta-run");
+const QString RunManifest::texturesFolderName = QStringLiteral("textures");
 
 namespace {
+
+const QByteArray heading = QByteArrayLiteral("# Orvanta run: the files below are replaced or removed by the next run");
+// Far above any real run; a larger file is not ours.
+constexpr qint64 maximumSize = 64 * 1024 * 1024;
 
 bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != RunManifest::fileName;
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0))
+           && !name.startsWith(QLatin1String(".orvanta-"));
 }
 
 } // namespace
 
-RunManifest::RunManifest(const QString& folder)
-    : m_folder(folder)
+RunManifest::RunManifest(const QString& outputFolder)
+    : m_folder(outputFolder)
 {
 }
 
@@ -31,49 +38,51 @@ QString RunManifest::path() const
 
 QStringList RunManifest::read() const
 {
-    QFile file(path());
-    const QFileInfo info(file.fileName());
-    if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly))
+    const QString manifest = path();
+    if (!OutputFolderFiles::exists(manifest))
         return {};
-    return parse(file.readAll());
+    const Error notOurs(QStringLiteral("The file was not written by an earlier run; move it or choose another "
+                                       "output folder."),
+                        manifest);
+    QFile file(manifest);
+    if (!OutputFolderFiles::isRegularFile(manifest) || file.size() > maximumSize)
+        throw notOurs;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Failed to read the list of the earlier run's files: %1").arg(file.errorString()),
+                    manifest);
+    const std::optional<QStringList> files = parse(file.read(maximumSize));
+    if (!files)
+        throw notOurs;
+    return *files;
 }
 
-QStringList RunManifest::parse(const QByteArray& text)
+QByteArray RunManifest::text(const QStringList& files)
 {
-    QStringList names;
+    QByteArray text = heading + '\n';
+    for (const QString& file : files)
+        text += file.toUtf8() + '\n';
+    return text;
+}
+
+std::optional<QStringList> RunManifest::parse(const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.first() != heading)
+        return std::nullopt;
+    QStringList files;
     QSet<QString> seen;
-    for (const QByteArray& line : text.split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (isPlainFileName(name) && !seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString file = QString::fromUtf8(lines[i]);
+        if (isListablePath(file) && !seen.contains(file)) {
+            seen.insert(file);
+            files.append(file);
         }
     }
-    return names;
+    return files;
 }
 
-void RunManifest::write(const QStringList& fileNames) const
+bool RunManifest::isListablePath(const QString& path)
 {
-    QByteArray text;
-    for (const QString& name : fileNames)
-        text += name.toUtf8() + '\n';
-    FileTools::writeFileAtomic(path(), text);
-}
-
-void RunManifest::removeListedFiles() const
-{
-    const QDir folder(m_folder);
-    for (const QString& name : read()) {
-        const QFileInfo info(folder.filePath(name));
-        if (!info.isSymLink() && info.isFile())
-            QFile::remove(info.filePath());
-    }
-    const QFileInfo manifest(path());
-    if (manifest.isFile() || manifest.isSymLink())
-        QFile::remove(manifest.filePath());
-}
-
-bool RunManifest::lists(const QString& name) const
-{
-    return read().contains(name);
+    const QString texturesPrefix = texturesFolderName + QLatin1Char('/');
+    return isPlainFileName(path.startsWith(texturesPrefix) ? path.mid(texturesPrefix.size()) : path);
 }

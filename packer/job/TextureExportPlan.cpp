@@ -2,6 +2,7 @@
 
 #include "ConcurrentImageSaver.h"
 #include "OutputFileNames.h"
+#include "OutputFolderFiles.h"
 #include "PackedTextureImage.h"
 #include "RunManifest.h"
 
@@ -26,12 +27,12 @@
 #include <QSet>
 #include <QThread>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
-const QString stagingFolderName = QStringLiteral(".orvanta-staging");
-const QString backupFolderName = QStringLiteral(".orvanta-previous");
 const QString listSeparator = QStringLiteral("\n  - ");
 
 // Where the path really lies, for paths that exist; the cleaned absolute path otherwise.
@@ -47,11 +48,17 @@ bool liesInside(const QString& path, const QString& folder)
     return resolvedPath(path).startsWith(resolvedPath(folder) + QLatin1Char('/'));
 }
 
-// Replaces the destination in one step (a plain rename: the two lie in one file system).
-void moveIntoPlace(const QString& from, const QString& to)
+// The system's reason why the user may not create files in the folder; empty when they may.
+QString writeDenialOf(const QString& folder)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(QStringLiteral("Failed to move the new file into place"), to);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString texturePath(const QString& fileName)
+{
+    return RunManifest::texturesFolderName + QLatin1Char('/') + fileName;
 }
 
 // The groups of the sets that are copied instead of packed, in input order.
@@ -90,12 +97,16 @@ TextureExportPlan::TextureExportPlan(const ExportSettings& settings, const QList
         m_writers.append(OutputModelWriter(model));
     checkModels();
     checkSourcesOutsideTexturesFolder();
+    checkOutputFolder();
+    if (QFileInfo(m_outputDirectory).isDir()) {
+        OutputSwap::recover(m_outputDirectory);
+        m_previousFiles = RunManifest(m_outputDirectory).read();
+    }
+    for (const OutputModelWriter& writer : std::as_const(m_writers))
+        checkFreeOrEarlierOutput(QFileInfo(modelOutputPath(writer.model())).fileName());
 }
 
-TextureExportPlan::~TextureExportPlan()
-{
-    discardStaging();
-}
+TextureExportPlan::~TextureExportPlan() = default;
 
 QString TextureExportPlan::outputFileName(int index, const QString& textureType, bool copied,
                                           const QString& extension) const
@@ -126,7 +137,7 @@ QList<QStringList> TextureExportPlan::exportPacked(const QList<PackedSheet>& she
     {
         ConcurrentImageSaver saver(QThread::idealThreadCount(), ConcurrentImageSaver::defaultByteBudget(),
                                    [this](PackedTextureImage& image, const QString& path, const ExportSettings& settings) {
-                                       return image.save(stagedPath(path), settings);
+                                       image.save(stagedPath(path), settings);
                                    });
         for (int i = 0; i < sheets.size() && !saver.hasErrors(); ++i) {
             const QList<OutputTextureSlot> textureSlots = sheets[i].textures();
@@ -204,81 +215,56 @@ QList<QStringList> TextureExportPlan::exportCopied(const PackerInput& input)
 
 void TextureExportPlan::saveModels()
 {
-    // The new textures take their final names first: a model embeds its media from there.
-    // Until every model is saved, the previous run's files wait in a backup folder and come
-    // back when anything fails or the run is aborted.
-    QDir().mkpath(m_texturesDirectory);
-    swapInNewTextures();
+    prepareStaging();
     try {
-        for (OutputModelWriter& writer : m_writers) {
-            throwIfAborted();
-            const QString finalPath = modelOutputPath(writer.model());
-            const QString staged = stagedModelPath(finalPath);
-            m_stagedModels.append(staged);
-            try {
-                writer.save(staged, m_settings.embedMedia);
-            } catch (const Error&) {
-                throw Error(QStringLiteral("Failed to save model file"), finalPath);
-            }
-        }
-        RunManifest(m_texturesDirectory).write(m_newFiles);
+        swapInNewFiles();
     } catch (...) {
-        swapBackPreviousTextures();
+        // Brings the earlier run's files back.
+        m_swap.reset();
         throw;
     }
-
-    for (OutputModelWriter& writer : m_writers) {
-        const QString finalPath = modelOutputPath(writer.model());
-        moveIntoPlace(stagedModelPath(finalPath), finalPath);
-    }
-    m_stagedModels.clear();
-    m_previousFiles.clear();
-    m_placedFiles.clear();
-    FileTools::removeDirectoryRecursively(QDir(m_texturesDirectory).filePath(backupFolderName));
-    discardStaging();
-
+    m_swap.reset();
     if (m_settings.embedMedia)
-        removeMediaEmbeddedInModels();
+        QDir().rmdir(m_texturesDirectory);
 }
 
-void TextureExportPlan::swapInNewTextures()
+// The new textures take their final names first: a model embeds its media from there.
+void TextureExportPlan::swapInNewFiles()
 {
-    const QDir textures(m_texturesDirectory);
-    const QString backup = textures.filePath(backupFolderName);
-    FileTools::removeDirectoryRecursively(backup);
-    if (!QDir().mkpath(backup))
-        throw Error(QStringLiteral("Failed to create the folder"), backup);
-    try {
-        for (const QString& name : RunManifest(m_texturesDirectory).read()) {
-            const QFileInfo info(textures.filePath(name));
-            if (info.isSymLink() || !info.isFile())
-                continue;
-            moveIntoPlace(info.filePath(), backup + QLatin1Char('/') + name);
-            m_previousFiles.append(name);
+    QStringList textures;
+    for (const QString& name : std::as_const(m_newFiles))
+        textures.append(texturePath(name));
+    QStringList models;
+    for (const OutputModelWriter& writer : std::as_const(m_writers))
+        models.append(QFileInfo(modelOutputPath(writer.model())).fileName());
+    m_swap->begin(m_previousFiles + QStringList{RunManifest::fileName}, textures + models + QStringList{RunManifest::fileName});
+    if (!textures.isEmpty())
+        OutputFolderFiles::ensureFolder(m_texturesDirectory);
+    m_swap->place(textures);
+
+    for (int i = 0; i < m_writers.size(); ++i) {
+        throwIfAborted();
+        try {
+            m_writers[i].save(m_swap->stagedPath(models[i]), m_settings.embedMedia, m_outputDirectory);
+        } catch (const Error&) {
+            throw Error(QStringLiteral("Failed to save model file"), QDir(m_outputDirectory).filePath(models[i]));
         }
-        for (const QString& name : std::as_const(m_newFiles)) {
-            moveIntoPlace(textures.filePath(stagingFolderName + QLatin1Char('/') + name), textures.filePath(name));
-            m_placedFiles.append(name);
-        }
-    } catch (...) {
-        swapBackPreviousTextures();
-        throw;
+        if (m_stepHook)
+            m_stepHook(QStringLiteral("saved ") + models[i]);
     }
+    m_swap->place(models);
+
+    QStringList written = textures + models;
+    if (m_settings.embedMedia && !textures.isEmpty() && modelsCarryNewTextures()) {
+        m_swap->withdraw(textures);
+        written = models;
+    }
+    FileTools::writeFile(m_swap->stagedPath(RunManifest::fileName), RunManifest::text(written));
+    m_swap->place({RunManifest::fileName});
+    m_swap->commit();
 }
 
-void TextureExportPlan::swapBackPreviousTextures()
-{
-    const QDir textures(m_texturesDirectory);
-    for (const QString& name : std::as_const(m_placedFiles))
-        QFile::rename(textures.filePath(name), textures.filePath(stagingFolderName + QLatin1Char('/') + name));
-    m_placedFiles.clear();
-    for (const QString& name : std::as_const(m_previousFiles))
-        QFile::rename(textures.filePath(backupFolderName + QLatin1Char('/') + name), textures.filePath(name));
-    m_previousFiles.clear();
-    FileTools::removeDirectoryRecursively(textures.filePath(backupFolderName));
-}
-
-void TextureExportPlan::removeMediaEmbeddedInModels()
+bool TextureExportPlan::modelsCarryNewTextures()
 {
     const QSet<QString> newFiles(m_newFiles.cbegin(), m_newFiles.cend());
     for (OutputModelWriter& writer : m_writers) {
@@ -286,7 +272,7 @@ void TextureExportPlan::removeMediaEmbeddedInModels()
         FbxModelFile saved;
         if (!saved.load(path)) {
             m_warnings.append(QStringLiteral("Texture files kept: %1 could not be read back.").arg(path));
-            return;
+            return false;
         }
         FbxGraph* graph = saved.graph();
         for (FbxGraphObject* texture : graph->objectsOf({FbxGraphObject::FileTexture})) {
@@ -297,12 +283,11 @@ void TextureExportPlan::removeMediaEmbeddedInModels()
             if (!video || graph->extractedMedia(video).isEmpty()) {
                 m_warnings.append(
                     QStringLiteral("Texture files kept: %1 does not carry %2 inside it.").arg(path, name));
-                return;
+                return false;
             }
         }
     }
-    RunManifest(m_texturesDirectory).removeListedFiles();
-    QDir().rmdir(m_texturesDirectory);
+    return true;
 }
 
 double TextureExportPlan::packRatio(const QList<PackedSheet>& sheets)
@@ -386,10 +371,49 @@ void TextureExportPlan::checkSourcesOutsideTexturesFolder() const
     }
 }
 
-// A new name must be unique and may only replace a file that the previous run wrote.
+void TextureExportPlan::checkOutputFolder() const
+{
+    const QFileInfo folder(m_outputDirectory);
+    if (folder.exists()) {
+        if (!folder.isDir())
+            throw Error(QStringLiteral("The output folder is a file, not a folder."), m_outputDirectory);
+        const QString denial = writeDenialOf(m_outputDirectory);
+        if (!denial.isEmpty())
+            throw Error(QStringLiteral("The output folder cannot be written: %1").arg(denial), m_outputDirectory);
+    } else {
+        QString ancestor = QDir::cleanPath(folder.absoluteFilePath());
+        while (!QFileInfo::exists(ancestor) && QFileInfo(ancestor).absolutePath() != ancestor)
+            ancestor = QFileInfo(ancestor).absolutePath();
+        if (!QFileInfo(ancestor).isDir())
+            throw Error(QStringLiteral("The output folder cannot be created: %1 is a file, not a folder.").arg(ancestor),
+                        m_outputDirectory);
+        const QString denial = writeDenialOf(ancestor);
+        if (!denial.isEmpty())
+            throw Error(QStringLiteral("The output folder cannot be created: %1").arg(denial), m_outputDirectory);
+    }
+    if (OutputFolderFiles::isLink(m_texturesDirectory))
+        throw Error(QStringLiteral("The textures folder is a link; a run writes only into a folder of its own. Remove "
+                                   "the link or choose another output folder."),
+                    m_texturesDirectory);
+    if (OutputFolderFiles::exists(m_texturesDirectory) && !OutputFolderFiles::isFolder(m_texturesDirectory))
+        throw Error(QStringLiteral("The file is in the way of the textures folder and was not written by an earlier "
+                                   "run; move it or choose another output folder."),
+                    m_texturesDirectory);
+}
+
+// An output may take the place only of a regular file that the earlier run wrote.
+void TextureExportPlan::checkFreeOrEarlierOutput(const QString& file) const
+{
+    const QString path = QDir(m_outputDirectory).filePath(file);
+    if (!OutputFolderFiles::exists(path) || (m_previousFiles.contains(file) && OutputFolderFiles::isRegularFile(path)))
+        return;
+    throw Error(QStringLiteral("The file is in the way of an output and was not written by an earlier run; move it or "
+                               "choose another output folder."),
+                path);
+}
+
 void TextureExportPlan::checkNewNames(const QStringList& fileNames) const
 {
-    const QStringList previous = RunManifest(m_texturesDirectory).read();
     QSet<QString> taken(m_newFiles.cbegin(), m_newFiles.cend());
     for (const QString& name : fileNames) {
         // Type names that differ only in characters the sanitising replaces.
@@ -397,35 +421,28 @@ void TextureExportPlan::checkNewNames(const QStringList& fileNames) const
             throw Error(QStringLiteral("Two output textures would get the same file name"),
                         QDir(m_texturesDirectory).filePath(name));
         taken.insert(name);
-        const QFileInfo info(QDir(m_texturesDirectory).filePath(name));
-        if ((info.exists() || info.isSymLink()) && !previous.contains(name))
-            throw Error(QStringLiteral("The file is in the way of an output texture and was not written by an "
-                                       "earlier run; move it or choose another output folder."),
-                        info.filePath());
+        checkFreeOrEarlierOutput(texturePath(name));
     }
 }
 
+// The output folder and the run's work folder in it are created only when there is something
+// to write.
 void TextureExportPlan::prepareStaging()
 {
-    if (m_staging)
+    if (m_swap)
         return;
-    const QString staging = QDir(m_texturesDirectory).filePath(stagingFolderName);
-    // Left by a run that ended without clean-up: ours by its name.
-    FileTools::removeDirectoryRecursively(staging);
-    if (!QDir().mkpath(staging))
-        throw Error(QStringLiteral("Failed to create the folder"), staging);
-    m_staging = true;
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QFileInfo(m_outputDirectory).absoluteFilePath()); !QFileInfo::exists(path);
+         path = QFileInfo(path).absolutePath())
+        missing.prepend(path);
+    for (const QString& path : std::as_const(missing))
+        OutputFolderFiles::ensureFolder(path);
+    m_swap = std::make_unique<OutputSwap>(m_outputDirectory, m_stepHook);
 }
 
 QString TextureExportPlan::stagedPath(const QString& finalPath) const
 {
-    return QDir(m_texturesDirectory).filePath(stagingFolderName + QLatin1Char('/') + QFileInfo(finalPath).fileName());
-}
-
-QString TextureExportPlan::stagedModelPath(const QString& finalPath) const
-{
-    const QFileInfo info(finalPath);
-    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".orvanta-new"));
+    return m_swap->stagedPath(texturePath(QFileInfo(finalPath).fileName()));
 }
 
 QString TextureExportPlan::modelOutputPath(const GraphicsModelFileFbx* model) const
@@ -437,15 +454,4 @@ void TextureExportPlan::throwIfAborted() const
 {
     if (m_abortCheck && m_abortCheck->isAborted())
         throw AbortException();
-}
-
-void TextureExportPlan::discardStaging()
-{
-    for (const QString& path : std::as_const(m_stagedModels))
-        QFile::remove(path);
-    m_stagedModels.clear();
-    if (m_staging) {
-        FileTools::removeDirectoryRecursively(QDir(m_texturesDirectory).filePath(stagingFolderName));
-        m_staging = false;
-    }
 }

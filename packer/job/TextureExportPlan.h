@@ -2,6 +2,7 @@
 
 #include "ExportSettings.h"
 #include "OutputModelWriter.h"
+#include "OutputSwap.h"
 
 #include <PackedSheet.h>
 #include <PackerInput.h>
@@ -9,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class GraphicsModelFileFbx;
 class IAbortCheck;
@@ -18,18 +21,21 @@ class IAbortCheck;
 // textures and move UVs, and saves the models. Call in this order: exportPacked, exportCopied,
 // saveModels.
 //
-// The output folder is the user's. Nothing is written before the run is known to be safe, new
-// files are staged beside their final place, and only saveModels replaces the previous run's
-// files (those its manifest lists) with the complete new set. An export that fails or is
-// aborted before that leaves the previous outputs as they were; the plan's destructor removes
-// what it staged.
+// The output folder is the user's. Nothing is written before the run is known to be safe: a
+// file in the way of an output that no earlier run's manifest lists is refused. New files are
+// written into a work folder of the run's own, and only saveModels replaces the earlier run's
+// files (those its manifest lists, models and textures) with the complete new set, all or
+// nothing (OutputSwap). An export that fails or is aborted leaves the earlier outputs as they
+// were once the plan is gone.
 class TextureExportPlan
 {
 public:
     // The models are the run's own copies, not owned. A null abort check never aborts.
-    // Throws Error, before anything is written, when a source texture or model lies inside the
-    // textures folder, when an output model would replace its source model, or when two models
-    // would be written to one file.
+    // Throws Error, before anything is written, when the output folder is a file or cannot be
+    // written, when its textures folder is a link or a file, when a source texture or model
+    // lies inside the textures folder, when an output model would replace its source model or
+    // a file the earlier run did not write, or when two models would be written to one file.
+    // Restores the earlier run first when a killed run left its files half swapped.
     TextureExportPlan(const ExportSettings& settings, const QList<GraphicsModelFileFbx*>& models,
                       const IAbortCheck* abortCheck = nullptr);
     ~TextureExportPlan();
@@ -48,9 +54,11 @@ public:
     // Copies the textures of the groups of unpackable sets and points the models at them. One
     // list of final paths per group, in texture-set order. Throws Error when a copy fails.
     QList<QStringList> exportCopied(const PackerInput& input);
-    // Saves every model, then puts the new set in place of the previous run's files. Throws
-    // Error ("<path>: Failed to save model file") before anything is replaced.
+    // Saves every model and puts the new set in place of the earlier run's files. Throws Error
+    // ("<path>: Failed to save model file") with the earlier files back in place.
     void saveModels();
+    // Called at every step that changes the output folder; tests stop or fail the run there.
+    void setStepHook(OutputSwap::StepHook hook) { m_stepHook = std::move(hook); }
 
     static double packRatio(const QList<PackedSheet>& sheets);
     static double packableRatio(const PackerInput& input);
@@ -64,31 +72,29 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    void checkOutputFolder() const;
     void checkModels() const;
     void checkSourcesOutsideTexturesFolder() const;
+    void checkFreeOrEarlierOutput(const QString& file) const;
     void checkNewNames(const QStringList& fileNames) const;
     void prepareStaging();
     QString stagedPath(const QString& finalPath) const;
-    QString stagedModelPath(const QString& finalPath) const;
     QString modelOutputPath(const GraphicsModelFileFbx* model) const;
     void throwIfAborted() const;
-    void swapInNewTextures();
-    void swapBackPreviousTextures();
-    void removeMediaEmbeddedInModels();
-    void discardStaging();
+    void swapInNewFiles();
+    bool modelsCarryNewTextures();
 
     ExportSettings m_settings;
     QString m_outputDirectory;
     QString m_texturesDirectory;
     QList<OutputModelWriter> m_writers;
     const IAbortCheck* m_abortCheck;
-    // File names in the textures folder, in writing order.
-    QStringList m_newFiles;
-    QStringList m_stagedModels;
-    // While the models are saved: the previous run's files moved aside, the new ones placed.
+    OutputSwap::StepHook m_stepHook;
+    // The earlier run's files, relative to the output folder.
     QStringList m_previousFiles;
-    QStringList m_placedFiles;
-    bool m_staging = false;
+    // Texture file names in the textures folder, in writing order.
+    QStringList m_newFiles;
+    std::unique_ptr<OutputSwap> m_swap;
     int m_packedTextureCount = 0;
     int m_copiedTextureCount = 0;
     qint64 m_outputPixelCount = 0;

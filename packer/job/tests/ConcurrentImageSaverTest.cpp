@@ -1,4 +1,5 @@
 #include <ConcurrentImageSaver.h>
+#include <Error.h>
 #include <OutOfMemoryError.h>
 
 #include <QSemaphore>
@@ -28,7 +29,6 @@ public:
             ++started;
             gate.acquire();
             ++finished;
-            return true;
         };
     }
 
@@ -119,7 +119,6 @@ TEST(ConcurrentImageSaver, ZeroThreadsSaveInsideTheCallOnTheCallersThread)
     std::thread::id savingThread;
     ConcurrentImageSaver saver(0, 1, [&](PackedTextureImage&, const QString&, const ExportSettings&) {
         savingThread = std::this_thread::get_id();
-        return true;
     });
     saver.save(smallImage(), QStringLiteral("file"), &settings);
     EXPECT_EQ(savingThread, std::this_thread::get_id());
@@ -131,14 +130,17 @@ TEST(ConcurrentImageSaver, FailuresAreReportedOneLineEachInTheOrderTheyHappened)
         SCOPED_TRACE(threads);
         ConcurrentImageSaver saver(threads, qint64(1) << 40,
                                    [](PackedTextureImage&, const QString& path, const ExportSettings&) {
-                                       return !path.startsWith(QLatin1String("bad"));
+                                       if (path.startsWith(QLatin1String("bad")))
+                                           throw Error("Failed to write file: No space left on device",
+                                                       "/work/.staging/" + path);
                                    });
         for (const QString path : {"bad/one.png", "good.png", "bad/two.png"})
             saver.save(smallImage(), path, &settings);
         saver.waitForDone();
         EXPECT_TRUE(saver.hasErrors());
         EXPECT_EQ(saver.errorText(),
-                  "Failed to save texture file bad/one.png\nFailed to save texture file bad/two.png");
+                  "Failed to save texture file bad/one.png: No space left on device\n"
+                  "Failed to save texture file bad/two.png: No space left on device");
     }
 }
 
@@ -147,7 +149,6 @@ TEST(ConcurrentImageSaver, AnExceptionOfASaveReachesTheWaiterAsItself)
     ConcurrentImageSaver saver(2, qint64(1) << 40, [](PackedTextureImage&, const QString& path, const ExportSettings&) {
         if (path == QLatin1String("huge"))
             throw OutOfMemoryError();
-        return true;
     });
     saver.save(smallImage(), QStringLiteral("fine"), &settings);
     saver.save(smallImage(), QStringLiteral("huge"), &settings);

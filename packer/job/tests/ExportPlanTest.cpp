@@ -206,10 +206,21 @@ TEST_F(ExportPlanTest, AModelThatCannotBeSavedNamesItsPath)
     file.close();
     OutputModelWriter writer(samples[0]->model());
     const QString path = blocker + "/model.fbx";
-    EXPECT_EQ(expectErrorText([&]() { writer.save(path, false); }), path + ": Failed to save model file");
+    EXPECT_EQ(expectErrorText([&]() { writer.save(path, false, blocker); }), path + ": Failed to save model file");
 }
 
-// Exports the models into the output folder; the file set of the textures folder afterwards.
+// The texture file names that the run's manifest lists.
+QStringList writtenTextures(const QString& output)
+{
+    QStringList names;
+    for (const QString& file : RunManifest(output).read()) {
+        if (file.startsWith("textures/"))
+            names.append(file.mid(9));
+    }
+    return names;
+}
+
+// Exports the models into the output folder.
 void exportRun(const QList<GraphicsModelFileFbx*>& models, const QString& output)
 {
     const PackedRun run(models);
@@ -217,8 +228,7 @@ void exportRun(const QList<GraphicsModelFileFbx*>& models, const QString& output
     plan.exportPacked(run.sheets);
     plan.exportCopied(run.input);
     plan.saveModels();
-    EXPECT_EQ(plan.packedTextureCount() + plan.copiedTextureCount(),
-              RunManifest(output + "/textures").read().size());
+    EXPECT_EQ(plan.packedTextureCount() + plan.copiedTextureCount(), writtenTextures(output).size());
 }
 
 TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunReplacesOnlyTheFirst)
@@ -231,7 +241,7 @@ TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunRep
     QFile(photo).open(QIODevice::WriteOnly);
 
     exportRun(models(), output);
-    const QStringList firstRun = RunManifest(output + "/textures").read();
+    const QStringList firstRun = writtenTextures(output);
     EXPECT_FALSE(firstRun.isEmpty());
     for (const auto& sample : samples) {
         const QString saved = output + "/" + QFileInfo(sample->model()->path()).fileName();
@@ -261,13 +271,11 @@ TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunRep
     SampleModel again;
     ASSERT_TRUE(again.load(QFileInfo(samples[0]->model()->path()).fileName(), folder.filePath("again"), 99));
     exportRun({again.model()}, output);
-    QStringList expected = RunManifest(output + "/textures").read();
-    expected << "001-photo.jpg" << RunManifest::fileName;
+    QStringList expected = RunManifest(output).read();
+    expected << "textures/001-photo.jpg" << RunManifest::fileName;
     expected.sort();
-    QStringList actual = QDir(output + "/textures").entryList(QDir::Files | QDir::Hidden | QDir::System);
-    actual.sort();
-    EXPECT_EQ(actual, expected);
-    EXPECT_FALSE(QFileInfo::exists(output + "/textures/.orvanta-staging"));
+    EXPECT_EQ(filesBelow(output), expected);
+    EXPECT_EQ(QDir(output).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"textures"}));
 }
 
 } // namespace
@@ -384,7 +392,7 @@ TEST_F(ExportPlanTest, BlenderFindsEveryTextureOfTheExportedModel)
     QByteArray printed;
     ASSERT_EQ(runProgram(blender, {"-b", "--factory-startup", "--python-exit-code", "3", "--python-expr", script}, &printed),
               0);
-    const QStringList written = RunManifest(output + "/textures").read();
+    const QStringList written = writtenTextures(output);
     int images = 0;
     for (const QString& line : QString::fromUtf8(printed).split('\n')) {
         if (!line.startsWith("IMAGE|"))

@@ -5,6 +5,7 @@
 #include <MaterialTextureSet.h>
 #include <OutputFileNames.h>
 #include <RunManifest.h>
+#include <SwapJournal.h>
 #include <TextureExportPlan.h>
 
 #include <QDir>
@@ -34,10 +35,16 @@ TEST(OutputFileNames, NumbersTypesAndSuffixes)
         {1000, "Albedo", false, "png", "1000-Albedo.png"},
         {0, "Albedo", true, "TGA", "u000-Albedo.TGA"},
         {2, "Albedo", true, "tga", "u002-Albedo.tga"},
-        {1, "../x", false, "png", "001-.._x.png"},
+        {1, "../x", false, "png", "001-x.png"},
+        {0, "../../../../NormalMap", true, "png", "u000-NormalMap.png"},
+        {1, "..\\..\\maps\\Gloss", false, "png", "001-maps_Gloss.png"},
         {1, "a/b", false, "png", "001-a_b.png"},
+        {1, "a..b.", false, "png", "001-a.b.png"},
+        {1, ".hidden", false, "png", "001-hidden.png"},
         {1, "", false, "png", "001-texture.png"},
         {1, "..", false, "png", "001-texture.png"},
+        {1, "./../.", false, "png", "001-texture.png"},
+        {1, " _-. ", false, "png", "001-texture.png"},
         {1, "Rauheit Ä", false, "png", "001-Rauheit__.png"},
         {1, "Albedo", true, "p/ng", "u001-Albedo.p_ng"},
     };
@@ -58,29 +65,84 @@ TEST(TextureExportPlanNames, EmptyExtensionIsTheImageFormatAndEveryNameStaysInTh
     QTemporaryDir folder;
     const TextureExportPlan plan(ExportSettings{folder.path(), "tga", 100, 0, false}, {});
     EXPECT_EQ(plan.outputFileName(7, "Albedo", false, QString()), folder.path() + "/textures/007-Albedo.tga");
-    EXPECT_EQ(plan.outputFileName(3, "../../evil", true, "png"), folder.path() + "/textures/u003-.._.._evil.png");
+    EXPECT_EQ(plan.outputFileName(3, "../../evil", true, "png"), folder.path() + "/textures/u003-evil.png");
 }
 
-TEST(RunManifest, OnlyListedRegularFilesGoAndNothingIsFollowed)
+TEST(RunManifest, ListsOnlyPlainNamesOfTheFolderAndItsTexturesFolder)
+{
+    const QByteArray text = RunManifest::text({"Trawler.fbx", "textures/000-Albedo.png", "textures/u001-Gloss.TGA",
+                                               "../outside.txt", "textures/../x", "textures/a/b", "/etc/passwd",
+                                               ".orvanta-run", "textures/.orvanta-work-abcdef", "..", "",
+                                               "Trawler.fbx", "a\\b"});
+    EXPECT_EQ(RunManifest::parse(text).value_or(QStringList{"no manifest"}),
+              QStringList({"Trawler.fbx", "textures/000-Albedo.png", "textures/u001-Gloss.TGA"}));
+    // A user's file that happens to have the manifest's name lacks its heading.
+    EXPECT_FALSE(RunManifest::parse("Trawler.fbx\n"));
+    EXPECT_FALSE(RunManifest::parse(""));
+}
+
+TEST(RunManifest, AnythingButAManifestAtItsNameIsNotAnEarlierRunsAndNothingIsFollowed)
 {
     QTemporaryDir folder;
-    const QString textures = folder.filePath("textures");
-    const QString outside = folder.filePath("outside.txt");
-    touch(outside);
-    for (const QString name : {"000-Albedo.png", "u001-Albedo.jpeg", "001-photo.jpg", "002-own.png"})
-        touch(textures + "/" + name);
-    // A listed name that has become a link to a file elsewhere.
-    ASSERT_TRUE(QFile::link(outside, textures + "/003-Albedo.png"));
-    const RunManifest manifest(textures);
-    manifest.write({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "../outside.txt", "missing.png"});
-    EXPECT_EQ(manifest.read(), QStringList({"000-Albedo.png", "u001-Albedo.jpeg", "003-Albedo.png", "missing.png"}));
+    const QString output = folder.filePath("out");
+    const QString manifest = output + "/" + RunManifest::fileName;
+    QDir().mkpath(output);
+    EXPECT_EQ(RunManifest(output).read(), QStringList());
 
-    manifest.removeListedFiles();
-    QStringList left = QDir(textures).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    left.sort();
-    EXPECT_EQ(left, QStringList({"001-photo.jpg", "002-own.png", "003-Albedo.png"}));
-    EXPECT_TRUE(QFileInfo(textures + "/003-Albedo.png").isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(outside));
+    const QString elsewhere = folder.filePath("elsewhere");
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RunManifest::text({"Trawler.fbx"}));
+    file.close();
+    ASSERT_TRUE(QFile::link(elsewhere, manifest));
+    EXPECT_THROW(RunManifest(output).read(), Error);
+    QFile::remove(manifest);
+
+    touch(manifest);
+    try {
+        RunManifest(output).read();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.toString(), manifest + ": The file was not written by an earlier run; move it or choose "
+                                               "another output folder.");
+    }
+    QFile::remove(manifest);
+    QDir().mkpath(manifest);
+    EXPECT_THROW(RunManifest(output).read(), Error);
+}
+
+TEST(SwapJournal, ReadsBackWhatItWroteAndRefusesAnythingElse)
+{
+    SwapJournal journal;
+    journal.workFolderName = ".orvanta-work-Ab12cD";
+    journal.state = SwapJournal::State::Swapping;
+    journal.previousFiles = {"Trawler.fbx", "textures/000-Albedo.png", RunManifest::fileName};
+    journal.newFiles = {"textures/000-Albedo.png", "Tanker.fbx", RunManifest::fileName};
+    const std::optional<SwapJournal> read = SwapJournal::parse(journal.text());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->workFolderName, journal.workFolderName);
+    EXPECT_EQ(read->state, journal.state);
+    EXPECT_EQ(read->previousFiles, journal.previousFiles);
+    EXPECT_EQ(read->newFiles, journal.newFiles);
+
+    const QByteArray text = journal.text();
+    const QList<std::pair<QByteArray, QByteArray>> damages{
+        {"work .orvanta-work-Ab12cD", "work ../elsewhere"},
+        {"work .orvanta-work-Ab12cD", "work .orvanta-work-Ab12cD/.."},
+        {"state swapping", "state unknown"},
+        {"new Tanker.fbx", "new ../Tanker.fbx"},
+        {"previous Trawler.fbx", "previous textures/../../x"},
+        {"previous Trawler.fbx", "older Trawler.fbx"},
+        {"# Orvanta", "# Someone"},
+    };
+    for (const auto& [from, to] : damages) {
+        QByteArray damaged = text;
+        damaged.replace(from, to);
+        EXPECT_FALSE(SwapJournal::parse(damaged)) << to.toStdString();
+    }
+    EXPECT_FALSE(SwapJournal::parse(text.left(text.size() - 1)));
+    // Cut after its work line.
+    EXPECT_FALSE(SwapJournal::parse(text.left(text.indexOf("state"))));
 }
 
 } // namespace

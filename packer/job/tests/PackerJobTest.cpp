@@ -232,7 +232,9 @@ TEST(PackerJobRun, TwoSamplesRunOnAWorkerToACompleteOutputFolder)
     EXPECT_EQ(QUrl(link.section('\'', 1, 1)).toLocalFile(), output);
 
     // The outputs as an outside reader sees them.
-    const QStringList written = RunManifest(output + "/textures").read();
+    QStringList written;
+    for (const QString& file : RunManifest(output).read())
+        written.append(QFileInfo(file).fileName());
     EXPECT_FALSE(written.isEmpty());
     for (const QString& name : textures) {
         EXPECT_TRUE(written.contains(name)) << name.toStdString();
@@ -692,6 +694,83 @@ TEST(PackerJobInput, AFifoAsTextureIsRefusedAtOnceWithItsReason)
     EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    Failed to read image data from " +
                                        folder + "/pipe.png: is a pipe (FIFO), not a regular file"}));
     EXPECT_FALSE(QFileInfo::exists(sample.output()));
+}
+
+// Every texture that Assimp finds named in the model exists ("unused" aside); how many it names.
+int expectTexturesResolve(const QString& model)
+{
+    QByteArray info;
+    EXPECT_EQ(runProgram("assimp", {"info", model}, &info), 0) << model.toStdString();
+    const QStringList lines = QString::fromUtf8(info).split('\n');
+    const qsizetype refs = lines.indexOf("Texture Refs:");
+    int named = 0;
+    for (qsizetype i = refs + 1; refs >= 0 && i < lines.size() && lines[i].startsWith("    '"); ++i) {
+        const QString name = lines[i].trimmed().mid(1).chopped(1);
+        if (QFileInfo(name).fileName() == "unused")
+            continue;
+        const QString path = QDir(QFileInfo(model).absolutePath()).filePath(name);
+        EXPECT_TRUE(QFileInfo(path).isFile()) << model.toStdString() << " names " << name.toStdString();
+        ++named;
+    }
+    return named;
+}
+
+TEST(PackerJobOutputFolder, EachRunLeavesExactlyItsOwnFilesBesideTheUsersOnes)
+{
+    QTemporaryDir outputParent;
+    const QString output = outputParent.filePath("out");
+    QMap<QString, QByteArray> userFiles;
+    const struct
+    {
+        QStringList samples;
+        QStringList addedUserFiles;
+    } runs[] = {
+        {{"spider.fbx", "maxPbrMaterial_metalRough.fbx", "maxPbrMaterial_specGloss.fbx"}, {}},
+        {{"spider.fbx"}, {}},
+        {{"spider.fbx"}, {"notes.txt", "textures/mine.png"}},
+    };
+    quint32 seed = 1;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.samples.join(", ").toStdString());
+        for (const QString& name : run.addedUserFiles) {
+            QDir().mkpath(QFileInfo(output + "/" + name).absolutePath());
+            QFile file(output + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own " + name.toUtf8());
+            file.close();
+            userFiles.insert(name, "the user's own " + name.toUtf8());
+        }
+        SampleProject sample;
+        for (const QString& name : run.samples)
+            ASSERT_TRUE(sample.addSample(name, QSize(64, 64), seed += 10));
+        sample.project->outputSettings()->setOutputDirectory(output);
+        sample.project->outputSettings()->setMaxTextureSize(512);
+        PackerJob job(nullptr);
+        Recording recording;
+        recording.listen(job);
+        job.runBlocking(sample.project);
+        settle();
+        ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
+
+        const QStringList written = RunManifest(output).read();
+        QStringList expected = written + userFiles.keys() + QStringList{RunManifest::fileName};
+        expected.sort();
+        EXPECT_EQ(filesBelow(output), expected);
+        QStringList models = written.filter(QRegularExpression("\\.fbx$"));
+        models.sort();
+        QStringList sampleNames = run.samples;
+        sampleNames.sort();
+        EXPECT_EQ(models, sampleNames);
+        int named = 0;
+        for (const QString& model : models)
+            named += expectTexturesResolve(output + "/" + model);
+        EXPECT_GT(named, 0);
+        for (auto it = userFiles.cbegin(); it != userFiles.cend(); ++it) {
+            QFile file(output + "/" + it.key());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "JobTestScene.h"
 
+#include <Error.h>
 #include <PackedTextureImage.h>
 
 #include <QDir>
@@ -40,7 +41,7 @@ TEST_F(WrittenTextureTest, PngFilesPassPngcheckAndDecodeToThePaintedPixels)
         SCOPED_TRACE(transparent);
         PackedTextureImage image = paintedImage(transparent);
         const QString path = outputPath(transparent ? "001-Albedo.png" : "000-Albedo.png");
-        ASSERT_TRUE(image.save(path, ExportSettings{QString(), "png", 10, 4, false}));
+        ASSERT_NO_THROW(image.save(path, ExportSettings{QString(), "png", 10, 4, false}));
 
         EXPECT_EQ(runProgram("pngcheck", {"-q", path}), 0);
         QByteArray description;
@@ -62,26 +63,26 @@ TEST_F(WrittenTextureTest, OnlyJpegUsesTheQualitySetting)
 {
     PackedTextureImage jpeg = paintedImage(false);
     const QString jpegPath = outputPath("000-Albedo.jpeg");
-    ASSERT_TRUE(jpeg.save(jpegPath, ExportSettings{QString(), "jpeg", 30, 4, false}));
+    ASSERT_NO_THROW(jpeg.save(jpegPath, ExportSettings{QString(), "jpeg", 30, 4, false}));
     QByteArray quality;
     ASSERT_EQ(runProgram("identify", {"-format", "%Q", jpegPath}, &quality), 0);
     EXPECT_EQ(quality, "30");
 
     PackedTextureImage tga = paintedImage(false);
     const QString tgaPath = outputPath("000-Albedo.tga");
-    ASSERT_TRUE(tga.save(tgaPath, ExportSettings{QString(), "tga", 30, 4, false}));
+    ASSERT_NO_THROW(tga.save(tgaPath, ExportSettings{QString(), "tga", 30, 4, false}));
     const QImage written = magickPixels(tgaPath);
     EXPECT_EQ(written, tga.colourImage().convertToFormat(QImage::Format_ARGB32));
 }
 
-TEST_F(WrittenTextureTest, AnUnwritablePathIsFalseAndLeavesNoFile)
+TEST_F(WrittenTextureTest, AnUnwritablePathThrowsAndLeavesNoFile)
 {
     PackedTextureImage image = paintedImage(false);
     // A file where the folder would have to be.
     QFile blocker(scene.folder() + "/textures");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(image.save(outputPath("000-Albedo.png"), ExportSettings{}));
+    EXPECT_THROW(image.save(outputPath("000-Albedo.png"), ExportSettings{}), Error);
     EXPECT_FALSE(QFileInfo::exists(outputPath("000-Albedo.png")));
 }
 
