@@ -23,6 +23,8 @@ seeds=()
 if [ -f "$build/fuzz-corpus/$target.txt" ]; then
   seeds+=("$(cat "$build/fuzz-corpus/$target.txt")")
 fi
-export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# A request larger than the allocator can serve fails as in a release build (libmng asks for such
+# sizes on hostile .mng files); a reader that then goes on with a null pointer is still a finding.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 "$exe" -max_total_time="$seconds" -rss_limit_mb="$memory" -malloc_limit_mb="$memory" -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$artifacts" "$work" "${seeds[@]}"
