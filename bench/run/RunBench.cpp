@@ -1,19 +1,22 @@
 // A whole packing run through the real job: load, prepare (analyse), pack and export, each with
-// its wall time and peak resident memory, and the sheets the run made. Runs once on one CPU and
-// once on all of them, each in a process of its own, and says whether both wrote the same bytes.
+// its wall time and peak resident memory, the sheets the run made and the texture bytes and
+// pixels it read and wrote. Runs once on one CPU and once on all of them, each in a process of
+// its own and both into OUTPUT, and says whether both wrote the same bytes.
 //   bench_run [OUTPUT [MODEL.fbx ... | PROJECT.ovx]] [--side N] [--before OTHER_BENCH_RUN]
 // Without models: every FBX sample of Assimp's and of our own tests (found through
-// ORV_SOURCE_DIR, else the working folder, as ./bench.sh runs it) that names textures, with
-// generated N x N textures beside them (default 1024: Assimp's boxes fill their textures, and
-// on 2048 textures with padding they fit no sheet of the default largest size). Default output
-// settings unless the project file sets them. With --before, the bench_run of an earlier build
-// runs the same project on all CPUs in turn with this one, three times each, into folders of
-// its own (OUTPUT is not used): the table gives each phase's shortest time and each build's
-// shortest process CPU time, and whether both wrote the same bytes (the same placements).
+// ORV_SOURCE_DIR, else the working folder, as ./bench.sh runs it) that names textures. A model's
+// own textures are used where they exist; a generated N x N texture stands in for each missing
+// one (default 1024: Assimp's boxes fill their textures, and on 2048 textures with padding they
+// fit no sheet of the default largest size). Default output settings unless the project file
+// sets them. With --before, the bench_run of an earlier build runs the same project on all CPUs
+// in turn with this one, three times each, into one folder of its own (OUTPUT is not used): the
+// table gives each phase's shortest time and each build's shortest process CPU time, and
+// whether both wrote the same bytes (the same placements).
 #include "ProcessMemory.h"
 #include "SmoothTexture.h"
 
 #include <DataModelWriter.h>
+#include <Error.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
 #include <MaterialTextureSet.h>
@@ -30,6 +33,7 @@
 #include <TextureSetGroup.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -37,16 +41,22 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,56 +80,105 @@ QStringList sampleModels()
     return models;
 }
 
-// The largest resident size seen in each phase, sampled every 5 ms.
-class PhaseMemory
+// The resident size every 5 ms from construction on, so that each phase's peak can be read once
+// the run has told where its phases began.
+class ResidentTimeline
 {
 public:
-    PhaseMemory() : m_thread([this]() {
-        while (!m_stop) {
-            const int phase = m_phase;
-            m_peak[phase] = std::max(m_peak[phase].load(), residentBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }) {}
-    ~PhaseMemory()
+    ResidentTimeline()
+    {
+        m_clock.start();
+        m_thread = std::thread([this]() {
+            while (!m_stop) {
+                sample();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~ResidentTimeline()
     {
         m_stop = true;
         m_thread.join();
     }
-    void enter(int phase)
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // The largest sample in [fromMs, toMs), or the size now when the span holds none.
+    qint64 peak(qint64 fromMs, qint64 toMs)
     {
-        m_peak[phase] = residentBytes();
-        m_phase = phase;
+        sample();
+        std::lock_guard lock(m_mutex);
+        qint64 peak = 0;
+        for (const auto& [ms, bytes] : m_samples)
+            if (ms >= fromMs && ms < toMs)
+                peak = std::max(peak, bytes);
+        return peak > 0 ? peak : residentBytes();
     }
-    qint64 peak(int phase) const { return m_peak[phase]; }
 
 private:
+    void sample()
+    {
+        const qint64 bytes = residentBytes();
+        std::lock_guard lock(m_mutex);
+        m_samples.emplace_back(m_clock.elapsed(), bytes);
+    }
+
+    QElapsedTimer m_clock;
+    std::mutex m_mutex;
+    std::vector<std::pair<qint64, qint64>> m_samples;
     std::atomic<bool> m_stop = false;
-    std::atomic<int> m_phase = 0;
-    std::atomic<qint64> m_peak[4] = {0, 0, 0, 0};
     std::thread m_thread;
 };
 
-// Copies each model into a folder of its own with a generated image for every texture it names
-// that is not there, and saves a project of them; answers the project file.
+// Texture files of a model where it finds them on this machine, in the order of its textures;
+// an empty name for a texture whose file is missing.
+QStringList foundTextureFiles(const QString& model)
+{
+    GraphicsModelFileFbx scratch(nullptr, nullptr);
+    QStringList files;
+    if (!scratch.load(model) || !scratch.scene())
+        return files;
+    for (const Texture* texture : scratch.scene()->textures()) {
+        const QString file = texture->fileName(false);
+        files.append(QFileInfo(file).isFile() ? file : QString());
+    }
+    return files;
+}
+
+// Copies each model into a folder of its own, with its own texture files beside the copy where
+// the model has them and a generated image for every texture whose file is missing, and saves a
+// project of them; answers the project file.
 QString projectOfModels(const QStringList& models, const QString& folder, int side)
 {
     ProjectPtr project = ProjectPtr::create();
     int seed = 0;
+    int ownTextures = 0;
+    int generatedTextures = 0;
     for (const QString& model : models) {
         const QString modelFolder = folder + "/" + QFileInfo(model).completeBaseName();
         QDir().mkpath(modelFolder);
         const QString copy = modelFolder + "/" + QFileInfo(model).fileName();
         QFile::copy(model, copy);
+        const QStringList own = foundTextureFiles(model);
         GraphicsModelFileFbx scratch(nullptr, nullptr);
         if (!scratch.load(copy) || !scratch.scene() || scratch.scene()->textures().isEmpty()) {
             QDir(modelFolder).removeRecursively();
             continue;
         }
-        for (const Texture* texture : scratch.scene()->textures()) {
-            const QString file = modelFolder + "/" + texture->fileName(true);
-            if (!QFileInfo::exists(file))
+        const QList<Texture*> textures = scratch.scene()->textures();
+        for (qsizetype i = 0; i < textures.size(); ++i) {
+            // The copy finds a texture through the model's absolute path, else beside itself.
+            if (QFileInfo(textures[i]->fileName(false)).isFile()) {
+                ++ownTextures;
+                continue;
+            }
+            const QString file = modelFolder + "/" + textures[i]->fileName(true);
+            if (QFileInfo::exists(file))
+                continue;
+            if (!own.value(i).isEmpty() && QFile::copy(own.value(i), file)) {
+                ++ownTextures;
+            } else {
                 smoothTexture(side, seed++).save(file);
+                ++generatedTextures;
+            }
         }
         auto entry = QSharedPointer<GraphicsModelFile>::create(project.data());
         if (entry->load(copy)) {
@@ -127,49 +186,88 @@ QString projectOfModels(const QStringList& models, const QString& folder, int si
             std::printf("model %s\n", qPrintable(QFileInfo(model).fileName()));
         }
     }
+    std::printf("textures: %d of the models' own, %d generated (%d x %d)\n", ownTextures, generatedTextures, side,
+                side);
     const QString file = folder + "/bench.ovx";
     project->filenameProperty()->setValueNoUndo(GFileName(file));
     DataModelWriter().save(project.data());
     return file;
 }
 
-// One run in this process; prints "phase NAME MS BYTES" lines and one "sheets ..." line.
-int childRun(const QString& projectFile, const QString& output)
+struct TextureVolume
 {
-    PhaseMemory memory;
-    QElapsedTimer timer;
-    timer.start();
-    qint64 phaseMs[4] = {0, 0, 0, 0};
-    int phase = 0;
-    memory.enter(0);
-    auto enter = [&](int next) {
-        phaseMs[phase] = timer.restart();
-        phase = next;
-        memory.enter(next);
-    };
+    qint64 bytes = 0;
+    qint64 pixels = 0;
 
+    void add(const QString& file)
+    {
+        const QSize size = QImageReader(file).size();
+        if (!size.isValid())
+            return;
+        bytes += QFileInfo(file).size();
+        pixels += qint64(size.width()) * size.height();
+    }
+};
+
+// Every texture file the project's models find, each once.
+TextureVolume inputTextures(const ProjectPtr& project)
+{
+    QSet<QString> files;
+    for (const GraphicsModelFile* model : project->modelFiles(false)) {
+        if (!model->scene())
+            continue;
+        for (const Texture* texture : model->scene()->textures())
+            files.insert(QFileInfo(texture->fileName(false)).absoluteFilePath());
+    }
+    TextureVolume volume;
+    for (const QString& file : std::as_const(files))
+        volume.add(file);
+    return volume;
+}
+
+// The images in the output folder that the run wrote: those changed since it started.
+TextureVolume outputTextures(const QString& output, const QDateTime& started)
+{
+    TextureVolume volume;
+    QDirIterator it(output, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).lastModified() >= started)
+            volume.add(file);
+    }
+    return volume;
+}
+
+int packingRun(const QString& projectFile, const QString& output)
+{
+    ResidentTimeline memory;
     ProjectController controller;
     const ProjectPtr project = controller.openProject(projectFile);
     project->outputSettings()->setOutputDirectory(output);
+    const QDateTime started = QDateTime::currentDateTime();
     PackerJob job(nullptr);
     QString error;
     QObject::connect(&job, &PackerJob::errorMessage, [&](const QString& text) { error = text; });
+    // Loading ends as the job starts analysing; the later phases take the times the job measured
+    // around their own work (its progress reports a packed sheet only once it is done).
+    qint64 analysingFrom = -1;
     QObject::connect(&job, &PackerJob::progress, [&](int, const QString& text) {
         if (text == "Analysing polygon meshes...")
-            enter(1);
-        else if (phase == 1 && text.startsWith("Packing shape"))
-            enter(2);
-        else if (text == "Exporting textures...")
-            enter(3);
+            analysingFrom = memory.elapsedMs();
     });
     job.runBlocking(project);
-    phaseMs[phase] = timer.elapsed();
+    const qint64 endMs = memory.elapsedMs();
     if (!error.isEmpty()) {
         std::fprintf(stderr, "run failed: %s\n", qPrintable(error));
         return 1;
     }
-    for (int i = 0; i < 4; ++i)
-        std::printf("phase %s %lld %lld\n", qPrintable(Phases[i]), phaseMs[i], memory.peak(i));
+    const qint64 phaseMs[4] = {analysingFrom, job.analyseTimeMs(), job.packTimeMs(), job.exportTimeMs()};
+    qint64 from = 0;
+    for (int i = 0; i < 4; ++i) {
+        const qint64 to = i == 3 ? endMs + 1 : from + phaseMs[i];
+        std::printf("phase %s %lld %lld\n", qPrintable(Phases[i]), phaseMs[i], memory.peak(from, to));
+        from = to;
+    }
 
     double sheetArea = 0.0;
     double usedArea = 0.0;
@@ -196,7 +294,25 @@ int childRun(const QString& projectFile, const QString& output)
         }
     }
     std::printf("sheets %d %.0f %.0f %d\n", int(job.sheets().size()), sheetArea, usedArea, QThread::idealThreadCount());
+    const TextureVolume in = inputTextures(project);
+    const TextureVolume out = outputTextures(output, started);
+    std::printf("textures %lld %lld %lld %lld\n", in.bytes, in.pixels, out.bytes, out.pixels);
     return 0;
+}
+
+// One run in this process; prints "phase NAME MS BYTES" lines, one "sheets ..." line and one
+// "textures IN_BYTES IN_PIXELS OUT_BYTES OUT_PIXELS" line. A run that fails prints
+// "run failed: REASON" and ends non-zero.
+int childRun(const QString& projectFile, const QString& output)
+{
+    try {
+        return packingRun(projectFile, output);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "run failed: %s\n", qPrintable(error.message()));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "run failed: %s\n", error.what());
+    }
+    return 1;
 }
 
 struct RunResult
@@ -209,7 +325,18 @@ struct RunResult
     double usedArea = 0.0;
     int threads = 0;
     double cpuSeconds = 0.0;
+    TextureVolume in;
+    TextureVolume out;
 };
+
+// Read and written texture files, so that a sheet larger than the textures it replaces shows.
+void printTextureVolumes(const RunResult& run)
+{
+    std::printf("  textures in:  %12lld bytes %12lld px\n", run.in.bytes, run.in.pixels);
+    std::printf("  textures out: %12lld bytes %12lld px (%.2fx the bytes, %.2fx the pixels)\n", run.out.bytes,
+                run.out.pixels, run.in.bytes > 0 ? double(run.out.bytes) / double(run.in.bytes) : 0.0,
+                run.in.pixels > 0 ? double(run.out.pixels) / double(run.in.pixels) : 0.0);
+}
 
 double childrenCpuSeconds()
 {
@@ -242,32 +369,46 @@ RunResult runChild(const QString& projectFile, const QString& output, bool oneTh
             result.sheetArea = f.value(2).toDouble();
             result.usedArea = f.value(3).toDouble();
             result.threads = f.value(4).toInt();
+        } else if (f.value(0) == "textures") {
+            result.in = {f.value(1).toLongLong(), f.value(2).toLongLong()};
+            result.out = {f.value(3).toLongLong(), f.value(4).toLongLong()};
         }
     }
     result.ok = result.ms.size() == 4;
     return result;
 }
 
-// The models name their textures by absolute path: the other run's folder name is read as this one's.
-QMap<QString, QByteArray> digests(const QString& folder, const QString& otherFolder)
+using Digests = QMap<QString, QByteArray>;
+
+// The files of a folder by their paths in it. The models name their textures by absolute path
+// behind a length field, so the runs compared write into the same folder, one after the other.
+Digests digests(const QString& folder)
 {
-    QMap<QString, QByteArray> files;
+    Digests files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray content = file.readAll().replace(folder.toUtf8(), otherFolder.toUtf8());
-        files.insert(QDir(folder).relativeFilePath(path), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        files.insert(QDir(folder).relativeFilePath(path),
+                     QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
     }
     return files;
 }
 
-// Prints whether both folders hold the same bytes, and the files that differ.
-bool sameBytes(const QString& first, const QString& second, const char* what)
+// Removes the files of the folder that are not among the kept ones: what a run wrote there.
+void removeFilesExcept(const QString& folder, const Digests& kept)
 {
-    const QMap<QString, QByteArray> firstFiles = digests(first, second);
-    const QMap<QString, QByteArray> secondFiles = digests(second, second);
+    for (const QString& file : digests(folder).keys()) {
+        if (!kept.contains(file))
+            QFile::remove(QDir(folder).filePath(file));
+    }
+}
+
+// Prints whether both runs wrote the same bytes, and the files that differ.
+bool sameBytes(const Digests& firstFiles, const Digests& secondFiles, const char* what)
+{
     std::printf("outputs of %s byte-identical: %s\n", what, firstFiles == secondFiles ? "yes" : "NO");
     for (auto it = secondFiles.cbegin(); it != secondFiles.cend(); ++it)
         if (firstFiles.value(it.key()) != it.value())
@@ -279,22 +420,22 @@ bool sameBytes(const QString& first, const QString& second, const char* what)
 }
 
 
-// Earlier build and this one in turn on all CPUs; shortest phase times and CPU times. Both
-// outputs are work folders of equal path length: the models store texture paths behind length
-// fields, so reading one folder's name as the other's must keep every length.
-int compareWithBefore(const QString& before, const QString& projectFile, const QString& beforeOutput,
-                      const QString& output)
+// Earlier build and this one in turn on all CPUs, into the same work folder; shortest phase
+// times and CPU times.
+int compareWithBefore(const QString& before, const QString& projectFile, const QString& output)
 {
     RunResult best[2];
+    Digests written[2];
     for (int round = 0; round < BeforeAfterRounds; ++round) {
         for (int which = 0; which < 2; ++which) {
-            QDir(which == 0 ? beforeOutput : output).removeRecursively();
-            const RunResult run = which == 0 ? runChild(projectFile, beforeOutput, false, before)
+            QDir(output).removeRecursively();
+            const RunResult run = which == 0 ? runChild(projectFile, output, false, before)
                                              : runChild(projectFile, output, false);
             if (!run.ok) {
                 std::fprintf(stderr, "a run failed\n");
                 return 1;
             }
+            written[which] = digests(output);
             RunResult& kept = best[which];
             if (!kept.ok) {
                 kept = run;
@@ -317,10 +458,12 @@ int compareWithBefore(const QString& before, const QString& projectFile, const Q
                 totals[0] > 0 ? double(totals[1]) / double(totals[0]) : 0.0);
     std::printf("%-8s %12.2f %12.2f %8.2f   (process CPU seconds)\n", "cpu", best[0].cpuSeconds, best[1].cpuSeconds,
                 best[0].cpuSeconds > 0 ? best[1].cpuSeconds / best[0].cpuSeconds : 0.0);
-    for (const RunResult* r : {&best[0], &best[1]})
+    for (const RunResult* r : {&best[0], &best[1]}) {
         std::printf("%s: %d sheets, sheet area %.0f px, used area %.0f px, %d threads\n",
                     r == &best[0] ? "before" : "after", r->sheets, r->sheetArea, r->usedArea, r->threads);
-    return sameBytes(beforeOutput, output, "before and after") ? 0 : 2;
+        printTextureVolumes(*r);
+    }
+    return sameBytes(written[0], written[1], "before and after") ? 0 : 2;
 }
 
 } // namespace
@@ -372,10 +515,12 @@ int main(int argc, char** argv)
 
     output = QFileInfo(output).absoluteFilePath();
     if (!before.isEmpty())
-        return compareWithBefore(before, projectFile, work.filePath("out-old"), work.filePath("out-new"));
-    const QString oneOutput = work.filePath("out-one");
-    const RunResult one = runChild(projectFile, oneOutput, true);
-    const RunResult all = runChild(projectFile, output, false);
+        return compareWithBefore(before, projectFile, work.filePath("out"));
+    const Digests existing = digests(output);
+    const RunResult one = runChild(projectFile, output, true);
+    const Digests oneFiles = digests(output);
+    removeFilesExcept(output, existing);
+    const RunResult all = one.ok ? runChild(projectFile, output, false) : RunResult();
     if (!one.ok || !all.ok) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
@@ -394,9 +539,11 @@ int main(int argc, char** argv)
     }
     std::printf("%-8s %12lld %12lld %14s %14s %7.2fx\n", "total", oneTotal, allTotal, "", "",
                 allTotal > 0 ? double(oneTotal) / double(allTotal) : 0.0);
-    for (const RunResult* r : {&one, &all})
+    for (const RunResult* r : {&one, &all}) {
         std::printf("%d thread(s): %d sheets, sheet area %.0f px, used area %.0f px, density %.3f\n", r->threads,
                     r->sheets, r->sheetArea, r->usedArea, r->sheetArea > 0 ? r->usedArea / r->sheetArea : 0.0);
-    sameBytes(oneOutput, output, qPrintable(QString("1 and %1 threads").arg(all.threads)));
+        printTextureVolumes(*r);
+    }
+    sameBytes(oneFiles, digests(output), qPrintable(QString("1 and %1 threads").arg(all.threads)));
     return 0;
 }

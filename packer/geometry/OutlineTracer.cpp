@@ -40,6 +40,44 @@ void markRightEdge(WorkBuffer& b, int x, int y)
         b.setFlag(x + 1, y, WorkBuffer::EdgeLeft);
 }
 
+// Unit edges between an inside pixel and an outside one or the image's edge: every walk, outer
+// or hole, passes each of them exactly once.
+qint64 boundaryEdgeCount(const WorkBuffer& b)
+{
+    qint64 edges = 0;
+    const auto inside = [](uchar flags) { return (flags & WorkBuffer::Outside) == 0; };
+    for (int y = 0; y < b.h; ++y) {
+        const uchar* line = b.constScanLine(y);
+        const uchar* above = y > 0 ? b.constScanLine(y - 1) : nullptr;
+        bool left = false;
+        for (int x = 0; x < b.w; ++x) {
+            const bool here = inside(line[x]);
+            edges += here != left;
+            edges += here != (above && inside(above[x]));
+            left = here;
+        }
+        edges += left;
+    }
+    if (b.h > 0) {
+        const uchar* last = b.constScanLine(b.h - 1);
+        for (int x = 0; x < b.w; ++x)
+            edges += inside(last[x]);
+    }
+    return edges;
+}
+
+// The unit edges a walked ring passes: its vertices are pixel corners joined by axis-parallel
+// runs.
+qint64 ringEdgeCount(const QPolygon& ring)
+{
+    qint64 edges = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPoint step = ring[(i + 1) % ring.size()] - ring[i];
+        edges += qAbs(step.x()) + qAbs(step.y());
+    }
+    return edges;
+}
+
 } // namespace
 
 OutlineTracer::OutlineTracer() : queue(queueBlockSize) {}
@@ -65,6 +103,10 @@ QList<PolyShape> OutlineTracer::trace(const QImage& image, int alphaThreshold, i
     buffer = std::make_unique<WorkBuffer>(image, alphaThreshold, border);
     start = QPoint(0, 0);
     WorkBuffer& b = *buffer;
+    // Once the walks have passed every boundary edge, no hole and no further shape is left: the
+    // search over every pixel of the shape for hole starts is then skipped. That search costs
+    // far more than the count for the common single shape without holes.
+    qint64 unwalkedEdges = boundaryEdgeCount(b);
 
     for (;;) {
         bool found = false;
@@ -83,11 +125,18 @@ QList<PolyShape> OutlineTracer::trace(const QImage& image, int alphaThreshold, i
 
         queue.push(start);
         const QPolygon outline = walkOutline(b, start, 2, &queue);
+        unwalkedEdges -= ringEdgeCount(outline);
+        if (unwalkedEdges == 0) {
+            finishLastShape();
+            result.append(PolyShape(outline, {}, image.size()));
+            return result;
+        }
         QList<QPolygon> holes;
         QPoint holePixel;
         int holeType = 0;
         while (nextHoleStart(holePixel, holeType)) {
             const QPolygon hole = walkOutline(b, holePixel, holeType, nullptr);
+            unwalkedEdges -= ringEdgeCount(hole);
             if (hole.isEmpty())
                 continue;
             if (!hasPositiveOrientation(hole))
@@ -224,6 +273,20 @@ QPolygon OutlineTracer::walkOutline(WorkBuffer& b, QPoint startPixel, int startT
         if (x == startX && y == startY)
             return polygon;
     }
+}
+
+void OutlineTracer::finishLastShape()
+{
+    // Every inside pixel belongs to the last shape: mark them as its search would have.
+    WorkBuffer& b = *buffer;
+    for (int y = 0; y < b.h; ++y) {
+        for (int x = 0; x < b.w; ++x) {
+            if (!b.hasFlag(x, y, WorkBuffer::Outside))
+                b.setFlag(x, y, WorkBuffer::Visited);
+        }
+    }
+    while (!queue.isEmpty())
+        queue.pop();
 }
 
 bool OutlineTracer::nextHoleStart(QPoint& pixel, int& startType)

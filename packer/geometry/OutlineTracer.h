@@ -31,6 +31,9 @@ public:
                          GInfiniteFifo<QPoint>* queue);
     // Continues the search over the current shape's pixels up to the next unwalked hole.
     bool nextHoleStart(QPoint& pixel, int& startType);
+    // Ends the trace after the last shape when no hole is left to find, leaving the flags and
+    // the queue as the search would have.
+    void finishLastShape();
 
     // A copy of the flag image of the last trace, for looking at while debugging.
     QImage bufferImage() const;

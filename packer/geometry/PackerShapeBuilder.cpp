@@ -5,6 +5,7 @@
 #include "PolyShapeOptimizer.h"
 #include "PolygonFunctions.h"
 #include "PolygonsToShapes.h"
+#include "TexelGrid.h"
 
 #include <GLogStream.h>
 #include <SupportContact.h>
@@ -23,10 +24,19 @@ QPolygon toImagePixels(const QPolygon& gridPolygon, const QSize& textureSize, co
     return pixels;
 }
 
-QPainterPath closedPath(const QPolygon& polygon)
+QPolygonF toImagePoints(const QPolygon& gridPolygon, const TexelGrid& texels, const QPoint& imageOrigin)
+{
+    QPolygonF points;
+    points.reserve(gridPolygon.size());
+    for (const QPoint& p : gridPolygon)
+        points.append(texels.toTexels(p) - QPointF(imageOrigin));
+    return points;
+}
+
+QPainterPath closedPath(const QPolygonF& polygon)
 {
     QPainterPath path;
-    path.addPolygon(QPolygonF(polygon));
+    path.addPolygon(polygon);
     path.closeSubpath();
     return path;
 }
@@ -42,9 +52,10 @@ QList<PolyShape> traced(const QImage& image)
 QImage rasterizePolygons(const UvShape& uvShape, const QSize& textureSize, bool drawOutline, QRect& imageRect)
 {
     const PolyShape shape = uvShape.shape();
-    const QPolygon outline =
-        scaledPolygon(shape.outline(), textureSize.width(), textureSize.height(), PolygonsToShapes::gridSize);
-    imageRect = outline.boundingRect().adjusted(-1, -1, 0, 0) & QRect(QPoint(0, 0), textureSize);
+    const TexelGrid texels(textureSize, PolygonsToShapes::gridSize);
+    imageRect = shape.outline().isEmpty()
+                    ? QRect()
+                    : texels.touchedWithMarginBefore(shape.outline()) & QRect(QPoint(0, 0), textureSize);
 
     QImage image(imageRect.size(), QImage::Format_Alpha8);
     if (image.isNull()) {
@@ -59,18 +70,23 @@ QImage rasterizePolygons(const UvShape& uvShape, const QSize& textureSize, bool 
     painter.setBrush(Qt::black);
     if (!drawOutline)
         painter.setPen(Qt::NoPen);
-    painter.drawPath(closedPath(outline.translated(-imageRect.topLeft())));
+    painter.drawPath(closedPath(toImagePoints(shape.outline(), texels, imageRect.topLeft())));
     // Thin and degenerate parts of the outline get widened to about a pixel so that they
     // still cover pixels.
     for (const QPolygon& filler : PolyMerger::fillerPolygons({shape.outline()}, textureSize))
-        painter.drawPath(closedPath(toImagePixels(filler, textureSize, imageRect.topLeft())));
+        painter.drawPath(closedPath(QPolygonF(toImagePixels(filler, textureSize, imageRect.topLeft()))));
 
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::transparent);
     for (const QPolygon& hole : shape.holes())
-        painter.drawPath(closedPath(toImagePixels(hole, textureSize, imageRect.topLeft())));
+        painter.drawPath(closedPath(toImagePoints(hole, texels, imageRect.topLeft())));
     painter.end();
+    // The fill leaves out texels whose share of the shape rounds to nothing: every texel the
+    // shape touches is covered, so that its colour is copied and the packed outline holds it.
+    texels.markTouchedByEdges(image, shape.outline(), imageRect.topLeft());
+    for (const QPolygon& hole : shape.holes())
+        texels.markTouchedByEdges(image, hole, imageRect.topLeft());
     return image;
 }
 

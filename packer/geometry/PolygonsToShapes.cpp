@@ -6,6 +6,9 @@
 #include "RingPointLocator.h"
 
 #include <GLogStream.h>
+#include <IModelFileEntry.h>
+#include <Material.h>
+#include <Mesh.h>
 #include <PolygonList.h>
 
 #include <QHash>
@@ -15,6 +18,20 @@
 #include <vector>
 
 namespace {
+
+// "model M, mesh 'X', material 'Y':" for a warning about a polygon of the list, so that the user
+// knows where to look; parts the list does not know are left out.
+QString polygonListOrigin(const PolygonList* list)
+{
+    QStringList parts;
+    if (const IModelFileEntry* model = list->graphicsModelFile())
+        parts.append(QStringLiteral("model %1").arg(model->fileName(true)));
+    if (const Mesh* mesh = list->mesh())
+        parts.append(QStringLiteral("mesh '%1'").arg(mesh->name()));
+    if (const Material* material = list->material())
+        parts.append(QStringLiteral("material '%1'").arg(material->name()));
+    return parts.isEmpty() ? QString() : parts.join(QStringLiteral(", ")) + QLatin1Char(':');
+}
 
 // The rings of a grown merged shape, prepared once for all the polygons tested against it.
 struct ContainmentRings
@@ -186,7 +203,8 @@ QList<UvShape> PolygonsToShapes::addPlaceholders(const QList<QList<QPolygon>>& p
             if (polygons[j].isEmpty()) {
                 if (uvPolygons.isEmpty())
                     uvPolygons = lists[a]->uvPolygons();
-                gWarningAs("PolygonsToShapes") << "polygon with invalid uv coordinates; inserting empty placeholder:"
+                gWarningAs("PolygonsToShapes") << polygonListOrigin(lists[a])
+                                               << "polygon with invalid uv coordinates; inserting empty placeholder:"
                                                << uvPolygons.value(j);
                 placeholders.append(UvShape(PolyShape(QPolygon(), {}, QSize(0, 0)), ref));
                 continue;
@@ -195,7 +213,8 @@ QList<UvShape> PolygonsToShapes::addPlaceholders(const QList<QList<QPolygon>>& p
             const QRect bounds = polygons[j].boundingRect();
             const QPolygon outline({bounds.topLeft(), bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft()});
             placeholders.append(UvShape(PolyShape(outline, {}, QSize(0, 0)), ref));
-            gWarningAs("PolygonsToShapes") << "self-intersecting sub-pixel polygon detected; inserting placeholder";
+            gWarningAs("PolygonsToShapes") << polygonListOrigin(lists[a])
+                                           << "self-intersecting sub-pixel polygon detected; inserting placeholder";
         }
     }
     return placeholders;

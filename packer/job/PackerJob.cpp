@@ -145,7 +145,7 @@ void PackerJob::run(const ProjectPtr& project)
         emit progress(5, QStringLiteral("Analysing polygon meshes..."));
         m_stage = Stage::Analysing;
         const PackerInput input = analyse();
-        const int analyseMs = int(timer.restart());
+        m_analyseTimeMs = int(timer.restart());
 
         m_stage = Stage::Packing;
         {
@@ -157,7 +157,7 @@ void PackerJob::run(const ProjectPtr& project)
                     [this](int value, const QString& text) { onPackingProgress(value, text); });
             m_sheets = packer.pack(input);
         }
-        const int packMs = int(timer.restart());
+        m_packTimeMs = int(timer.restart());
         throwIfAborted();
 
         emit progress(90, QStringLiteral("Exporting textures..."));
@@ -169,7 +169,7 @@ void PackerJob::run(const ProjectPtr& project)
         plan.exportPacked(m_sheets);
         plan.exportCopied(input);
         plan.saveModels();
-        const int exportMs = int(timer.restart());
+        m_exportTimeMs = int(timer.restart());
 
         const int packRatio = ratioPercentage(TextureExportPlan::packRatio(m_sheets));
         const int packableRatio = ratioPercentage(TextureExportPlan::packableRatio(input));
@@ -183,11 +183,11 @@ void PackerJob::run(const ProjectPtr& project)
         emit progress(100, QStringLiteral("Done!"));
         Metrics::trackEvent(QStringLiteral("packer succeeded"),
                             {{QStringLiteral("load time"), roundSecondsForMetrics(m_loadTimeMs)},
-                             {QStringLiteral("prepare time"), roundSecondsForMetrics(analyseMs)},
-                             {QStringLiteral("pack time"), roundSecondsForMetrics(packMs)},
-                             {QStringLiteral("export time"), roundSecondsForMetrics(exportMs)},
-                             {QStringLiteral("total time"),
-                              roundSecondsForMetrics(m_loadTimeMs + analyseMs + packMs + exportMs)},
+                             {QStringLiteral("prepare time"), roundSecondsForMetrics(m_analyseTimeMs)},
+                             {QStringLiteral("pack time"), roundSecondsForMetrics(m_packTimeMs)},
+                             {QStringLiteral("export time"), roundSecondsForMetrics(m_exportTimeMs)},
+                             {QStringLiteral("total time"), roundSecondsForMetrics(m_loadTimeMs + m_analyseTimeMs
+                                                                                   + m_packTimeMs + m_exportTimeMs)},
                              {QStringLiteral("cores"), QThread::idealThreadCount()},
                              {QStringLiteral("pack ratio"), packRatio},
                              {QStringLiteral("packable ratio"), packableRatio}});

@@ -52,7 +52,11 @@ public:
 
     // The run's own model copies (loaded by the preparation).
     QList<QSharedPointer<GraphicsModelFile>> models() const { return m_models; }
+    // Wall time of each stage of the last run, measured around the stage's own work.
     int loadTimeMs() const { return m_loadTimeMs; }
+    int analyseTimeMs() const { return m_analyseTimeMs; }
+    int packTimeMs() const { return m_packTimeMs; }
+    int exportTimeMs() const { return m_exportTimeMs; }
     QList<QSharedPointer<MaterialTextureSet>> materialSets() const { return m_materialSets; }
     // The sheets of the last packing, kept like the other members for whoever measures a run.
     QList<PackedSheet> sheets() const { return m_sheets; }
@@ -98,6 +102,9 @@ private:
     QList<PackedSheet> m_sheets;
     int m_loadTimeMs = 0;
     int m_leftOutMeshCount = 0;
+    int m_analyseTimeMs = 0;
+    int m_packTimeMs = 0;
+    int m_exportTimeMs = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;
     QFuture<void> m_pipeline;

@@ -20,6 +20,7 @@ struct PackProblem
     double totalArea = 0.0;
     int maxVariantExtent = 0;
     int minimumSheetWidth = 0;
+    int widestMask = 0;
 
     // The largest mask memory estimate of one trial over all specs, at least 1.
     static std::size_t maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,

@@ -44,4 +44,14 @@ int widestPaddedMask(const PackableSpriteList& sprites)
     return widest;
 }
 
+int widestMask(const PackableSpriteList& sprites)
+{
+    int widest = 0;
+    for (const PackableSprite* sprite : sprites) {
+        for (const SpriteVariant& variant : sprite->variants)
+            widest = std::max(widest, variant.mask.width());
+    }
+    return widest;
+}
+
 } // namespace Polyvane

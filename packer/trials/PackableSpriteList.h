@@ -18,5 +18,8 @@ int maxVariantExtent(const PackableSpriteList& sprites);
 int longestPaddedRun(const PackableSpriteList& sprites);
 // The largest padded-mask width of any variant; 0 when there is none.
 int widestPaddedMask(const PackableSpriteList& sprites);
+// The largest mask width of any variant: the sheet width the longest sprite needs to lie flat
+// when it may turn; 0 when there is none.
+int widestMask(const PackableSpriteList& sprites);
 
 } // namespace Polyvane

@@ -37,7 +37,7 @@ void SheetPacker::pack(const QList<const PolySprite*>& sprites, QSize maxSize)
     const SheetSizePolicy policy(m_sizeConstraints, m_options.borderPadding, maxSize);
     const PackableSpriteList packables = m_spriteCache.sprites(sprites);
     const PackProblem problem = m_planner.makeProblem(packables, maxSize);
-    const std::vector<TrialSpec> specs = m_planner.initialSpecs(problem);
+    const std::vector<TrialSpec> specs = m_planner.initialSpecs(problem, policy);
     if (specs.empty()) {
         const QSize emptySheet = policy.sheetSize(QSize(0, 0));
         m_resultPlacements.clear();

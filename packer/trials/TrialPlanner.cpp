@@ -1,7 +1,9 @@
 #include "TrialPlanner.h"
 
 #include "BestTrial.h"
+#include "Error.h"
 #include "PackableSprite.h"
+#include "SheetSizePolicy.h"
 
 #include <algorithm>
 #include <array>
@@ -122,10 +124,11 @@ PackProblem TrialPlanner::makeProblem(const PackableSpriteList& sprites, QSize m
     problem.totalArea = paddedArea(m_options.shapePadding, sprites);
     problem.maxVariantExtent = maxVariantExtent(sprites);
     problem.minimumSheetWidth = minimumSheetWidth(sprites);
+    problem.widestMask = widestMask(sprites);
     return problem;
 }
 
-std::vector<int> TrialPlanner::candidateWidths(const PackProblem& problem) const
+std::vector<int> TrialPlanner::candidateWidths(const PackProblem& problem, const SheetSizePolicy& policy) const
 {
     if (m_options.fixedSize.width() > 0)
         return {problem.maxWidth};
@@ -138,7 +141,22 @@ std::vector<int> TrialPlanner::candidateWidths(const PackProblem& problem) const
         if (widths.empty() || widths.back() != width)
             widths.push_back(width);
     }
+    if (const std::optional<int> flat = flatWidth(problem, policy, widths.back()))
+        widths.push_back(*flat);
     return widths;
+}
+
+std::optional<int> TrialPlanner::flatWidth(const PackProblem& problem, const SheetSizePolicy& policy, int widest)
+{
+    if (problem.widestMask <= widest || problem.widestMask > problem.maxWidth)
+        return std::nullopt;
+    QSize sheet;
+    try {
+        sheet = policy.sheetSize(QSize(problem.widestMask, 0));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return std::clamp(sheet.width() - 2 * policy.borderPadding(), problem.widestMask, problem.maxWidth);
 }
 
 TrialSpec TrialPlanner::makeSpec(const PackProblem& problem, int width, int orderIndex) const
@@ -155,12 +173,12 @@ TrialSpec TrialPlanner::makeSpec(const PackProblem& problem, int width, int orde
     return trialSpec;
 }
 
-std::vector<TrialSpec> TrialPlanner::initialSpecs(const PackProblem& problem) const
+std::vector<TrialSpec> TrialPlanner::initialSpecs(const PackProblem& problem, const SheetSizePolicy& policy) const
 {
     if (problem.sprites.empty() || problem.maxWidth <= 0 || problem.maxHeight <= 0)
         return {};
     std::vector<TrialSpec> specs;
-    for (int width : candidateWidths(problem))
+    for (int width : candidateWidths(problem, policy))
         for (int order = 0; order < orderCount; ++order)
             specs.push_back(makeSpec(problem, width, order));
     return specs;

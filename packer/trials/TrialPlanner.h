@@ -7,15 +7,18 @@
 
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 namespace Polyvane {
 
 struct BestTrial;
+class SheetSizePolicy;
 
 // Turns prepared sprites into a packing problem and the specs of its trial rounds: 24 widths
-// spread geometrically around the side of the padded area, each with all six sprite orders,
-// then, when sprites were left over, a round at the widest allowed sheet.
+// spread geometrically around the side of the padded area (and one that lets the longest sprite
+// lie flat, when none of them does), each with all six sprite orders, then, when sprites were
+// left over, a round at the widest allowed sheet.
 class TrialPlanner
 {
 public:
@@ -24,11 +27,18 @@ public:
 
     PackProblem makeProblem(const PackableSpriteList& sprites, QSize maxSize) const;
     // Empty when there is nothing to pack or no usable width or height.
-    std::vector<TrialSpec> initialSpecs(const PackProblem& problem) const;
+    std::vector<TrialSpec> initialSpecs(const PackProblem& problem, const SheetSizePolicy& policy) const;
     // Empty when the first round's winner is already as wide as allowed.
     std::vector<TrialSpec> refineSpecs(const PackProblem& problem, const BestTrial& best) const;
 
-    std::vector<int> candidateWidths(const PackProblem& problem) const;
+    std::vector<int> candidateWidths(const PackProblem& problem, const SheetSizePolicy& policy) const;
+    // Long thin sprites (a few strips far longer than the side of the whole area) make every
+    // spread width too narrow for them to lie flat; standing, they make the sheet as tall as
+    // they are, which costs more than a wide flat sheet once sides round up to powers of two.
+    // The widest width whose sheet width is the one the widest mask needs: any narrower width of
+    // that sheet costs the same and holds less. None when a width up to widest already takes the
+    // widest mask or no allowed sheet does.
+    static std::optional<int> flatWidth(const PackProblem& problem, const SheetSizePolicy& policy, int widest);
     // Sum of (width + padding) x (height + padding) over the sprites that have variants.
     static double paddedArea(int shapePadding, const PackableSpriteList& sprites);
     TrialSpec makeSpec(const PackProblem& problem, int width, int orderIndex) const;

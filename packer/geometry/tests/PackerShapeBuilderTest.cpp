@@ -52,6 +52,44 @@ Clip::Paths64 toPaths(const QList<PolyShape>& shapes)
     return outlines;
 }
 
+// The texels with non-zero alpha, in texture pixels.
+QRect coveredTexels(const QImage& image, const QRect& imageRect)
+{
+    QRect covered;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.constScanLine(y)[x] != 0)
+                covered |= QRect(imageRect.x() + x, imageRect.y() + y, 1, 1);
+    return covered;
+}
+
+TEST(PackerShapeBuilder, everyTexelARectangleTouchesIsCoveredAndNoOther)
+{
+    const QSize texture(64, 64);
+    const int texel = grid / texture.width();
+    const auto rect = [](int left, int top, int right, int bottom) {
+        return QPolygon({QPoint(left, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom)});
+    };
+    const struct
+    {
+        const char* name;
+        QPolygon outline;
+        QRect texels;
+    } cases[] = {
+        {"on texel borders", rect(10 * texel, 5 * texel, 20 * texel, 7 * texel), QRect(10, 5, 10, 2)},
+        {"a 1/1024 share of the row above", rect(10 * texel, 5 * texel - 16, 20 * texel, 7 * texel), QRect(10, 4, 10, 3)},
+        {"edges inside texels, centres outside", rect(10 * texel + texel / 2, 5 * texel + texel * 3 / 5,
+                                                      12 * texel + texel / 4, 7 * texel + texel * 2 / 5),
+         QRect(10, 5, 3, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect imageRect;
+        const QImage image = rasterizePolygons(uvShape(c.outline), texture, false, imageRect);
+        EXPECT_EQ(coveredTexels(image, imageRect), c.texels);
+    }
+}
+
 TEST(PackerShapeBuilder, rectangleOnPixelCorners)
 {
     const QSize texture(64, 64);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 using namespace JobTesting;
@@ -46,6 +47,51 @@ QImage positionImage(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgba(x, y, 7, 255));
     return image;
+}
+
+// The area a polygon covers of the unit texel at (column, row): the polygon clipped by each of
+// the texel's four sides in turn.
+double coveredTexelArea(const QPolygonF& polygon, int column, int row)
+{
+    QPolygonF clipped = polygon;
+    const auto clip = [&clipped](auto inside, auto cross) {
+        QPolygonF kept;
+        for (qsizetype i = 0; i < clipped.size(); ++i) {
+            const QPointF a = clipped[i];
+            const QPointF b = clipped[(i + 1) % clipped.size()];
+            if (inside(a))
+                kept.append(a);
+            if (inside(a) != inside(b))
+                kept.append(cross(a, b));
+        }
+        clipped = kept;
+    };
+    const auto atX = [](double x) {
+        return [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+    };
+    const auto atY = [](double y) {
+        return [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+    };
+    clip([&](QPointF p) { return p.x() >= column; }, atX(column));
+    clip([&](QPointF p) { return p.x() <= column + 1; }, atX(column + 1));
+    clip([&](QPointF p) { return p.y() >= row; }, atY(row));
+    clip([&](QPointF p) { return p.y() <= row + 1; }, atY(row + 1));
+    double doubleArea = 0.0;
+    for (qsizetype i = 0; i < clipped.size(); ++i) {
+        const QPointF a = clipped[i];
+        const QPointF b = clipped[(i + 1) % clipped.size()];
+        doubleArea += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(doubleArea) / 2.0;
+}
+
+// A strip of the given width in texels beside the segment from start to end.
+QPolygonF strip(QPointF start, QPointF end, double width)
+{
+    const QPointF along = end - start;
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF across(-along.y() / length * width, along.x() / length * width);
+    return QPolygonF({start, end, end + across, start + across});
 }
 
 class PackedTextureImageTest : public testing::Test
@@ -199,6 +245,51 @@ TEST_F(PackedTextureImageTest, ShapeAtAnOffsetLandsAtItsPixelPosition)
     }
     EXPECT_EQ(colour.pixel(256 + 4, 256 + 4), 0u);
     EXPECT_FALSE(image.hasTransparency());
+}
+
+TEST_F(PackedTextureImageTest, EveryTexelAThinStripTouchesIsCopied)
+{
+    // Strips narrower than a texel, or a texel wide off the texel grid, cover many texels only in
+    // part and with their centres outside.
+    const QSize size(64, 64);
+    const QImage texture = positionImage(size);
+    const QString path = scene.writeTexture("strips.png", texture);
+    const QSize sheetSize(256, 256);
+    const OutputTextureSlot slot = sheetSlot("Albedo", sheetSize, sheetSize);
+    const QPoint translation(128, 64);
+    for (const double width : {0.3, 0.5, 1.0}) {
+        const QList<std::pair<const char*, QPolygonF>> strips{
+            {"horizontal", strip(QPointF(5.3, 10.6), QPointF(40.6, 10.6), width)},
+            {"vertical", strip(QPointF(20.7, 50.2), QPointF(20.7, 3.4), width)},
+            {"diagonal", strip(QPointF(8.2, 30.7), QPointF(38.2, 50.7), width)},
+            {"steep diagonal", strip(QPointF(45.3, 60.1), QPointF(55.9, 7.7), width)}};
+        for (const auto& [name, texels] : strips) {
+            QPolygonF uv;
+            for (const QPointF& point : texels)
+                uv.append(QPointF(point.x() / size.width(), point.y() / size.height()));
+            const auto group = scene.group({TextureSetEntry("Albedo", path, size)}, {uv});
+            ASSERT_EQ(group->shapes().size(), 1);
+            for (const int rotation : {0, 90}) {
+                SCOPED_TRACE(testing::Message() << name << " strip " << width << " wide, turned " << rotation);
+                PackedTextureImage image(slot);
+                image.paint(handPackedSheet({{group, 0, size, translation, rotation}}, {slot}, sheetSize));
+                const QImage colour = image.colourImage();
+                int touched = 0;
+                for (int sy = 0; sy < size.height(); ++sy) {
+                    for (int sx = 0; sx < size.width(); ++sx) {
+                        // A share below 1e-4 of a texel may come from the UVs' own rounding.
+                        if (coveredTexelArea(texels, sx, sy) < 1e-4)
+                            continue;
+                        ++touched;
+                        const QPoint target = rotation == 0 ? translation + QPoint(sx, sy)
+                                                            : QPoint(translation.x() - 1 - sy, translation.y() + sx);
+                        ASSERT_EQ(colour.pixel(target), texture.pixel(sx, sy)) << "texel " << sx << "," << sy;
+                    }
+                }
+                EXPECT_GT(touched, 30);
+            }
+        }
+    }
 }
 
 TEST_F(PackedTextureImageTest, TurnedNormalMapKeepsAlphaAndGetsTheFlatNormalBackground)

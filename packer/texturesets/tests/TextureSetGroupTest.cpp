@@ -1,9 +1,13 @@
 #include "TestScene.h"
 #include "TextureSetGroup.h"
 
+#include <PolygonsToShapes.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -72,6 +76,29 @@ TEST(TextureSetGroup, ComputesShapesOfItsPolygonLists)
     group.computeShapes();
     EXPECT_EQ(group.shapes().size(), 2);
     EXPECT_EQ(group.area(), quint64(1) << 38);
+}
+
+TEST(TextureSetGroup, PlaceholderWarningsNameTheMeshAndMaterial)
+{
+    TestScene scene;
+    const TextureSet set = textureSet({{"Albedo", "/t/a.png", 64, 64}});
+    const double unit = 1.0 / PolygonsToShapes::gridSize;
+    // A flat triangle that runs through its middle covers nothing; a UV beyond the grid cannot
+    // go onto it.
+    const QPolygonF flat({{1000 * unit, 0}, {500 * unit, 500 * unit}, {0, 1000 * unit}});
+    const QPolygonF far({{2000, 0}, {2001, 0}, {2001, 1}});
+    TestPolygonList* list = scene.polygonList(scene.mesh("hull"), scene.material(set), {flat, far});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PolygonsToShapes().convert({list}, QSize()).size(), 2);
+    std::istringstream log(testing::internal::GetCapturedStderr());
+    int warnings = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("placeholder") == std::string::npos)
+            continue;
+        ++warnings;
+        EXPECT_NE(line.find("mesh 'hull', material 'material':"), std::string::npos) << line;
+    }
+    EXPECT_EQ(warnings, 2);
 }
 
 TEST(TextureSetGroup, KeepsDuplicatePolygonLists)

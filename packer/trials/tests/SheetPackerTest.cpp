@@ -276,6 +276,25 @@ TEST(SheetPacker, powerOfTwoSheets)
     expectDisjointInsideBorder(packed, 2, 2);
 }
 
+TEST(SheetPacker, longStripsLieFlatWhenThatGivesTheSmallerPowerOfTwoSheet)
+{
+    // Three 2 x 320 strips and forty 5 x 5 squares at a gap of 2: a ship's long wake strips and
+    // its small parts, at a quarter of their size. Every spread width (up to 4 x sqrt(5824),
+    // about 305) is too narrow for a strip to lie flat; standing, the strips make the sheet 512
+    // tall and the narrowest width, 19, puts the squares beside them: 32 x 512. Flat on a 512 wide
+    // sheet, the squares fit beside the strips in 16 rows: half the area.
+    std::vector<std::unique_ptr<TestSprite>> sprites;
+    for (int i = 0; i < 3; ++i)
+        sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 2, 320)}, QSize(512, 512)));
+    for (int i = 0; i < 40; ++i)
+        sprites.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, 5, 5)}, QSize(512, 512)));
+    PackerFixture f(rotatingOptions(2, largeBudget), 0, true);
+    const Packed packed = f.pack(spriteList(sprites), QSize(512, 512));
+    EXPECT_TRUE(packed.unplaced.isEmpty());
+    EXPECT_EQ(packed.sheetSize, QSize(512, 16));
+    expectDisjointInsideBorder(packed, 2, 2);
+}
+
 TEST(BestTrial, comparisonTable)
 {
     const auto trial = [](int placed, qint64 cost, std::size_t index) {

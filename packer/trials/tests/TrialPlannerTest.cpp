@@ -1,8 +1,10 @@
 #include "AbortJob.h"
+#include "BasicSheetSizeConstraints.h"
 #include "BestTrial.h"
 #include "DummyLogListener.h"
 #include "Error.h"
 #include "PackableSprite.h"
+#include "SheetSizePolicy.h"
 #include "TestSprite.h"
 #include "TrialPlanner.h"
 
@@ -24,8 +26,9 @@ PackTrialResult noTrial(const PackProblem&, const TrialSpec&, const IAbortCheck*
 
 struct PlannerFixture
 {
-    explicit PlannerFixture(const PackOptions& options = PackOptions())
-        : options(options), planner(options, &abortJob, &listener, 0, noTrial)
+    explicit PlannerFixture(const PackOptions& options = PackOptions(), bool powerOfTwo = false)
+        : options(options), planner(options, &abortJob, &listener, 0, noTrial),
+          constraints(false, powerOfTwo, QSize(), 1), policy(&constraints, options.borderPadding, QSize(4096, 4096))
     {
     }
 
@@ -46,6 +49,8 @@ struct PlannerFixture
     AbortJob abortJob;
     DummyLogListener listener{false};
     TrialPlanner planner;
+    BasicSheetSizeConstraints constraints;
+    SheetSizePolicy policy;
     std::vector<std::unique_ptr<TestSprite>> sprites;
     std::vector<std::unique_ptr<PackableSprite>> packables;
 };
@@ -129,7 +134,28 @@ TEST(TrialPlanner, candidateWidthTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f.planner.candidateWidths(c.problem), c.widths);
+        EXPECT_EQ(f.planner.candidateWidths(c.problem, f.policy), c.widths);
+    }
+}
+
+TEST(TrialPlanner, aMaskLongerThanEveryWidthAddsTheWidestWidthOfItsSheet)
+{
+    PackOptions options;
+    options.borderPadding = 8;
+    PlannerFixture powerOfTwo(options, true);
+    PlannerFixture exact(options);
+    PackProblem problem = bareProblem(10000, 3000, 0);
+    problem.widestMask = 1200;
+    std::vector<int> widths = powerOfTwo.planner.candidateWidths(problem, powerOfTwo.policy);
+    ASSERT_EQ(widths.size(), 25u);
+    EXPECT_EQ(widths.back(), 2048 - 2 * 8);
+    EXPECT_EQ(exact.planner.candidateWidths(problem, exact.policy).back(), 1200);
+    // A spread width takes it already, or no allowed sheet does.
+    for (const int widestMask : {400, 3001}) {
+        problem.widestMask = widestMask;
+        widths = powerOfTwo.planner.candidateWidths(problem, powerOfTwo.policy);
+        EXPECT_EQ(widths.size(), 24u) << widestMask;
+        EXPECT_EQ(widths.back(), 400) << widestMask;
     }
 }
 
@@ -143,8 +169,8 @@ TEST(TrialPlanner, initialSpecsAreWidthMajor)
     PlannerFixture f(options);
     const PackableSpriteList sprites{f.rect(60, 60), f.rect(30, 20)};
     const PackProblem problem = f.planner.makeProblem(sprites, QSize(1000, 150));
-    const std::vector<TrialSpec> specs = f.planner.initialSpecs(problem);
-    const std::vector<int> widths = f.planner.candidateWidths(problem);
+    const std::vector<TrialSpec> specs = f.planner.initialSpecs(problem, f.policy);
+    const std::vector<int> widths = f.planner.candidateWidths(problem, f.policy);
     ASSERT_EQ(specs.size(), widths.size() * 6);
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const TrialSpec& trialSpec = specs[i];
@@ -167,20 +193,21 @@ TEST(TrialPlanner, noSpecsWithoutSpritesOrRoom)
 {
     PlannerFixture f;
     const PackableSpriteList sprites{f.rect(4, 4)};
-    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem({}, QSize(100, 100))).empty());
-    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(0, 100))).empty());
-    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(100, 0))).empty());
+    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem({}, QSize(100, 100)), f.policy).empty());
+    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(0, 100)), f.policy).empty());
+    EXPECT_TRUE(f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(100, 0)), f.policy).empty());
     PackOptions bordered;
     bordered.borderPadding = 50;
     PlannerFixture g(bordered);
-    EXPECT_TRUE(g.planner.initialSpecs(g.planner.makeProblem(sprites, QSize(100, 300))).empty());
+    EXPECT_TRUE(g.planner.initialSpecs(g.planner.makeProblem(sprites, QSize(100, 300)), g.policy).empty());
 }
 
 TEST(TrialPlanner, onlyEmptySpritesGiveOneSpecWidth)
 {
     PlannerFixture f;
     const PackableSpriteList sprites{f.rect(0, 0), f.rect(0, 0)};
-    const std::vector<TrialSpec> specs = f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(100, 100)));
+    const std::vector<TrialSpec> specs =
+        f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(100, 100)), f.policy);
     ASSERT_EQ(specs.size(), 6u);
     for (const TrialSpec& trialSpec : specs) {
         EXPECT_EQ(trialSpec.width, 1);
@@ -195,7 +222,8 @@ TEST(TrialPlanner, fixedWidthGivesSixSpecsAtTheMaximum)
     options.borderPadding = 6;
     PlannerFixture f(options);
     const PackableSpriteList sprites{f.rect(10, 10), f.rect(20, 4)};
-    const std::vector<TrialSpec> specs = f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(2048, 2048)));
+    const std::vector<TrialSpec> specs =
+        f.planner.initialSpecs(f.planner.makeProblem(sprites, QSize(2048, 2048)), f.policy);
     ASSERT_EQ(specs.size(), 6u);
     for (const TrialSpec& trialSpec : specs)
         EXPECT_EQ(trialSpec.width, 500);
