@@ -32,6 +32,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,7 +61,20 @@ QStringList expandDroppedImageFiles(const QStringList& paths)
         else if (suffixes.contains(info.suffix().toLower()))
             images.append(path);
     }
-    return images;
+    // A folder dropped with a file inside it names that file twice, maybe spelled otherwise;
+    // the first spelling stays.
+    QSet<QString> seen;
+    QStringList unique;
+    for (const QString& image : std::as_const(images)) {
+        const QFileInfo info(image);
+        const QString canonical = info.canonicalFilePath();
+        const QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.append(image);
+        }
+    }
+    return unique;
 }
 
 InputTexturesView::InputTexturesView(QWidget* parent, ItemSelectionModel* selection)

@@ -21,6 +21,7 @@ class TexturePreviewWidget;
 
 // The image files among dropped paths, in order: files whose suffix (any case) is a readable
 // image format, and every such file below a dropped folder in the directory scanner's order.
+// Each file comes once, however often and however spelled it was dropped.
 QStringList expandDroppedImageFiles(const QStringList& paths);
 
 // The texture page of the selected material, mesh or model: one tile per texture type of each

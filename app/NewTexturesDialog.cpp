@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -176,7 +177,7 @@ void NewTexturesDialog::createTypeSelectors(const QStringList& typeNames, const 
 
         connect(comboBox, &QComboBox::currentTextChanged, this, &NewTexturesDialog::checkDuplicateTypes);
         connect(clearButton, &QToolButton::clicked, comboBox, [comboBox] { comboBox->setCurrentIndex(0); });
-        m_typeSelectors.insert(path, comboBox);
+        m_typeSelectors.append(comboBox);
     }
     if (m_files.isEmpty()) {
         m_importLabel->hide();
@@ -218,9 +219,9 @@ bool NewTexturesDialog::checkDuplicateTypes()
 QStringList NewTexturesDialog::selectedFiles() const
 {
     QStringList files;
-    for (const QString& path : m_files) {
-        if (m_typeSelectors.value(path)->currentText() != ignoreText())
-            files.append(path);
+    for (int row = 0; row < m_files.size(); ++row) {
+        if (m_typeSelectors.at(row)->currentText() != ignoreText())
+            files.append(m_files.at(row));
     }
     return files;
 }
@@ -228,8 +229,8 @@ QStringList NewTexturesDialog::selectedFiles() const
 QStringList NewTexturesDialog::selectedTextureTypes() const
 {
     QStringList types;
-    for (const QString& path : m_files) {
-        const QString type = m_typeSelectors.value(path)->currentText();
+    for (const QComboBox* comboBox : m_typeSelectors) {
+        const QString type = comboBox->currentText();
         if (type != ignoreText())
             types.append(type);
     }

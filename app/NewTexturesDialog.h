@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -42,7 +41,8 @@ private:
     static QString ignoreText();
 
     QStringList m_files;
-    QHash<QString, QComboBox*> m_typeSelectors;
+    // Row by row, beside m_files: a file given twice still has a row of its own.
+    QList<QComboBox*> m_typeSelectors;
     QList<Material*> m_materials;
 
     QLabel* m_header = nullptr;

@@ -103,10 +103,6 @@ void PackerDialog::setFinished()
     m_progressBar->hide();
     m_progressLabel->clear();
     m_runFinished = true;
-    if (m_closeWhenFinished) {
-        accept();
-        return;
-    }
     disconnect(m_abortConnection);
     connect(m_abortCloseButton, &QPushButton::clicked, this, &QDialog::accept);
     m_abortCloseButton->setText(tr("Close"));
@@ -114,12 +110,10 @@ void PackerDialog::setFinished()
 
 void PackerDialog::reject()
 {
-    if (m_runFinished) {
+    if (m_runFinished)
         QDialog::reject();
-        return;
-    }
-    m_closeWhenFinished = true;
-    abort();
+    else
+        abort();
 }
 
 void PackerDialog::abort()

@@ -9,8 +9,9 @@ class QTextBrowser;
 class QUrl;
 
 // Follows one packing run in a log with a progress bar. It cannot close while the run goes:
-// closing asks for an abort and closes once setFinished arrives. It knows neither the job nor
-// the abort protocol; the caller wires both.
+// Escape and the window's close button ask for an abort as the Abort button does, and the
+// dialog stays to show how the run ended. It knows neither the job nor the abort protocol; the
+// caller wires both.
 class PackerDialog : public QDialog
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     QTextBrowser* log() const { return m_textBrowser; }
     QPushButton* abortCloseButton() const { return m_abortCloseButton; }
 
-    // While the run goes: asks for an abort and closes once the run has finished.
+    // While the run goes: asks for an abort, like the Abort button.
     void reject() override;
 
 public slots:
@@ -47,5 +48,4 @@ private:
     QPushButton* m_abortCloseButton;
     QMetaObject::Connection m_abortConnection;
     bool m_runFinished = false;
-    bool m_closeWhenFinished = false;
 };

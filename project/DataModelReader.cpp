@@ -2,12 +2,15 @@
 
 #include "CustomTexture.h"
 #include "GraphicsModelFile.h"
+#include "OutputSettings.h"
 #include "ProjectFileFormat.h"
 #include "ProjectFileSource.h"
 #include "ProjectItemTags.h"
 #include "PropertyDescriptionEnum.h"
+#include "PropertyDescriptionInt.h"
 #include "PropertyFileReadVisitor.h"
 #include "PropertyFilename.h"
+#include "PropertyInt.h"
 #include "TextureFileMapping.h"
 #include "TextureTypeMapping.h"
 
@@ -60,6 +63,30 @@ void checkNesting(const QByteArray& bytes)
     }
 }
 
+// The form can show only values within a setting's range while the run refuses any other, so
+// a value outside it would show one thing and run another: the file is refused as it opens.
+void checkOutputSettingRanges(const Project& project, const QDomElement& root)
+{
+    const OutputSettings* settings = project.outputSettings();
+    const QDomElement settingsElement = root.firstChildElement(Project::outputSettingsKey);
+    for (const PropertyDescription* description : OutputSettings::propertyDescriptions()) {
+        const auto* range = dynamic_cast<const PropertyDescriptionInt*>(description);
+        if (!range)
+            continue;
+        const int value = static_cast<const PropertyInt*>(settings->property(range->name()))->value();
+        if (value >= range->minimum() && value <= range->maximum())
+            continue;
+        // A member keeps its in-range default unless the file gave it: the first element did.
+        const QDomElement at = settingsElement.firstChildElement(range->name());
+        throw Error(tr("Value %1 is outside the range %2 to %3\nin element '%4' at line %5")
+                        .arg(value)
+                        .arg(range->minimum())
+                        .arg(range->maximum())
+                        .arg(ProjectFileSource::elementPath(at))
+                        .arg(at.lineNumber()));
+    }
+}
+
 } // namespace
 
 DataModelReader::DataModelReader() = default;
@@ -104,6 +131,7 @@ ProjectPtr DataModelReader::readProject(const QDomDocument& document, const QStr
                         .arg(at.lineNumber()));
     }
     m_project = nullptr;
+    checkOutputSettingRanges(*project, document.documentElement());
     project->filenameProperty()->setValueNoUndo(GFileName(QFileInfo(path).canonicalFilePath()));
     return project;
 }

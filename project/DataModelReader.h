@@ -7,8 +7,8 @@ class QDomDocument;
 
 // Builds a new project from a project file. The file is outside input: every failure is an
 // Error naming the file, or the element and its line, and yields no project. Values are kept as
-// the file gives them (limits are checked when they are used); relative file names resolve
-// against the file's folder and are never opened here.
+// the file gives them, except that an output setting outside its range is refused; relative
+// file names resolve against the file's folder and are never opened here.
 class DataModelReader : public PropertyFactory
 {
 public:

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+const QString Project::outputSettingsKey = QStringLiteral("output_settings");
+
 Project::Project()
     : GProject({})
 {
@@ -30,7 +32,7 @@ Project::Project()
     addMember(this, QStringLiteral("texture_files"), std::make_unique<TextureFileList>(this));
     addMember(this, QStringLiteral("custom_textures"), std::make_unique<CustomTextureList>(this));
     addMember(this, QStringLiteral("texture_types"), std::make_unique<TextureTypeList>(this));
-    addMember(this, QStringLiteral("output_settings"), std::make_unique<OutputSettings>(this));
+    addMember(this, outputSettingsKey, std::make_unique<OutputSettings>(this));
 }
 
 Project::~Project() = default;
@@ -62,7 +64,7 @@ TextureTypeList* Project::textureTypeList() const
 
 OutputSettings* Project::outputSettings() const
 {
-    return get<OutputSettings>(QStringLiteral("output_settings"));
+    return get<OutputSettings>(outputSettingsKey);
 }
 
 QList<GraphicsModelFile*> Project::modelFiles(bool includeUnloaded) const

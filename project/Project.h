@@ -35,6 +35,8 @@ public:
     CustomTextureList* customTextureList() const;
     TextureTypeList* textureTypeList() const;
     OutputSettings* outputSettings() const;
+    // The member key of the output settings, which is also their element in the project file.
+    static const QString outputSettingsKey;
 
     // List order; without includeUnloaded only the entries whose model is loaded.
     QList<GraphicsModelFile*> modelFiles(bool includeUnloaded) const;

@@ -2,6 +2,7 @@
 #include "CustomTexture.h"
 #include "CustomTextureAdapter.h"
 #include "CustomTextureList.h"
+#include "EditorGraphicsView.h"
 #include "GSimpleFilePathEdit.h"
 #include "GlobalSettings.h"
 #include "GraphicsModelFile.h"
@@ -25,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,39 @@ TEST_F(ConfigureTextureDialogTest, customTextureShowsItsFileTypeAndRemoveButton)
     });
     EXPECT_FALSE(dialog.removeRequested());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Alt with the wheel zooms the preview in continuous steps, five times larger with Ctrl; a
+// mouse may report Alt with the wheel as a horizontal turn.
+TEST_F(ConfigureTextureDialogTest, wheelZoomReachesThePreview)
+{
+    DialogFixture f;
+    Material* stone = f.material("Stone");
+    const struct
+    {
+        QPoint delta;
+        Qt::KeyboardModifiers modifiers;
+        double factor;
+    } cases[] = {
+        {{0, 120}, Qt::AltModifier, 1.15},
+        {{120, 0}, Qt::AltModifier, 1.15},
+        {{0, -120}, Qt::AltModifier, 1 / 1.15},
+        {{0, 120}, Qt::AltModifier | Qt::ControlModifier, 1.75},
+    };
+    for (const auto& c : cases) {
+        ConfigureTextureDialog dialog(nullptr);
+        configureWith(dialog, stone, stone->textureByOriginalType("NormalMap"), [&](ConfigureTextureDialog& d) {
+            auto* view = d.findChild<EditorGraphicsView*>("mGraphicsView");
+            ASSERT_NE(view, nullptr);
+            QTRY_VERIFY(view->zoomFactor() != 1.0);
+            const double fitted = view->zoomFactor();
+            const QPointF pos = view->viewport()->rect().center();
+            QWheelEvent wheel(pos, view->viewport()->mapToGlobal(pos), QPoint(), c.delta, Qt::NoButton, c.modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            EXPECT_NEAR(view->zoomFactor(), fitted * c.factor, 1e-9) << c.delta.x() << "," << c.delta.y();
+        });
+    }
 }
 
 TEST_F(ConfigureTextureDialogTest, modelTextureShowsTheModelsFileAndOneFixedType)

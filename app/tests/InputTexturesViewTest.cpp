@@ -188,6 +188,37 @@ TEST_F(InputTexturesViewTest, expandsDroppedFoldersToTheirImageFiles)
                            dir.filePath("one.Jpg")}));
 }
 
+TEST_F(InputTexturesViewTest, aFileDroppedTwiceIsOfferedOnceInItsFirstSpelling)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("f/sub");
+    for (const char* name : {"f/a.png", "f/b.png", "f/sub/c.png"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("f/sub/c.png"), dir.filePath("link.png")));
+    const QStringList expanded = expandDroppedImageFiles(
+        {dir.filePath("f/sub/../b.png"), dir.filePath("f"), dir.filePath("link.png"), dir.filePath("f/b.png")});
+    EXPECT_EQ(expanded, (QStringList{dir.filePath("f/sub/../b.png"), dir.filePath("f/a.png"), dir.filePath("f/sub/c.png")}));
+}
+
+// A folder dropped together with a file inside it: the user's choice for that file counts.
+TEST_F(InputTexturesViewTest, aFileInADroppedFolderDroppedAlsoTakesTheChosenType)
+{
+    ShownView s;
+    Material* paint = s.f.material("Paint");
+    s.f.select(paint);
+    const QString first = s.f.folder.writeImage("drop/first.png", {8, 8});
+    const QString folder = s.f.folder.path("drop");
+    QStringList offered;
+    chooseTypes({"HeightMap"}, &offered);
+    dropFiles(s.view->viewport(), {folder, first}, QPoint(350, 1500));
+    QApplication::processEvents();
+    EXPECT_EQ(offered, QStringList{first});
+    ASSERT_NE(paint->texture("HeightMap"), nullptr);
+    EXPECT_EQ(paint->texture("HeightMap")->fileName(false), first);
+}
+
 TEST_F(InputTexturesViewTest, droppedFoldersOfferTheirImagesAndOtherFilesGoBack)
 {
     ShownView s;

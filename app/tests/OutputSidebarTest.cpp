@@ -52,13 +52,20 @@ void clickRun(OutputSidebar& sidebar)
     FAIL() << "no Run packer button";
 }
 
-// Closes the packer dialog by Escape as soon as it shows, while the run may still be going.
+// Presses Escape in the packer dialog as soon as it shows, while the run may still be going,
+// and closes it with its button the moment the run has ended.
 void escapeNextRun(std::shared_ptr<int> dialogs)
 {
     answerNextModal([dialogs](QWidget* modal) {
-        if (qobject_cast<PackerDialog*>(modal))
+        auto* dialog = qobject_cast<PackerDialog*>(modal);
+        if (dialog)
             ++*dialogs;
         QTest::keyClick(modal, Qt::Key_Escape);
+        if (!dialog)
+            return;
+        QPushButton* button = dialog->abortCloseButton();
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->text() == "Close"; }, 60000));
+        button->click();
     });
 }
 

@@ -15,6 +15,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <functional>
+
 namespace {
 
 using PackerDialogTest = WidgetTest;
@@ -67,7 +69,7 @@ TEST_F(PackerDialogTest, followsTheRunToItsEnd)
     };
     const Case cases[] = {
         {"preparation failure", {Step::Error, Step::Finished}, {true, 0, "Close", "Packer summary:", 0}},
-        {"escape while running, then the end", {Step::Escape, Step::Finished}, {false, QDialog::Accepted, "Aborting...", "Packer summary:", 1}},
+        {"escape while running, then the end", {Step::Escape, Step::Finished}, {true, 0, "Close", "Packer summary:", 1}},
         {"escape while running only", {Step::Escape}, {true, 0, "Aborting...", "Packing...", 1}},
         {"escape after the end", {Step::Finished, Step::Escape}, {false, QDialog::Rejected, "Close", "Packer summary:", 0}},
         {"abort twice", {Step::ClickButton, Step::ClickButton}, {true, 0, "Aborting...", "Packing...", 2}},
@@ -99,6 +101,40 @@ TEST_F(PackerDialogTest, followsTheRunToItsEnd)
         if (finished) {
             EXPECT_TRUE(dialog.findChild<QLabel*>("progressLabel")->text().isEmpty()) << c.name;
         }
+    }
+}
+
+// However the user asks to stop, the run ends the same way: the log says it was aborted and
+// stays until the user closes it.
+TEST_F(PackerDialogTest, escapeAndTheCloseButtonAbortLikeTheAbortButton)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(PackerDialog&)> ask;
+    } cases[] = {
+        {"Abort button", [](PackerDialog& d) { QTest::mouseClick(d.abortCloseButton(), Qt::LeftButton); }},
+        {"Escape", [](PackerDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"window close button", [](PackerDialog& d) { d.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackerDialog dialog(nullptr);
+        QSignalSpy aborts(&dialog, &PackerDialog::abortPacker);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        c.ask(dialog);
+        EXPECT_EQ(aborts.count(), 1);
+        EXPECT_EQ(dialog.abortCloseButton()->text(), "Aborting...");
+        dialog.showErrorMessage("Packer aborted!");
+        dialog.setFinished();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.log()->toPlainText(), "Packer aborted!");
+        EXPECT_EQ(dialog.abortCloseButton()->text(), "Close");
+        QTest::mouseClick(dialog.abortCloseButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(aborts.count(), 1);
     }
 }
 

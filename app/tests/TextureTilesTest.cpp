@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -339,22 +340,28 @@ TEST_F(TextureTiles, dropsThatChangeNothing)
     EXPECT_FALSE(dropFiles(tile, {text.fileName()}));
     EXPECT_FALSE(dropFiles(tile, {f.folder.path("folder.png")}));
 
-    QFile corrupt(f.folder.path("corrupt.png"));
+    // The dropped file's name is outside text: shown as it is, never read as markup.
+    QFile corrupt(f.folder.path("<img src=x><i>corrupt.png"));
     ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
     corrupt.write("\x89PNG\r\n\x1a\n broken");
     corrupt.close();
     QString boxText;
     QString boxDetail;
+    QList<Qt::TextFormat> formats;
     answerNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         boxText = box ? box->text() : QString();
         boxDetail = box ? box->informativeText() : QString();
+        for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+            if (auto* label = modal->findChild<QLabel*>(name))
+                formats.append(label->textFormat());
         modal->close();
     });
     ASSERT_TRUE(dropFiles(tile, {corrupt.fileName()}));
     QTRY_VERIFY(!boxText.isEmpty());
     EXPECT_EQ(boxText, "Loading texture failed");
     EXPECT_TRUE(boxDetail.startsWith("Cannot read image data from " + corrupt.fileName()));
+    EXPECT_EQ(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
     EXPECT_TRUE(f.folder.undoTexts().isEmpty());
     EXPECT_EQ(tile.title(), "wood.png");
 }

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -138,7 +137,8 @@ void DownloadDialog::error(QNetworkReply::NetworkError)
         return;
     m_reported = true;
     const QString text = !m_failure.isEmpty() ? m_failure : m_reply ? m_reply->errorString() : QString();
-    QMessageBox::critical(nullptr, tr("Download failed"), text, QMessageBox::Ok);
+    // The error text quotes the address and the server's reason: outside text.
+    showCriticalMessage(tr("Download failed"), text);
     done(QDialog::Rejected);
 }
 

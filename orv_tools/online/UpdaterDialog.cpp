@@ -70,6 +70,8 @@ void UpdaterDialog::setupUi()
     m_detailLabel = new QLabel(tr("XXX 1.1.1 is now available - you have -. Would you like to download it now?"), this);
     m_detailLabel->setObjectName(QStringLiteral("detailLabel"));
     m_detailLabel->setMargin(0);
+    // Names the version the update feed gave: outside text, never read as markup.
+    m_detailLabel->setTextFormat(Qt::PlainText);
     verticalLayout2->addWidget(m_detailLabel);
     auto* label = new QLabel(tr("Release Notes:"), this);
     label->setObjectName(QStringLiteral("label"));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <optional>
 
@@ -57,6 +58,11 @@ PropertyPointFEdit::PropertyPointFEdit(QWidget* parent, const PropertyDescriptio
     m_xSpinBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     m_ySpinBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     m_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    for (int coordinate : {0, 1}) {
+        QDoubleSpinBox* field = coordinate == 0 ? m_xSpinBox : m_ySpinBox;
+        connect(field->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+                [this, field, coordinate](const QString& text) { commitTypedHiddenValue(field, coordinate, text); });
+    }
     applyToolTip();
     showNoProperty();
 }
@@ -117,6 +123,7 @@ void PropertyPointFEdit::refreshField(QDoubleSpinBox* field, int coordinate)
     bool agree = true;
     for (int i = 1; i < m_properties.size() && agree; ++i)
         agree = coordinateOf(pointAt(m_properties, i)->value(), coordinate) == first;
+    m_disagrees[coordinate] = !agree;
     if (!agree) {
         field->clear();
     } else if (first != field->value() || field->text().isEmpty()) {
@@ -126,6 +133,21 @@ void PropertyPointFEdit::refreshField(QDoubleSpinBox* field, int coordinate)
         m_updating = false;
     }
     field->setEnabled(true);
+}
+
+void PropertyPointFEdit::commitTypedHiddenValue(QDoubleSpinBox* field, int coordinate, const QString& text)
+{
+    // The line edit reports the text before the spin box reads it: a typed value equal to the
+    // one the empty field still holds will change nothing there and send no valueChanged.
+    if (m_updating || !m_disagrees[coordinate])
+        return;
+    QString input = text;
+    int position = 0;
+    if (field->validate(input, position) != QValidator::Acceptable)
+        return;
+    const double typed = field->valueFromText(input);
+    if (typed == field->value())
+        reportErrors([&] { setCoordinate(QPointF(typed, typed), coordinate); });
 }
 
 void PropertyPointFEdit::xChanged(double x)

@@ -37,11 +37,14 @@ public slots:
 
 private:
     void refreshField(QDoubleSpinBox* field, int coordinate);
+    void commitTypedHiddenValue(QDoubleSpinBox* field, int coordinate, const QString& text);
 
     QPointer<QWidget> m_container;
     QDoubleSpinBox* m_xSpinBox;
     QDoubleSpinBox* m_ySpinBox;
     bool m_updating = false;
+    // Per coordinate: the bound points disagree, so the field is empty over a stale value.
+    bool m_disagrees[2] = {false, false};
 };
 
 // One coordinate field: wheel and shortcut-override events pass to the surroundings; more than

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformtheme.h>
 
@@ -27,7 +28,9 @@ bool platformIsDark()
 
 ColorScheme* ColorScheme::instance()
 {
-    static ColorScheme* scheme = new ColorScheme;
+    static QPointer<ColorScheme> scheme;
+    if (!scheme && QCoreApplication::instance())
+        scheme = new ColorScheme;
     return scheme;
 }
 
@@ -70,5 +73,6 @@ void ColorScheme::recheck()
 
 bool isDarkMode()
 {
-    return ColorScheme::instance()->isDark();
+    const ColorScheme* scheme = ColorScheme::instance();
+    return scheme ? scheme->isDark() : platformIsDark();
 }

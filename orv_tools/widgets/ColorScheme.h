@@ -14,7 +14,8 @@ class ColorScheme : public QObject
 {
     Q_OBJECT
 public:
-    // Created on first use on the GUI thread, after the application object exists.
+    // Created on first use on the GUI thread and destroyed with the application object; null
+    // while there is none. A later application object gets a new one.
     static ColorScheme* instance();
 
     bool isDark() const;
@@ -36,5 +37,6 @@ private:
     bool m_lastDark = false;
 };
 
-// The one question the rest of the program asks.
+// The one question the rest of the program asks; without an application object only the
+// environment variable can make it dark.
 bool isDarkMode();

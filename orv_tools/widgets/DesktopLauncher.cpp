@@ -1,9 +1,11 @@
 #include "DesktopLauncher.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 
 bool DesktopLauncher::startDetached(const QString& program, const QStringList& arguments)
@@ -20,18 +22,26 @@ bool DesktopLauncher::showInFileManager(const QString& absolutePath, bool select
 {
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected())
         return false;
-    // Activatable services count as present: the bus starts them on the call.
-    const QStringList activatable = bus.interface()->activatableServiceNames().value();
-    if (!bus.interface()->isServiceRegistered(service).value() && !activatable.contains(service))
-        return false;
+    // Auto-start stays on: the bus starts an activatable file manager for the call, and
+    // answers with an error when there is none.
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                        service, selectFile ? QStringLiteral("ShowItems")
                                                                            : QStringLiteral("ShowFolders"));
     call << QStringList{QUrl::fromLocalFile(absolutePath).toString()} << QString();
-    // Fire and forget: the caller must not wait for the file manager.
-    return bus.send(call);
+    const QUrl folder = QUrl::fromLocalFile(selectFile ? QFileInfo(absolutePath).absolutePath() : absolutePath);
+    // Owned by the application object, so that a reply that never comes leaves nothing behind.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
+        watcher->deleteLater();
+        // No answer in time may be a slow file manager still coming: opening the folder as
+        // well would show it twice.
+        const QDBusError::ErrorType error = watcher->error().type();
+        if (watcher->isError() && error != QDBusError::NoReply && error != QDBusError::Timeout)
+            QDesktopServices::openUrl(folder);
+    });
+    return true;
 }
 
 QString DesktopLauncher::associatedExecutable(const QString&)

@@ -34,7 +34,7 @@ void GDoubleEdit::setSliderMapping(const GSliderMapping<double>& mapping)
     m_mapping = mapping;
     m_validator.setRange(mapping.minimum(), mapping.maximum());
     m_value = m_mapping.clamp(m_value);
-    lineEdit()->setText(textFor(m_value, m_suffix));
+    showText(textFor(m_value, m_suffix));
     setSliderPosition(m_mapping.positionOf(m_value));
 }
 
@@ -43,7 +43,7 @@ void GDoubleEdit::setValue(double value)
     m_value = m_mapping.clamp(value);
     if (lineEdit()->hasAcceptableInput() && m_validator.valueFromText(lineEdit()->text()) == m_value)
         return;
-    lineEdit()->setText(textFor(m_value, m_suffix));
+    showText(textFor(m_value, m_suffix));
     setSliderPosition(m_mapping.positionOf(m_value));
 }
 
@@ -52,7 +52,7 @@ void GDoubleEdit::bindProperty(QObject*, const char*, bool) {}
 void GDoubleEdit::applySliderPosition(int position)
 {
     m_value = m_mapping.valueAt(position);
-    lineEdit()->setText(textFor(m_value, m_suffix));
+    showText(textFor(m_value, m_suffix));
     emit valueChanged(m_value);
 }
 
@@ -67,7 +67,7 @@ void GDoubleEdit::applyText()
 
 void GDoubleEdit::restoreText()
 {
-    lineEdit()->setText(textFor(m_value, m_suffix));
+    showText(textFor(m_value, m_suffix));
 }
 
 void GDoubleEdit::stepBy(double delta)

@@ -113,7 +113,10 @@ QString GFileAssociationHandlerXdg::quotedExecArgument(const QString& argument)
 void GFileAssociationHandlerXdg::warn(const QString& text)
 {
     gWarningAs("GFileAssociationHandlerXdg") << text;
-    QMessageBox::warning(nullptr, tr("Error in setting Registry values"), text);
+    // The text quotes paths of the user's data folder: shown as they are, never as markup.
+    QMessageBox box(QMessageBox::Warning, tr("Error in setting Registry values"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool GFileAssociationHandlerXdg::writeIfChanged(const QString& path, const QByteArray& content, bool* changed)

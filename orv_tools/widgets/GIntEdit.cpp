@@ -26,7 +26,7 @@ void GIntEdit::setSliderMapping(const GSliderMapping<int>& mapping)
     m_validator.setRange(mapping.minimum(), mapping.maximum());
     m_value = m_mapping.clamp(m_value);
     setSliderCount(m_mapping.count());
-    lineEdit()->setText(textFor(m_value));
+    showText(textFor(m_value));
     setSliderPosition(m_mapping.positionOf(m_value));
 }
 
@@ -35,7 +35,7 @@ void GIntEdit::setValue(int value)
     m_value = m_mapping.clamp(value);
     if (lineEdit()->hasAcceptableInput() && m_validator.valueFromText(lineEdit()->text()) == m_value)
         return;
-    lineEdit()->setText(textFor(m_value));
+    showText(textFor(m_value));
     setSliderPosition(m_mapping.positionOf(m_value));
 }
 
@@ -55,7 +55,7 @@ void GIntEdit::bindProperty(QObject* object, const char* propertyName, bool writ
 void GIntEdit::applySliderPosition(int position)
 {
     m_value = m_mapping.valueAt(position);
-    lineEdit()->setText(textFor(m_value));
+    showText(textFor(m_value));
     emit valueChanged(m_value);
 }
 
@@ -70,7 +70,7 @@ void GIntEdit::applyText()
 
 void GIntEdit::restoreText()
 {
-    lineEdit()->setText(textFor(m_value));
+    showText(textFor(m_value));
 }
 
 void GIntEdit::stepBy(int delta)

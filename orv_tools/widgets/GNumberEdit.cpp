@@ -24,6 +24,8 @@ GNumberEdit::GNumberEdit(QWidget* parent) : QWidget(parent)
     setSliderCount(10000);
     installWheelEater(m_slider);
     connect(m_lineEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_lineEdit->hasAcceptableInput())
+            m_showsValue = true;
         applyText();
         updateStyle();
     });
@@ -34,10 +36,10 @@ GNumberEdit::GNumberEdit(QWidget* parent) : QWidget(parent)
     addShortcut(QKeySequence(Qt::Key_Escape), &GNumberEdit::focusSlider);
     addShortcut(QKeySequence(Qt::Key_Return), &GNumberEdit::focusSlider);
     addShortcut(QKeySequence(Qt::Key_Enter), &GNumberEdit::focusSlider);
-    addShortcut(QKeySequence(Qt::Key_Up), &GNumberEdit::stepUp);
-    addShortcut(QKeySequence(Qt::Key_Down), &GNumberEdit::stepDown);
-    addShortcut(QKeySequence(Qt::Key_PageUp), &GNumberEdit::pageUp);
-    addShortcut(QKeySequence(Qt::Key_PageDown), &GNumberEdit::pageDown);
+    addStepShortcut(QKeySequence(Qt::Key_Up), &GNumberEdit::stepUp);
+    addStepShortcut(QKeySequence(Qt::Key_Down), &GNumberEdit::stepDown);
+    addStepShortcut(QKeySequence(Qt::Key_PageUp), &GNumberEdit::pageUp);
+    addStepShortcut(QKeySequence(Qt::Key_PageDown), &GNumberEdit::pageDown);
     updateStyle();
 }
 
@@ -49,6 +51,19 @@ void GNumberEdit::addShortcut(const QKeySequence& key, void (GNumberEdit::*actio
     connect(shortcut, &QShortcut::activatedAmbiguously, this, action);
 }
 
+void GNumberEdit::addStepShortcut(const QKeySequence& key, void (GNumberEdit::*step)())
+{
+    auto* shortcut = new QShortcut(key, m_lineEdit);
+    shortcut->setContext(Qt::WidgetShortcut);
+    // Stepping from no single value would write the hidden stored value to all of them.
+    const auto stepShownValue = [this, step] {
+        if (m_showsValue)
+            (this->*step)();
+    };
+    connect(shortcut, &QShortcut::activated, this, stepShownValue);
+    connect(shortcut, &QShortcut::activatedAmbiguously, this, stepShownValue);
+}
+
 void GNumberEdit::focusSlider()
 {
     m_slider->setFocus();
@@ -57,6 +72,13 @@ void GNumberEdit::focusSlider()
 void GNumberEdit::clear()
 {
     m_lineEdit->clear();
+    m_showsValue = false;
+}
+
+void GNumberEdit::showText(const QString& text)
+{
+    m_lineEdit->setText(text);
+    m_showsValue = true;
 }
 
 void GNumberEdit::setSliderCount(int count)
@@ -97,7 +119,10 @@ bool GNumberEdit::eventFilter(QObject* watched, QEvent* event)
             updateStyle();
         } else if (event->type() == QEvent::FocusOut) {
             updateStyle();
-            restoreText();
+            if (m_showsValue)
+                restoreText();
+            else
+                m_lineEdit->clear();
         }
     }
     return QWidget::eventFilter(watched, event);

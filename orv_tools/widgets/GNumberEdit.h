@@ -18,7 +18,9 @@ class GNumberEdit : public QWidget, public GPropertyWidget
 public:
     explicit GNumberEdit(QWidget* parent);
 
-    // Empties the text; value and slider stay.
+    // Empties the text; value and slider stay. The empty field stands for "no single value"
+    // (several differing ones): leaving the field keeps it empty and the step keys do nothing,
+    // until a value is typed, chosen with the slider or set.
     void clear();
     void setSliderCount(int count);
     // Records the position first, so the slider's own change signal is not taken for a move.
@@ -37,14 +39,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QLineEdit* lineEdit() const { return m_lineEdit; }
+    // Every text that shows a value goes through here.
+    void showText(const QString& text);
     QSlider* slider() const { return m_slider; }
 
 private:
     void onSliderMoved(int position);
     void addShortcut(const QKeySequence& key, void (GNumberEdit::*action)());
+    void addStepShortcut(const QKeySequence& key, void (GNumberEdit::*step)());
     void focusSlider();
 
     QLineEdit* m_lineEdit;
     QSlider* m_slider;
     int m_lastSliderPosition = -1;
+    bool m_showsValue = false;
 };

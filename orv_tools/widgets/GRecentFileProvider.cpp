@@ -1,6 +1,7 @@
 #include "GRecentFileProvider.h"
 
 #include "GAction.h"
+#include "WidgetHelpers.h"
 
 #include <FileTools.h>
 #include <GSettings.h>
@@ -99,9 +100,10 @@ void GRecentFileProvider::refresh()
     for (int i = 0; i < maxEntries; ++i) {
         QAction* action = m_actions[i];
         if (i < paths.size()) {
-            action->setText(m_names[i]);
+            // File names are shown as they are: an "&" is no mnemonic, markup is no markup.
+            action->setText(QString(m_names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
             action->setData(paths[i]);
-            action->setToolTip(paths[i]);
+            action->setToolTip(plainToolTip(paths[i]));
             action->setVisible(true);
         } else {
             action->setVisible(false);

@@ -2,36 +2,67 @@
 
 #include "GSvgPixmap.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
+
+std::unique_ptr<QMessageBox> createMessageBox(MessageKind kind)
+{
+    auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+    switch (kind) {
+    case CriticalMessage:
+        box->setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/critical.svg")));
+        break;
+    case WarningMessage:
+        box->setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/warning.svg")));
+        break;
+    case InformationMessage:
+        box->setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/info.svg")));
+        break;
+    case QuestionMessage:
+        box->setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/question.svg")));
+        break;
+    }
+    if (kind == QuestionMessage)
+        setMessageButtons(*box, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    else if (kind >= CriticalMessage && kind < QuestionMessage)
+        setMessageButtons(*box, QMessageBox::Ok, QMessageBox::Ok);
+    return box;
+}
+
+void setMessageButtons(QMessageBox& box, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(defaultButton);
+}
+
+void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setInformativeText(informativeText + QLatin1Char('\n'));
+    // QMessageBox has no text format for the informative text and would read markup in it;
+    // its label is reached by the name Qt gives it.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+void setMessageDetailedText(QMessageBox& box, const QString& detailedText)
+{
+    box.setDetailedText(detailedText);
+}
+
+QMessageBox::ButtonRole clickedButtonRole(const QMessageBox& box)
+{
+    QAbstractButton* button = box.clickedButton();
+    return button ? box.buttonRole(button) : QMessageBox::InvalidRole;
+}
 
 int showMessage(MessageKind kind, const QString& text, const QString& informativeText)
 {
-    QMessageBox box(QApplication::activeWindow());
-    switch (kind) {
-    case CriticalMessage:
-        box.setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/critical.svg")));
-        break;
-    case WarningMessage:
-        box.setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/warning.svg")));
-        break;
-    case InformationMessage:
-        box.setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/info.svg")));
-        break;
-    case QuestionMessage:
-        box.setIconPixmap(GSvgPixmap(QStringLiteral(":orv_icons/messagebox/question.svg")));
-        break;
-    }
-    if (kind == QuestionMessage) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-    } else if (kind >= CriticalMessage && kind < QuestionMessage) {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-    }
-    box.setText(text);
-    box.setInformativeText(informativeText + QLatin1Char('\n'));
-    return box.exec();
+    const std::unique_ptr<QMessageBox> box = createMessageBox(kind);
+    setMessageTexts(*box, text, informativeText);
+    return box->exec();
 }
 
 int showCriticalMessage(const QString& text, const QString& informativeText)

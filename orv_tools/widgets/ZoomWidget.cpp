@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -27,9 +28,16 @@ QPushButton* createZoomButton(QWidget* parent, const QString& iconPath, const QS
     return button;
 }
 
+// Truncated toward zero. Beyond the int range (or for NaN) the conversion would be undefined:
+// such factors give the range's ends, which the edit then clamps like any other value.
 int percentOf(double factor)
 {
-    return int(factor * 100);
+    const double percent = factor * 100;
+    if (!(percent > double(INT_MIN)))
+        return INT_MIN;
+    if (percent >= double(INT_MAX))
+        return INT_MAX;
+    return int(percent);
 }
 
 } // namespace

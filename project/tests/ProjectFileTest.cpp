@@ -208,6 +208,15 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         {"integer of the wrong type",
          projectText(settings + "<image_quality>high</image_quality>\n</output_settings>\n"),
          "Invalid integer 'high'\nin element 'output_settings/image_quality' at line 5"},
+        {"setting below its range",
+         projectText(settings + "<mesh_distance>-500</mesh_distance>\n</output_settings>\n"),
+         "Value -500 is outside the range 0 to 64\nin element 'output_settings/mesh_distance' at line 5"},
+        {"setting above its range, the first of two elements counts",
+         projectText(settings + "<image_quality> 500 </image_quality>\n<image_quality>50</image_quality>\n</output_settings>\n"),
+         "Value 500 is outside the range 1 to 100\nin element 'output_settings/image_quality' at line 5"},
+        {"texture size below its range",
+         projectText(settings + "<embed_media>true</embed_media>\n<max_texture_size>-1</max_texture_size>\n</output_settings>\n"),
+         "Value -1 is outside the range 128 to 16384\nin element 'output_settings/max_texture_size' at line 6"},
         {"number of the wrong type",
          projectText("<texture_files>\n<texture_file>\n<scale_factor> 1,5 </scale_factor>\n</texture_file>\n</texture_files>\n"),
          "Failed to read list 'texture_file' from XML!\n(Invalid number '1,5')\n"
@@ -255,8 +264,8 @@ TEST(ProjectFileTest, ValuesAreReadAsTheFileGivesThem)
                                            "<texture_files>\n<texture_file>\n<texture>   </texture>\n</texture_file>\n</texture_files>\n"
                                            "<output_settings>\n"
                                            "<output_directory>./</output_directory>\n"
-                                           "<image_quality> 500 </image_quality>\n"
-                                           "<max_texture_size>-1</max_texture_size>\n"
+                                           "<image_quality> 100 </image_quality>\n"
+                                           "<max_texture_size>128</max_texture_size>\n"
                                            "<mesh_distance>3</mesh_distance>\n"
                                            "<mesh_distance>4</mesh_distance>\n"
                                            "<embed_media>TRUE</embed_media>\n"
@@ -269,8 +278,8 @@ TEST(ProjectFileTest, ValuesAreReadAsTheFileGivesThem)
     EXPECT_EQ(project->textureFileList()->at(0)->texture(), QString());
     const OutputSettings* output = project->outputSettings();
     EXPECT_EQ(output->outputDirectory(), dir.filePath("sub"));
-    EXPECT_EQ(output->imageQuality(), 500) << "limits are not applied";
-    EXPECT_EQ(output->maxTextureSize(), -1);
+    EXPECT_EQ(output->imageQuality(), 100) << "the limits themselves are values of the range";
+    EXPECT_EQ(output->maxTextureSize(), 128);
     EXPECT_EQ(output->meshDistance(), 3) << "the first of two wins";
     EXPECT_FALSE(output->embedMedia());
     EXPECT_EQ(output->imageFormat(), QStringLiteral("png")) << "a missing member keeps its default";

@@ -58,6 +58,20 @@ TEST_F(UpdaterDialogTest, namesTheApplicationAndBothVersions)
     EXPECT_FALSE(dialog.isModal());
 }
 
+TEST_F(UpdaterDialogTest, theFeedsVersionIsShownAsPlainText)
+{
+    UpdateFeed feed;
+    feed.parseXML(R"(<rss xmlns:sparkle="s"><channel><item><title>9</title>
+<enclosure url="https://127.0.0.1/orvanta-9.msi" sparkle:version="9 &lt;img src='file:///etc/hostname'&gt;" sparkle:edSignature="c2ln"/>
+</item></channel></rss>)",
+                  false);
+    UpdaterDialog dialog(feed);
+    auto* detail = child<QLabel>(&dialog, "detailLabel");
+    EXPECT_EQ(detail->textFormat(), Qt::PlainText);
+    EXPECT_EQ(detail->text(), "Orvanta 9 <img src='file:///etc/hostname'> is now available - you have 1.4.0. "
+                              "Would you like to download it now?");
+}
+
 TEST_F(UpdaterDialogTest, buttonsStoreCloseAndEmitAsEachPromises)
 {
     const struct

@@ -9,14 +9,18 @@
 #include "PropertyDescriptionDouble.h"
 #include "PropertyDescriptionEnum.h"
 #include "PropertyDescriptionFilename.h"
+#include "PropertyDescriptionInt.h"
 #include "PropertyDescriptionPointF.h"
 #include "PropertyDescriptionString.h"
 #include "PropertyDescriptionUnsignedInt.h"
 #include "PropertyDescriptionVector3D.h"
+#include "PropertyDouble.h"
 #include "PropertyDoubleEdit.h"
 #include "PropertyEnumEdit.h"
 #include "PropertyFilename.h"
 #include "PropertyFilenameEdit.h"
+#include "PropertyInt.h"
+#include "PropertyIntEdit.h"
 #include "PropertyPointF.h"
 #include "PropertyPointFEdit.h"
 #include "PropertyStringEdit.h"
@@ -147,6 +151,57 @@ TEST_F(PropertyEditors, doubleTextIsShortenedButTheValueIsNot)
     }
     EXPECT_EQ(ratios[0]->value(), 150.7);
     EXPECT_EQ(stack()->count(), 0);
+}
+
+// Two bound members with different values leave the field empty; passing through it must
+// neither show nor write the value the field still holds underneath.
+TEST_F(PropertyEditors, numberFieldsKeepMultipleValuesThroughFocusAndStepKeys)
+{
+    QLineEdit* other = new QLineEdit(&parent);
+    auto counts = document.members<PropertyInt>("count");
+    auto ratios = document.members<PropertyDouble>("ratio");
+    counts[0]->setValueNoUndo(7);
+    counts[1]->setValueNoUndo(9);
+    ratios[0]->setValueNoUndo(7.5);
+    ratios[1]->setValueNoUndo(9.5);
+    PropertyIntEdit intEdit(&parent, description<PropertyDescriptionInt>("count"), &document);
+    PropertyDoubleEdit doubleEdit(&parent, description<PropertyDescriptionDouble>("ratio"), &document);
+    intEdit.setProperties(document.properties("count", 2));
+    doubleEdit.setProperties(document.properties("ratio", 2));
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+
+    const auto values = [&] {
+        return QStringList{QString::number(counts[0]->value()), QString::number(counts[1]->value()),
+                           QString::number(ratios[0]->value()), QString::number(ratios[1]->value())};
+    };
+    for (const char* name : {"PropertyIntEdit(count)", "PropertyDoubleEdit(ratio)"}) {
+        SCOPED_TRACE(name);
+        auto* line = parent.findChild<QLineEdit*>(name);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->text().isEmpty());
+        line->setFocus();
+        other->setFocus();
+        EXPECT_TRUE(line->text().isEmpty()) << "focus in and out";
+        line->setFocus();
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+            QTest::keyClick(line, key);
+        QTest::keyClicks(line, "x");
+        QTest::keyClick(line, Qt::Key_Escape);
+        EXPECT_TRUE(line->text().isEmpty()) << "typing nothing acceptable, then leaving";
+        EXPECT_EQ(values(), (QStringList{"7", "9", "7.5", "9.5"}));
+        EXPECT_EQ(stack()->count(), 0);
+    }
+
+    auto* line = parent.findChild<QLineEdit*>("PropertyIntEdit(count)");
+    line->setFocus();
+    QTest::keyClicks(line, "12");
+    other->setFocus();
+    EXPECT_EQ(line->text(), "12");
+    EXPECT_EQ(values(), (QStringList{"12", "12", "7.5", "9.5"}));
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(values(), (QStringList{"13", "13", "7.5", "9.5"})) << "one value shown: the keys step it";
 }
 
 TEST_F(PropertyEditors, unsignedValuesStopAtTheLargestInt)
@@ -337,6 +392,42 @@ TEST_F(PropertyEditors, pointFieldsShowAndWriteEachCoordinate)
     QCoreApplication::sendEvent(x, &wheel);
     EXPECT_EQ(origins[0]->value(), QPointF(3, 5));
     EXPECT_EQ(stack()->count(), 2);
+}
+
+// The emptied field of a coordinate the points disagree on still holds a value; typing that
+// very value changes nothing in the spin box, yet it is the user's choice for every point.
+TEST_F(PropertyEditors, pointFieldTakesATypedValueEqualToTheOneItHidesOrNot)
+{
+    auto origins = document.members<PropertyPointF>("origin");
+    PropertyPointFEdit edit(&parent, description<PropertyDescriptionPointF>("origin"), &document);
+    QDoubleSpinBox* x = parent.findChildren<QDoubleSpinBox*>().at(0);
+    QLineEdit* line = x->findChild<QLineEdit*>();
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    const struct
+    {
+        const char* typed;
+        QPointF first;
+        QPointF second;
+    } cases[] = {{"1", {1, 5}, {1, 2}}, {"4", {4, 5}, {4, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        origins[0]->setValueNoUndo(QPointF(1, 5));
+        origins[1]->setValueNoUndo(QPointF(1, 2));
+        edit.setProperties({origins[0]});
+        EXPECT_EQ(x->value(), 1.0);
+        origins[1]->setValueNoUndo(QPointF(3, 2));
+        edit.setProperties(document.properties("origin", 2));
+        ASSERT_TRUE(x->text().isEmpty());
+        stack()->clear();
+
+        line->setFocus();
+        QTest::keyClicks(line, c.typed);
+        EXPECT_EQ(origins[0]->value(), c.first);
+        EXPECT_EQ(origins[1]->value(), c.second);
+        EXPECT_EQ(stack()->count(), 1) << "one edit, one undo step";
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(PropertyEditors, pointStepsByOneUpToThreeDecimals)

@@ -5,14 +5,18 @@
 #include "WidgetTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -115,6 +119,33 @@ TEST_F(DesktopInteractionTest, revealSaysInABoxWhenNoFileManagerCanBeStarted)
     DesktopInteraction::revealInExplorer(nullptr, path("model.fbx"));
     EXPECT_EQ(text, QStringLiteral("The folder cannot be shown."));
     EXPECT_EQ(reason, QStringLiteral("No file manager could be started to show %1.").arg(m_dir.path()));
+}
+
+// In a child process, whose session bus is a private one: once that bus stops answering, a
+// request to the file manager still returns at once.
+TEST_F(DesktopInteractionTest, fileManagerRequestsDoNotWaitForAHungBus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QProcess daemon;
+            daemon.start(QStringLiteral("dbus-daemon"),
+                         {"--session", "--nofork", "--print-address", "--address=unix:path=" + path("bus")});
+            if (!daemon.waitForReadyRead(10000))
+                std::_Exit(2);
+            qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+            DesktopLauncher launcher;
+            if (!launcher.showInFileManager(path("folder"), false))
+                std::_Exit(3);
+            ::kill(pid_t(daemon.processId()), SIGSTOP);
+            QElapsedTimer timer;
+            timer.start();
+            const bool sent = launcher.showInFileManager(path("model.fbx"), true);
+            const qint64 elapsed = timer.elapsed();
+            ::kill(pid_t(daemon.processId()), SIGKILL);
+            std::_Exit(sent && elapsed < 2000 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DesktopInteractionTest, editorTable)

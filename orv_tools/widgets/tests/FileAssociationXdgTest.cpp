@@ -183,21 +183,26 @@ TEST_F(FileAssociationXdgTest, defaultsOfOtherApplicationsStay)
 
 TEST_F(FileAssociationXdgTest, unwritableFolderShowsTheWarningAndStops)
 {
-    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+    // A folder name that reads like markup is shown as it is.
+    QFile blocker(m_dir.filePath(QStringLiteral("<i>blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_DATA_HOME", blocker.fileName().toUtf8());
     QString title;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     answerNextModal([&](QWidget* modal) {
         title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             text = box->text();
+            format = box->textFormat();
+        }
         modal->close();
     });
     registerType(QStringLiteral("/opt/orvanta/bin/orvanta"));
     EXPECT_EQ(title, QStringLiteral("Error in setting Registry values"));
-    EXPECT_TRUE(text.contains(QStringLiteral("blocker/mime/packages/orvanta-project.xml"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<i>blocker/mime/packages/orvanta-project.xml"))) << text.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
     EXPECT_FALSE(QFile::exists(userList()));
 }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 namespace {
 
@@ -87,6 +88,19 @@ TEST_F(RecentFiles, equalFileNamesAreToldApartAndTipsShowFullPaths)
     EXPECT_TRUE(names[0].contains("beta")) << names[0].toStdString();
     EXPECT_EQ(provider->actions()[0]->toolTip(), second);
     EXPECT_EQ(provider->actions()[1]->toolTip(), first);
+}
+
+TEST_F(RecentFiles, menuEntriesShowFileNamesAsTheyAre)
+{
+    const QString path = touch("Tom & <b>Jerry.tdoc");
+    provider->addRecentFile(path);
+    QAction* action = provider->actions().first();
+    EXPECT_EQ(provider->recentFiles(), QStringList{"Tom & <b>Jerry.tdoc"});
+    EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty()) << action->text().toStdString();
+    EXPECT_EQ(action->text().replace("&&", "&"), "Tom & <b>Jerry.tdoc");
+    QTextDocument tip;
+    tip.setHtml(action->toolTip());
+    EXPECT_EQ(tip.toPlainText(), path) << "the tool tip shows the path, not its markup";
 }
 
 TEST_F(RecentFiles, aDeletedFileIsSkippedButStaysStored)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -237,6 +238,28 @@ TEST_F(Theme, themeChangeEventFiresTheNotifierOncePerFlip)
     EXPECT_EQ(flips, 1);
     QObject::disconnect(connection);
     qunsetenv("ORV_COLOR_SCHEME");
+}
+
+// In a child process, since the scheme and the application object go for good: the scheme is
+// the application's child and goes with it; nothing may reach it afterwards.
+TEST_F(Theme, theSchemeGoesWithItsApplicationObject)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            delete ColorScheme::instance();
+            ColorScheme* again = ColorScheme::instance();
+            again->setForced(true);
+            std::_Exit(again && isDarkMode() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            qputenv("ORV_COLOR_SCHEME", "dark");
+            QCoreApplication::instance()->~QCoreApplication();
+            std::_Exit(!ColorScheme::instance() && isDarkMode() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <limits>
+
 namespace {
 
 using ZoomControls = WidgetTest;
@@ -123,6 +125,21 @@ TEST_F(ZoomControls, setZoomShowsSilently)
     EXPECT_EQ(requestSpy.size(), 0);
     EXPECT_EQ(autoSpy.size(), 0);
     EXPECT_TRUE(autoZoom(widget)->isChecked());
+}
+
+TEST_F(ZoomControls, factorsBeyondTheIntRangeShowTheEditsBounds)
+{
+    const struct
+    {
+        double factor;
+        const char* text;
+    } cases[] = {{3e7, "5000 %"}, {1e300, "5000 %"}, {std::numeric_limits<double>::infinity(), "5000 %"},
+                 {-3e7, "10 %"}, {std::numeric_limits<double>::quiet_NaN(), "10 %"}, {0.5, "50 %"}};
+    for (const auto& c : cases) {
+        ZoomWidget widget(nullptr, true);
+        widget.setZoom(c.factor);
+        EXPECT_EQ(editText(widget), c.text) << c.factor;
+    }
 }
 
 TEST_F(ZoomControls, typedPercentageRequestsAndUnchecksAutoZoom)

@@ -2,8 +2,6 @@
 #include "JobTestScene.h"
 
 #include <AbortJob.h>
-#include <DataModelReader.h>
-#include <DataModelWriter.h>
 #include <FbxFixture.h>
 #include <FileTools.h>
 #include <GraphicsModelFile.h>
@@ -351,21 +349,17 @@ TEST(PackerJobRun, InvalidSettingsStopTheRunNamingTheSetting)
         {[](OutputSettings* s) { s->setOutputDirectory(QString()); }, "The output setting \"Output directory\" is empty."},
     };
     for (const auto& c : cases) {
-        // Through the project file, as a hand-edited file brings such values.
-        ProjectPtr project = ProjectPtr::create();
+        // Set in code: a project file holding such a value is refused as it opens.
+        const ProjectPtr project = ProjectPtr::create();
         project->outputSettings()->setOutputDirectory(sample.output());
         c.set(project->outputSettings());
-        const QString file = sample.dir.filePath("settings.ovx");
-        project->filenameProperty()->setValueNoUndo(GFileName(file));
-        DataModelWriter().save(project.data());
-        const ProjectPtr reopened = DataModelReader().load(file);
-        ASSERT_TRUE(reopened);
+        project->filenameProperty()->setValueNoUndo(GFileName(sample.dir.filePath("settings.ovx")));
 
         Events events;
         PackerJob job(nullptr);
         Recording run;
         run.listen(job);
-        EXPECT_FALSE(job.prepare(reopened));
+        EXPECT_FALSE(job.prepare(project));
         settle();
         EXPECT_EQ(run.errors, QStringList({c.error}));
         EXPECT_EQ(run.finished, 1);
