@@ -1,5 +1,6 @@
 #include "AbortException.h"
 #include "Error.h"
+#include "FileSizeLimit.h"
 #include "IAbortCheck.h"
 #include "ImageLoader.h"
 #include "PNGLoaderPlugin.h"
@@ -14,9 +15,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -124,30 +122,6 @@ TEST(PngPlugin, failedWriteLeavesTheOldFileAndNamesThePath)
         EXPECT_EQ(e.file(), dir.path());
     }
 }
-
-// Files of this process may not grow beyond a limit for the guard's life; a write beyond it
-// fails with EFBIG instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(PngPlugin, bandWriteThatFailsHalfWayLeavesTheOldFile)
 {
