@@ -29,6 +29,10 @@ public:
         const int cy = disty[c];
         const int nx = cx + dx;
         const int ny = cy + dy;
+        // The same object pixel at the same offset would offer exactly the distance i has: on
+        // settled regions this spares nearly every evaluation.
+        if (nx == distx[i] && ny == disty[i])
+            return;
         if (!fitsOffset(nx) || !fitsOffset(ny))
             return;
         const double newDist = candidateDistance(img, gx, gy, w, c, cx, cy, nx, ny);
@@ -142,6 +146,15 @@ void backwardPass(Propagation& p, int w, int h)
     }
 }
 
+// edgeDistance(xi, yi, 1.0) for an offset of length di > 0, without its second square root: the
+// hot case of a transform of a plain coverage mask. Same operations, so the same bits.
+double fullPixelEdgeDistance(int xi, int yi, double di)
+{
+    if (xi == 0 || yi == 0)
+        return 0.5 - 1.0;
+    return -0.5 * (std::abs(xi) / di + std::abs(yi) / di);
+}
+
 } // namespace
 
 void computeGradient(const double* img, int w, int h, double* gx, double* gy)
@@ -197,6 +210,8 @@ double candidateDistance(const double* img, const double* gx, const double* gy, 
     if (a == 0.0)
         return noDistance;
     const double di = std::sqrt(double(xi) * xi + double(yi) * yi);
+    if (a == 1.0 && di != 0.0)
+        return di + fullPixelEdgeDistance(xi, yi, di);
     const double df = di == 0.0 ? edgeDistance(gx[closest], gy[closest], a)
                                 : edgeDistance(xi, yi, a);
     return di + df;
