@@ -1,9 +1,13 @@
 #include "DistanceTransform.h"
 
+#include "OutOfMemoryError.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,18 +17,31 @@ constexpr double improvementEpsilon = 0.001;
 
 // The propagation state of one transform: every candidate test goes through here so that the
 // update rule and the change flag live in one place.
+//
+// Distances only ever shrink, so a candidate offering what it offered before is refused again:
+// if the pixel took that offer then, it now holds it or better. Each neighbour pair of the 2-D
+// passes was last tried in one of the two sweeps before the current one, and no later than the
+// neighbour's last change within that sweep; a neighbour that changed neither in the previous
+// sweep nor so far in this one is therefore skipped from the third sweep on.
 class Propagation
 {
 public:
-    Propagation(const double* img, const double* gx, const double* gy, int w, int16_t* distx,
-                int16_t* disty, double* dist)
+    Propagation(const double* img, const double* gx, const double* gy, int w, int count,
+                int16_t* distx, int16_t* disty, double* dist)
         : img(img), gx(gx), gy(gy), w(w), distx(distx), disty(disty), dist(dist)
     {
+        try {
+            changedInSweep.assign(size_t(count), 0);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        }
     }
 
     // Candidate c offers pixel i its object pixel; the new offset is c's offset plus (dx, dy).
     void tryCandidate(int i, int c, int dx, int dy)
     {
+        if (sweep >= 2 && changedInSweep[size_t(c)] == 0)
+            return;
         const int cx = distx[c];
         const int cy = disty[c];
         const int nx = cx + dx;
@@ -41,7 +58,17 @@ public:
             disty[i] = static_cast<int16_t>(ny);
             dist[i] = newDist;
             changed = true;
+            changedInSweep[size_t(i)] |= sweepBit();
         }
+    }
+
+    // Called after each whole forward or backward pass over the image.
+    void endSweep()
+    {
+        ++sweep;
+        const auto keep = uint8_t(~sweepBit());
+        for (uint8_t& flags : changedInSweep)
+            flags &= keep;
     }
 
     bool needsWork(int i) const { return dist[i] > 0; }
@@ -55,6 +82,9 @@ private:
                && offset <= std::numeric_limits<int16_t>::max();
     }
 
+    // One bit for the current sweep and one for the previous, alternating.
+    uint8_t sweepBit() const { return uint8_t(1u << (sweep & 1)); }
+
     const double* img;
     const double* gx;
     const double* gy;
@@ -63,6 +93,8 @@ private:
     int16_t* disty;
     double* dist;
     bool changed = false;
+    int sweep = 0;
+    std::vector<uint8_t> changedInSweep;
 };
 
 // One column (stride w) or one row (stride 1): exact along the line, repeated until stable.
@@ -234,7 +266,7 @@ void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
     if (w <= 1 && h <= 1)
         return;
 
-    Propagation propagation(img, gx, gy, w, distx, disty, dist);
+    Propagation propagation(img, gx, gy, w, count, distx, disty, dist);
     if (w == 1) {
         propagateLine(propagation, h, 1, true);
         return;
@@ -245,6 +277,8 @@ void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
     }
     do {
         forwardPass(propagation, w, h);
+        propagation.endSweep();
         backwardPass(propagation, w, h);
+        propagation.endSweep();
     } while (propagation.takeChanged());
 }
