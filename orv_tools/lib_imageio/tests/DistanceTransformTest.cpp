@@ -95,6 +95,35 @@ TEST(DistanceTransform, matchesBruteForceOnRandomImages)
     }
 }
 
+// A few filled discs: long edges and wide empty areas, where many object pixels lie at nearly
+// the same distance and several sweeps are needed.
+std::vector<double> discImage(QRandomGenerator& random, int w, int h)
+{
+    std::vector<double> img(size_t(w) * h);
+    for (int disc = random.bounded(1, 5); disc > 0; --disc) {
+        const int cx = random.bounded(w), cy = random.bounded(h), r = random.bounded(1, w / 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+                    img[size_t(y) * w + x] = 1.0;
+    }
+    return img;
+}
+
+TEST(DistanceTransform, matchesBruteForceOnDiscs)
+{
+    QRandomGenerator random(815);
+    for (int round = 0; round < 12; ++round) {
+        const int w = 32, h = 28;
+        const std::vector<double> img = discImage(random, w, h);
+        const Field f = transform(img, w, h);
+        const std::vector<double> expected = bruteForce(img, f, w, h);
+        // A candidate must beat the distance found by more than the propagation's tolerance.
+        for (size_t k = 0; k < img.size(); ++k)
+            ASSERT_NEAR(f.dist[k], expected[k], 0.001) << "round " << round << " pixel " << k;
+    }
+}
+
 TEST(DistanceTransform, offsetsPointAtTheObjectPixelGivingTheDistance)
 {
     QRandomGenerator random(99);
