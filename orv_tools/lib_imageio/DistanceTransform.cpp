@@ -1,9 +1,13 @@
 #include "DistanceTransform.h"
 
+#include "OutOfMemoryError.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,22 +17,39 @@ constexpr double improvementEpsilon = 0.001;
 
 // The propagation state of one transform: every candidate test goes through here so that the
 // update rule and the change flag live in one place.
+//
+// Distances only ever shrink, so a candidate offering what it offered before is refused again:
+// if the pixel took that offer then, it now holds it or better. Each neighbour pair of the 2-D
+// passes was last tried in one of the two sweeps before the current one, and no later than the
+// neighbour's last change within that sweep; a neighbour that changed neither in the previous
+// sweep nor so far in this one is therefore skipped from the third sweep on.
 class Propagation
 {
 public:
-    Propagation(const double* img, const double* gx, const double* gy, int w, int16_t* distx,
-                int16_t* disty, double* dist)
+    Propagation(const double* img, const double* gx, const double* gy, int w, int count,
+                int16_t* distx, int16_t* disty, double* dist)
         : img(img), gx(gx), gy(gy), w(w), distx(distx), disty(disty), dist(dist)
     {
+        try {
+            changedInSweep.assign(size_t(count), 0);
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryError();
+        }
     }
 
     // Candidate c offers pixel i its object pixel; the new offset is c's offset plus (dx, dy).
     void tryCandidate(int i, int c, int dx, int dy)
     {
+        if (sweep >= 2 && changedInSweep[size_t(c)] == 0)
+            return;
         const int cx = distx[c];
         const int cy = disty[c];
         const int nx = cx + dx;
         const int ny = cy + dy;
+        // The same object pixel at the same offset would offer exactly the distance i has: on
+        // settled regions this spares nearly every evaluation.
+        if (nx == distx[i] && ny == disty[i])
+            return;
         if (!fitsOffset(nx) || !fitsOffset(ny))
             return;
         const double newDist = candidateDistance(img, gx, gy, w, c, cx, cy, nx, ny);
@@ -37,7 +58,17 @@ public:
             disty[i] = static_cast<int16_t>(ny);
             dist[i] = newDist;
             changed = true;
+            changedInSweep[size_t(i)] |= sweepBit();
         }
+    }
+
+    // Called after each whole forward or backward pass over the image.
+    void endSweep()
+    {
+        ++sweep;
+        const auto keep = uint8_t(~sweepBit());
+        for (uint8_t& flags : changedInSweep)
+            flags &= keep;
     }
 
     bool needsWork(int i) const { return dist[i] > 0; }
@@ -51,6 +82,9 @@ private:
                && offset <= std::numeric_limits<int16_t>::max();
     }
 
+    // One bit for the current sweep and one for the previous, alternating.
+    uint8_t sweepBit() const { return uint8_t(1u << (sweep & 1)); }
+
     const double* img;
     const double* gx;
     const double* gy;
@@ -59,6 +93,8 @@ private:
     int16_t* disty;
     double* dist;
     bool changed = false;
+    int sweep = 0;
+    std::vector<uint8_t> changedInSweep;
 };
 
 // One column (stride w) or one row (stride 1): exact along the line, repeated until stable.
@@ -142,6 +178,15 @@ void backwardPass(Propagation& p, int w, int h)
     }
 }
 
+// edgeDistance(xi, yi, 1.0) for an offset of length di > 0, without its second square root: the
+// hot case of a transform of a plain coverage mask. Same operations, so the same bits.
+double fullPixelEdgeDistance(int xi, int yi, double di)
+{
+    if (xi == 0 || yi == 0)
+        return 0.5 - 1.0;
+    return -0.5 * (std::abs(xi) / di + std::abs(yi) / di);
+}
+
 } // namespace
 
 void computeGradient(const double* img, int w, int h, double* gx, double* gy)
@@ -197,6 +242,8 @@ double candidateDistance(const double* img, const double* gx, const double* gy, 
     if (a == 0.0)
         return noDistance;
     const double di = std::sqrt(double(xi) * xi + double(yi) * yi);
+    if (a == 1.0 && di != 0.0)
+        return di + fullPixelEdgeDistance(xi, yi, di);
     const double df = di == 0.0 ? edgeDistance(gx[closest], gy[closest], a)
                                 : edgeDistance(xi, yi, a);
     return di + df;
@@ -219,7 +266,7 @@ void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
     if (w <= 1 && h <= 1)
         return;
 
-    Propagation propagation(img, gx, gy, w, distx, disty, dist);
+    Propagation propagation(img, gx, gy, w, count, distx, disty, dist);
     if (w == 1) {
         propagateLine(propagation, h, 1, true);
         return;
@@ -230,6 +277,8 @@ void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
     }
     do {
         forwardPass(propagation, w, h);
+        propagation.endSweep();
         backwardPass(propagation, w, h);
+        propagation.endSweep();
     } while (propagation.takeChanged());
 }

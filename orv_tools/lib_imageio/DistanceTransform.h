@@ -23,6 +23,7 @@ double candidateDistance(const double* img, const double* gx, const double* gy, 
 
 // Fills distx, disty (offset to the object pixel giving the distance) and dist. w, h ≥ 1.
 // Offsets are 16-bit: only object pixels within 32767 pixels along each axis count, so on a
-// larger image a pixel may get a longer distance, or noDistance.
+// larger image a pixel may get a longer distance, or noDistance. Needs one byte a pixel of
+// working memory; throws OutOfMemoryError when that cannot be had.
 void edtaa3(const double* img, const double* gx, const double* gy, int w, int h,
             int16_t* distx, int16_t* disty, double* dist);

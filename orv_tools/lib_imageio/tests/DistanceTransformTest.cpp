@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +95,35 @@ TEST(DistanceTransform, matchesBruteForceOnRandomImages)
     }
 }
 
+// A few filled discs: long edges and wide empty areas, where many object pixels lie at nearly
+// the same distance and several sweeps are needed.
+std::vector<double> discImage(QRandomGenerator& random, int w, int h)
+{
+    std::vector<double> img(size_t(w) * h);
+    for (int disc = random.bounded(1, 5); disc > 0; --disc) {
+        const int cx = random.bounded(w), cy = random.bounded(h), r = random.bounded(1, w / 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+                    img[size_t(y) * w + x] = 1.0;
+    }
+    return img;
+}
+
+TEST(DistanceTransform, matchesBruteForceOnDiscs)
+{
+    QRandomGenerator random(815);
+    for (int round = 0; round < 12; ++round) {
+        const int w = 32, h = 28;
+        const std::vector<double> img = discImage(random, w, h);
+        const Field f = transform(img, w, h);
+        const std::vector<double> expected = bruteForce(img, f, w, h);
+        // A candidate must beat the distance found by more than the propagation's tolerance.
+        for (size_t k = 0; k < img.size(); ++k)
+            ASSERT_NEAR(f.dist[k], expected[k], 0.001) << "round " << round << " pixel " << k;
+    }
+}
+
 TEST(DistanceTransform, offsetsPointAtTheObjectPixelGivingTheDistance)
 {
     QRandomGenerator random(99);
@@ -173,6 +204,30 @@ TEST(DistanceTransform, halfCoveredEdgePixelWithAxisGradientStartsAtZero)
     EXPECT_DOUBLE_EQ(f.gx[4], -1.0);
     EXPECT_DOUBLE_EQ(f.dist[4], 0.0);
     EXPECT_DOUBLE_EQ(edgeDistance(1.0, 0.0, 0.5), 0.0);
+}
+
+TEST(DistanceTransform, coveredCandidateGivesExactlyOffsetLengthPlusEdgeDistance)
+{
+    // The painted sheets depend on every bit of these sums: ties between candidates are decided
+    // by them. Every offset near the object pixel, and the extremes of the 16-bit offsets.
+    std::vector<std::pair<int, int>> offsets = {{32767, 1}, {-32768, 32767}, {1, -32768},
+                                                {32767, -32768}, {-32768, 0}, {0, 32767}};
+    for (int y = -40; y <= 40; ++y)
+        for (int x = -40; x <= 40; ++x)
+            offsets.emplace_back(x, y);
+    const std::vector<double> img = {1.0, 7.5};
+    const std::vector<double> zero(2, 0.0);
+    for (const auto& [x, y] : offsets) {
+        for (int closest : {0, 1}) {
+            const double length = std::sqrt(double(x) * x + double(y) * y);
+            const double expected = length == 0.0 ? edgeDistance(0.0, 0.0, 1.0)
+                                                  : length + edgeDistance(x, y, 1.0);
+            const double got =
+                candidateDistance(img.data(), zero.data(), zero.data(), 2, closest, 0, 0, x, y);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << x << "," << y << ": " << got << " != " << expected;
+        }
+    }
 }
 
 TEST(DistanceTransform, edgeDistanceIsContinuousAcrossItsThreeRanges)
