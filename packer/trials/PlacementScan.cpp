@@ -104,7 +104,12 @@ bool PlacementScan::testRow(int y, int startX)
                 return false;
         }
     }
-    for (const MaskRun& run : v.runs) {
+    const int m = SpriteVariant::blockHeights[0];
+    const quint8 phaseBit = quint8(1u << ((m - y % m) % m));
+    for (std::size_t i = 0; i < v.runs.size(); ++i) {
+        if (v.runBlockPhases[i] & phaseBit)
+            continue;
+        const MaskRun& run = v.runs[i];
         if (!applyRun(run, m_mask->levelRow(floorLog2(run.length), y + run.row)))
             return false;
     }

@@ -131,32 +131,29 @@ void SheetMask::refresh(int firstRow, int lastRow, int firstWord, int lastWord)
     }
 }
 
-int SheetMask::nextBit(const quint64* row, int from, bool value) const
-{
-    int w = from >> 6;
-    if (w >= m_stride)
-        return m_stride * 64;
-    quint64 bits = (value ? row[w] : ~row[w]) & (~quint64(0) << (from & 63));
-    while (bits == 0) {
-        if (++w >= m_stride)
-            return m_stride * 64;
-        bits = value ? row[w] : ~row[w];
-    }
-    return w * 64 + std::countr_zero(bits);
-}
-
 int SheetMask::longestFreeRunOf(const quint64* row) const
 {
+    // Bits right of the width are clear, so a run never passes the row's last word.
     int best = 0;
-    for (int b = 0; b < m_width;) {
-        const int d = nextBit(row, b, true);
-        if (d >= m_width)
-            break;
-        const int e = nextBit(row, d, false);
-        best = std::max(best, e - d);
-        b = e;
+    int current = 0;
+    for (int w = 0; w < m_wordsPerRow; ++w) {
+        const quint64 bits = row[w];
+        for (int b = 0; b < 64;) {
+            const quint64 rest = bits >> b;
+            if (rest & 1) {
+                const int ones = std::countr_one(rest);
+                current += ones;
+                b += ones;
+                continue;
+            }
+            best = std::max(best, current);
+            current = 0;
+            if (rest == 0)
+                break;
+            b += std::countr_zero(rest);
+        }
     }
-    return best;
+    return std::max(best, current);
 }
 
 int SheetMask::contactScore(const SpriteVariant& variant, QPoint position) const

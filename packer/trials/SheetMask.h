@@ -49,11 +49,9 @@ public:
     }
     int stageRows(int stage) const { return m_stages[std::size_t(stage)][0].rows(); }
 
-    // First cell at or after `from` whose bit equals `value`; stride * 64 when there is none.
-    int nextBit(const quint64* row, int from, bool value) const;
-    int longestFreeRunOf(const quint64* row) const;
 
 private:
+    int longestFreeRunOf(const quint64* row) const;
     // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.
     static void buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord);
     void rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord);

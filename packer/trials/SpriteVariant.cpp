@@ -15,6 +15,7 @@ SpriteVariant::SpriteVariant(const BitMask& source, int shapePadding, int turn)
 {
     buildRuns();
     buildBlockRuns();
+    buildRunBlockPhases();
 }
 
 void SpriteVariant::buildRuns()
@@ -55,6 +56,28 @@ void SpriteVariant::buildBlockRuns()
                 list.insert(list.end(), found.begin(), found.end());
             }
             sortRunsLongestFirst(list);
+        }
+    }
+}
+
+void SpriteVariant::buildRunBlockPhases()
+{
+    constexpr int m = blockHeights[0];
+    static_assert(m <= 8, "one bit per phase");
+    runBlockPhases.assign(runs.size(), 0);
+    for (int phase = 0; phase < m; ++phase) {
+        std::vector<std::vector<MaskRun>> byBlock(std::size_t(std::max(0, (paddedMask.height() - phase) / m)));
+        for (const MaskRun& blockRun : blockRuns[0][std::size_t(phase)])
+            byBlock[std::size_t(blockRun.row)].push_back(blockRun);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const MaskRun& run = runs[i];
+            const int block = run.row >= phase ? (run.row - phase) / m : -1;
+            const bool inside = block >= 0 && block < int(byBlock.size())
+                && std::ranges::any_of(byBlock[std::size_t(block)], [&run](const MaskRun& blockRun) {
+                       return blockRun.start <= run.start && run.start + run.length <= blockRun.start + blockRun.length;
+                   });
+            if (inside)
+                runBlockPhases[i] |= quint8(1u << phase);
         }
     }
 }

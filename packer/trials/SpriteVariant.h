@@ -30,10 +30,14 @@ struct SpriteVariant
     // [level][phase]: runs of the AND of each complete block of blockHeights[level] rows that
     // starts at row phase + k * blockHeights[level]; MaskRun::row is the block index k.
     std::array<std::vector<std::vector<MaskRun>>, 2> blockRuns;
+    // [i]: bit p is set when runs[i] lies inside a run of blockRuns[0][p]; a position that passed
+    // those block runs fits runs[i] too, so the row test skips it.
+    std::vector<quint8> runBlockPhases;
 
 private:
     void buildRuns();
     void buildBlockRuns();
+    void buildRunBlockPhases();
 };
 
 } // namespace Polyvane

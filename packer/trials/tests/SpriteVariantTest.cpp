@@ -75,6 +75,32 @@ TEST(SpriteVariant, blockRunsExistOnlyForCompleteBlocks)
         EXPECT_TRUE(phase.empty());
 }
 
+TEST(SpriteVariant, rectangleLeavesOnlyRowsOutsideCompleteBlocksToTheRowTest)
+{
+    BitMask rectangle(30, 20);
+    for (int y = 0; y < 20; ++y)
+        rectangle.setSpan(0, 30, y);
+    const SpriteVariant variant(rectangle, 0, 0);
+    const std::vector<std::vector<int>> rowsByPhase{
+        {16, 17, 18, 19},
+        {0, 17, 18, 19},
+        {0, 1, 18, 19},
+        {0, 1, 2, 19},
+        {0, 1, 2, 3},
+        {0, 1, 2, 3, 4, 13, 14, 15, 16, 17, 18, 19},
+        {0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18, 19},
+        {0, 1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19},
+    };
+    for (int phase = 0; phase < 8; ++phase) {
+        std::vector<int> rows;
+        for (std::size_t i = 0; i < variant.runs.size(); ++i) {
+            if (!(variant.runBlockPhases[i] & (1u << phase)))
+                rows.push_back(variant.runs[i].row);
+        }
+        EXPECT_EQ(rows, rowsByPhase[std::size_t(phase)]) << "phase " << phase;
+    }
+}
+
 TEST(SpriteVariant, runsAndBlockRunsMatchPlainRowAnd)
 {
     std::mt19937 rng(23);
@@ -118,6 +144,19 @@ TEST(SpriteVariant, runsAndBlockRunsMatchPlainRowAnd)
                 std::stable_sort(expected.begin(), expected.end(),
                                  [](const MaskRun& a, const MaskRun& b) { return a.length > b.length; });
                 ASSERT_EQ(variant.blockRuns[level][phase], expected) << "level " << level << " phase " << phase;
+            }
+        }
+
+        // A run is left to the fine test unless all its cells are set in every row of its 8-row block.
+        for (int phase = 0; phase < 8; ++phase) {
+            for (std::size_t i = 0; i < variant.runs.size(); ++i) {
+                const MaskRun& run = variant.runs[i];
+                const int first = run.row < phase ? -1 : phase + (run.row - phase) / 8 * 8;
+                bool covered = first >= 0 && first + 8 <= ph;
+                for (int y = first; covered && y < first + 8; ++y)
+                    for (int x = run.start; x < run.start + run.length; ++x)
+                        covered = covered && padded.at(x, y);
+                ASSERT_EQ(bool(variant.runBlockPhases[i] & (1u << phase)), covered) << "run " << i << " phase " << phase;
             }
         }
     }
