@@ -14,15 +14,6 @@ using namespace TextureTestSupport;
 
 namespace {
 
-WriteOptions basisOptions(int code, int quality, int colorSpace = 2)
-{
-    WriteOptions options;
-    options.pixelFormat = code;
-    options.quality = quality;
-    options.colorSpace = colorSpace;
-    return options;
-}
-
 QImage smooth(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGBA8888);
@@ -48,7 +39,7 @@ TEST(BasisFiles, encoderArgumentsFollowTheParameterTable)
         {26, 3, 0, "-uastc -uastc_level 3 -linear"},
     };
     for (const Case& c : cases) {
-        const QStringList arguments = BasisFileWriter::arguments(basisOptions(c.code, c.quality, c.colorSpace));
+        const QStringList arguments = BasisFileWriter::arguments(codeOptions(c.code, c.quality, c.colorSpace));
         EXPECT_EQ(arguments.mid(0, 5).join(' '), "-file in.png -output_file out.basis -no_multithreading");
         EXPECT_EQ(arguments.mid(5).join(' '), c.expected) << c.code << " " << c.quality;
     }
@@ -71,7 +62,7 @@ TEST(BasisFiles, basisuAcceptsOurFilesAndWeReadItsFiles)
                  {"e.ktx2", "ktx2", 25, "ETC1S"}, {"u.ktx2", "ktx2", 26, "UASTC"}};
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);
-        ASSERT_EQ(errorOf([&] { imageLoader()->write(path, c.format, image, basisOptions(c.code, 1)); }), "no error") << c.name;
+        ASSERT_EQ(errorOf([&] { imageLoader()->write(path, c.format, image, codeOptions(c.code, 1)); }), "no error") << c.name;
         QByteArray info;
         EXPECT_EQ(TestImages::runProgram(basisu, {"-info", "-file", path}, &info), 0) << c.name;
         EXPECT_TRUE(info.contains(c.kind)) << c.name;
@@ -79,7 +70,7 @@ TEST(BasisFiles, basisuAcceptsOurFilesAndWeReadItsFiles)
         ASSERT_EQ(errorOf([&] { back = imageLoader()->read(path, {}); }), "no error") << c.name;
         EXPECT_GT(psnr(image, back), c.code == 25 ? 22 : 30) << c.name;
     }
-    WriteOptions flipped = basisOptions(26, 1);
+    WriteOptions flipped = codeOptions(26, 1);
     flipped.flipY = true;
     QImage marked = smooth(8, 8);
     marked.setPixelColor(0, 0, Qt::white);

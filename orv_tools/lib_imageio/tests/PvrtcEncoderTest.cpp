@@ -21,15 +21,6 @@ using namespace TextureTestSupport;
 
 namespace {
 
-WriteOptions codeOptions(int code, int quality, int colorSpace = 2)
-{
-    WriteOptions options;
-    options.pixelFormat = code;
-    options.quality = quality;
-    options.colorSpace = colorSpace;
-    return options;
-}
-
 // A 64x64 crop of the photo with an alpha ramp, for the modes that keep alpha.
 QImage photoCrop(bool withAlpha)
 {

@@ -30,6 +30,15 @@ double psnr(const QImage& a, const QImage& b, bool withAlpha)
     return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+QtUniversalImageLoader::WriteOptions codeOptions(int code, int quality, int colorSpace)
+{
+    QtUniversalImageLoader::WriteOptions options;
+    options.pixelFormat = code;
+    options.quality = quality;
+    options.colorSpace = colorSpace;
+    return options;
+}
+
 QString errorOf(const std::function<void()>& call)
 {
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WriteOptions.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,6 +15,8 @@ namespace TextureTestSupport {
 QImage photo();
 // Peak signal-to-noise ratio of the colour channels (alpha too when withAlpha), in dB.
 double psnr(const QImage& a, const QImage& b, bool withAlpha = false);
+// Options that write the texture code at the quality, sRGB unless told otherwise.
+QtUniversalImageLoader::WriteOptions codeOptions(int code, int quality, int colorSpace = 2);
 QString errorOf(const std::function<void()>& call);
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
