@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +17,6 @@ namespace {
 bool statOf(const QString& path, struct stat* status)
 {
     return ::lstat(QFile::encodeName(path).constData(), status) == 0;
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -55,7 +49,7 @@ QString createUniqueFolder(const QString& parent, const QString& prefix)
 {
     QByteArray name = QFile::encodeName(parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data()))
-        throw Error(QStringLiteral("Failed to create a working folder: %1").arg(systemReason(errno)), parent);
+        throw Error(QStringLiteral("Failed to create a working folder: %1").arg(qt_error_string(errno)), parent);
     return QFile::decodeName(name);
 }
 
@@ -65,7 +59,7 @@ void ensureFolder(const QString& path)
         return;
     const int error = errno;
     throw Error(QStringLiteral("Failed to create the folder: %1")
-                    .arg(error == EEXIST ? QStringLiteral("something else is in the way") : systemReason(error)),
+                    .arg(error == EEXIST ? QStringLiteral("something else is in the way") : qt_error_string(error)),
                 path);
 }
 
@@ -74,13 +68,13 @@ void moveToFreeName(const QString& from, const QString& to)
     if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
                     RENAME_NOREPLACE)
         != 0)
-        throw Error(QStringLiteral("Failed to move a file into place: %1").arg(systemReason(errno)), to);
+        throw Error(QStringLiteral("Failed to move a file into place: %1").arg(qt_error_string(errno)), to);
 }
 
 void moveReplacing(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(QStringLiteral("Failed to move a file into place: %1").arg(systemReason(errno)), to);
+        throw Error(QStringLiteral("Failed to move a file into place: %1").arg(qt_error_string(errno)), to);
 }
 
 } // namespace OutputFolderFiles

@@ -28,7 +28,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -53,7 +52,7 @@ QString writeDenialOf(const QString& folder)
 {
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return QString();
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return qt_error_string(errno);
 }
 
 QString texturePath(const QString& fileName)
