@@ -1,6 +1,6 @@
 #include "GQImageEnhancements.h"
 
-#include "DistanceTransform.h"
+#include "CoverageBleed.h"
 #include "Error.h"
 #include "GFloatImage.h"
 #include "GLogStream.h"
@@ -8,9 +8,7 @@
 #include "PaletteReduction.h"
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -149,34 +147,9 @@ QImage GQImageEnhancements::bleed(QImage image, int maxDistance, int copyAlpha)
     QImage work = alphaOnTop ? image : image.convertToFormat(QImage::Format_ARGB32);
     if (work.bits() == nullptr)
         throw OutOfMemoryError();
-    const int width = work.width();
-    const int height = work.height();
-    const size_t count = size_t(width) * size_t(height);
-    const qsizetype stride = work.bytesPerLine() / 4;
-    auto* pixels = reinterpret_cast<QRgb*>(work.bits());
-
-    std::vector<double> coverage(count, 0.0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            coverage[size_t(y) * size_t(width) + size_t(x)] = pixels[y * stride + x] > 0xffffff ? 1.0 : 0.0;
-    std::vector<double> gx(count, 0.0);
-    std::vector<double> gy(count, 0.0);
-    std::vector<int16_t> distx(count, 0);
-    std::vector<int16_t> disty(count, 0);
-    std::vector<double> distance(count, 0.0);
-    computeGradient(coverage.data(), width, height, gx.data(), gy.data());
-    edtaa3(coverage.data(), gx.data(), gy.data(), width, height, distx.data(), disty.data(), distance.data());
-
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t i = size_t(y) * size_t(width) + size_t(x);
-            QRgb& p = pixels[y * stride + x];
-            if (p >= 0x1000000 || distance[i] > double(maxDistance))
-                continue;
-            const QRgb source = pixels[(y - disty[i]) * stride + (x - distx[i])];
-            p = copyAlpha ? source : (source & 0xffffff);
-        }
-    }
+    CoverageBleed(reinterpret_cast<QRgb*>(work.bits()), work.bytesPerLine() / 4, work.width(), work.height(),
+                  maxDistance)
+        .apply(copyAlpha != 0);
     return alphaOnTop ? work : work.convertToFormat(format);
 }
 

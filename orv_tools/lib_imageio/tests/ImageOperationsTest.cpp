@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,89 @@ TEST(Bleed, takesTheNearestCoveredPixelLikeABruteForceSearch)
             EXPECT_LE(chosen, best + 1.0) << x << "," << y;
         }
     }
+}
+
+// The edge distance of a fully covered pixel seen from dx, dy away, written out independently.
+double coveredEdgeDistance(int dx, int dy)
+{
+    const double length = std::hypot(dx, dy);
+    return length - (std::abs(dx) + std::abs(dy)) / (2.0 * length);
+}
+
+TEST(Bleed, everyPixelWithinTheDistanceTakesAnExactlyNearestCoveredPixel)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        int maxDistance;
+        std::function<bool(int, int)> covered;
+    };
+    QRandomGenerator random(11);
+    std::vector<bool> dots(64 * 48);
+    for (size_t i = 0; i < dots.size(); ++i)
+        dots[i] = random.bounded(40) == 0;
+    const std::vector<Case> cases = {
+        {"scattered dots", 64, 48, 4, [&](int x, int y) { return dots[size_t(y * 64 + x)]; }},
+        {"scattered dots, far", 64, 48, 1000, [&](int x, int y) { return dots[size_t(y * 64 + x)]; }},
+        {"disc", 50, 50, 7, [](int x, int y) { return std::hypot(x - 24.3, y - 20.6) < 9.5; }},
+        {"ring", 50, 50, 12, [](int x, int y) { const double r = std::hypot(x - 25, y - 25); return r > 14 && r < 16; }},
+        {"thin diagonal", 40, 40, 3, [](int x, int y) { return x == y || x == y + 17; }},
+        {"at the borders", 30, 20, 5, [](int x, int y) { return (x == 0 && y % 7 == 3) || (y == 19 && x % 5 == 2); }},
+        {"one row", 60, 1, 6, [](int x, int) { return x % 17 == 4; }},
+        {"one column", 1, 60, 6, [](int, int y) { return y % 13 == 9; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = transparent(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                image.setPixel(x, y, c.covered(x, y) ? qRgba(x, y, 77, 1 + (x * 7 + y) % 255) : qRgba(x, y, 0, 0));
+        std::vector<QPoint> coveredPixels;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (c.covered(x, y))
+                    coveredPixels.push_back(QPoint(x, y));
+        for (const int copyAlpha : {0, 1}) {
+            const QImage bled = E::bleed(image, c.maxDistance, copyAlpha);
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const QRgb got = bled.pixel(x, y);
+                    if (c.covered(x, y)) {
+                        ASSERT_EQ(got, image.pixel(x, y));
+                        continue;
+                    }
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (const QPoint& p : coveredPixels)
+                        nearest = std::min(nearest, coveredEdgeDistance(p.x() - x, p.y() - y));
+                    if (nearest > c.maxDistance) {
+                        ASSERT_EQ(got, image.pixel(x, y)) << x << "," << y;
+                        continue;
+                    }
+                    // Each covered pixel has its own red and green: they name the one copied.
+                    const int u = qRed(got);
+                    const int v = qGreen(got);
+                    ASSERT_TRUE(c.covered(u, v)) << x << "," << y;
+                    EXPECT_NEAR(coveredEdgeDistance(u - x, v - y), nearest, 1e-9) << x << "," << y;
+                    EXPECT_EQ(qAlpha(got), copyAlpha ? qAlpha(image.pixel(u, v)) : 0) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Bleed, tiesGoToTheOwnRowThenTheRowAboveThenTheLeft)
+{
+    QImage between = transparent(3, 3);
+    between.setPixel(0, 1, qRgba(1, 0, 0, 255));
+    between.setPixel(2, 1, qRgba(2, 0, 0, 255));
+    between.setPixel(1, 0, qRgba(3, 0, 0, 255));
+    between.setPixel(1, 2, qRgba(4, 0, 0, 255));
+    EXPECT_EQ(E::bleed(between, 1, 1).pixel(1, 1), qRgba(1, 0, 0, 255));
+    between.setPixel(0, 1, 0);
+    between.setPixel(2, 1, 0);
+    EXPECT_EQ(E::bleed(between, 1, 1).pixel(1, 1), qRgba(3, 0, 0, 255));
 }
 
 TEST(Bleed, leavesImagesWithoutCoverageAndRefusesHugeOnes)
