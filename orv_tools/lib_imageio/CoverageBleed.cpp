@@ -50,14 +50,14 @@ void CoverageBleed::apply(bool copyAlpha)
             m_table[size_t(dx * m_tableSide + dy)] = edgeDistance(dx, dy);
 
     // A row's offsets are taken before any pixel of it changes: it enters the ring m_reach rows
-    // ahead of the row being coloured.
+    // ahead of the row being coloured, in the place of the row that leaves.
     for (int y = 0; y <= m_reach && y < m_height; ++y)
         enterRow(y);
     for (int y = 0; y < m_height; ++y) {
-        if (y > m_reach)
-            leaveRow(y - m_reach - 1);
         if (y > 0 && y + m_reach < m_height)
             enterRow(y + m_reach);
+        else if (y > m_reach)
+            leaveRow(y - m_reach - 1);
         bleedRow(y, copyAlpha);
     }
 }
@@ -71,23 +71,21 @@ void CoverageBleed::enterRow(int y)
 {
     const QRgb* row = m_pixels + y * m_stride;
     int16_t* offsets = offsetsOfRow(y);
-    int last = -1;
+    int* reachable = m_reachableRows.data();
+    // Sentinels beyond reach keep both passes free of a "none yet" case.
+    int last = -m_reach - 1;
     for (int x = 0; x < m_width; ++x) {
-        if (isCovered(row[x]))
-            last = x;
-        offsets[x] = last >= 0 && x - last <= m_reach ? int16_t(last - x) : noSource;
+        reachable[x] -= offsets[x] != noSource;
+        last = isCovered(row[x]) ? x : last;
+        offsets[x] = x - last <= m_reach ? int16_t(last - x) : noSource;
     }
-    int next = -1;
+    int next = m_width + m_reach;
     for (int x = m_width - 1; x >= 0; --x) {
-        if (isCovered(row[x]))
-            next = x;
-        if (next < 0 || next - x > m_reach)
-            continue;
-        if (offsets[x] == noSource || next - x < -offsets[x])
+        next = isCovered(row[x]) ? x : next;
+        if (next - x <= m_reach && (offsets[x] == noSource || next - x < -offsets[x]))
             offsets[x] = int16_t(next - x);
+        reachable[x] += offsets[x] != noSource;
     }
-    for (int x = 0; x < m_width; ++x)
-        m_reachableRows[size_t(x)] += offsets[x] != noSource;
 }
 
 void CoverageBleed::leaveRow(int y)
