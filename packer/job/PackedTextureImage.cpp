@@ -80,13 +80,14 @@ QImage sourceTexture(const QString& path, const QSize& wantedSize)
     return image;
 }
 
-void makeOpaque(QImage& image)
+// Pixels of alpha 0 take the background; then every pixel is opaque.
+void makeOpaque(QImage& image, QRgb background)
 {
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            row[x] |= 0xFF000000u;
+            row[x] = (hasAlpha(row[x]) ? row[x] : background) | 0xFF000000u;
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
 }
@@ -210,44 +211,40 @@ void PackedTextureImage::paintGroup(const PackedSheet& sheet, int groupIndex)
         m_hasTransparency = anyNotOpaque(source);
 }
 
+// Painting writes colour exactly where it writes coverage, so every uncovered pixel is still 0,
+// and the bleed fills only pixels of alpha 0, each with a covered pixel's alpha. What is still
+// at alpha 0 and uncovered after the bleed therefore takes the background in the one pass that
+// follows it, the same result as filling the background before bleeding.
 void PackedTextureImage::finalize(const ExportSettings& settings)
 {
     const QRgb background = isNormalMapType(m_slot.textureType()) ? flatNormal : 0;
-    const int width = m_colour.width();
-    for (int y = 0; y < m_colour.height(); ++y) {
-        auto* colour = reinterpret_cast<QRgb*>(m_colour.scanLine(y));
-        const auto* coverage = reinterpret_cast<const QRgb*>(m_coverage.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (!hasAlpha(colour[x] | coverage[x]))
-                colour[x] = background;
-        }
-    }
+    QImage bled;
     const int distance = bleedDistance(m_slot.scale(), settings.meshDistance);
     if (distance != 0) {
-        // Only with transparency are painted pixels needed after bleeding (covered pixels of
-        // alpha 0 keep theirs); otherwise the bleed works on the image itself, without a copy.
-        QImage bled;
+        // With transparency, covered pixels of alpha 0 keep their painted values, so the bleed
+        // works on a copy; otherwise on the image itself.
         try {
             bled = GQImageEnhancements::bleed(m_hasTransparency ? m_colour : std::move(m_colour), distance, 1);
         } catch (const std::bad_alloc&) {
             throw OutOfMemoryError();
         }
-        if (!m_hasTransparency) {
-            m_colour = bled;
-        } else {
-            for (int y = 0; y < m_colour.height(); ++y) {
-                auto* colour = reinterpret_cast<QRgb*>(m_colour.scanLine(y));
-                const auto* coverage = reinterpret_cast<const QRgb*>(m_coverage.constScanLine(y));
-                const auto* bledRow = reinterpret_cast<const QRgb*>(bled.constScanLine(y));
-                for (int x = 0; x < width; ++x) {
-                    if (!hasAlpha(coverage[x]))
-                        colour[x] = bledRow[x];
-                }
-            }
+        if (!m_hasTransparency)
+            m_colour = std::move(bled);
+    }
+    if (!m_hasTransparency) {
+        makeOpaque(m_colour, background);
+        return;
+    }
+    const int width = m_colour.width();
+    for (int y = 0; y < m_colour.height(); ++y) {
+        auto* colour = reinterpret_cast<QRgb*>(m_colour.scanLine(y));
+        const auto* coverage = reinterpret_cast<const QRgb*>(m_coverage.constScanLine(y));
+        const auto* bledRow = bled.isNull() ? nullptr : reinterpret_cast<const QRgb*>(bled.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (!hasAlpha(coverage[x]))
+                colour[x] = bledRow && hasAlpha(bledRow[x]) ? bledRow[x] : background;
         }
     }
-    if (!m_hasTransparency)
-        makeOpaque(m_colour);
 }
 
 void PackedTextureImage::save(const QString& path, const ExportSettings& settings)

@@ -28,6 +28,11 @@ QRect writtenRect(const QImage& image)
     return rect;
 }
 
+QRgb flatNormal()
+{
+    return qRgba(127, 127, 255, 0);
+}
+
 QImage fullMask(QSize size)
 {
     QImage mask(size, QImage::Format_Alpha8);
@@ -411,6 +416,41 @@ TEST_F(PackedTextureImageTest, BleedFillsHalfTheGapAndTheRestKeepsTheBackground)
             EXPECT_EQ(colour.pixel(2, y), far) << "beyond the bleed";
             EXPECT_EQ(colour.pixel(25, y), far) << "beyond the bleed";
         }
+    }
+}
+
+TEST_F(PackedTextureImageTest, FinishingKeepsCoveredPixelsAndGivesTheRestTheBleedOrTheBackground)
+{
+    const QRgb red = qRgba(255, 0, 0, 255);
+    const QRgb clearCovered = qRgba(0x12, 0x34, 0x56, 0);
+    struct Case
+    {
+        bool transparent;
+        int meshDistance;
+        QRgb covered;
+        QRgb nearby;
+        QRgb far;
+    };
+    // A covered pixel of alpha 0 lies inside the bleed's reach of its red neighbours.
+    const QList<Case> cases{{true, 8, clearCovered, red, flatNormal()},
+                            {true, 0, clearCovered, flatNormal(), flatNormal()},
+                            {false, 8, red, red, flatNormal() | 0xFF000000u},
+                            {false, 0, red, flatNormal() | 0xFF000000u, flatNormal() | 0xFF000000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transparent " << c.transparent << ", mesh distance " << c.meshDistance);
+        QImage texture = filledImage(QSize(32, 32), red);
+        if (c.transparent)
+            texture.setPixel(10, 5, clearCovered);
+        // Columns 8 to 15 of the source, all rows.
+        const auto group = rectGroup("NormalMap", texture, QRectF(0.25, 0.0, 0.25, 1.0));
+        const OutputTextureSlot slot = sheetSlot("NormalMap", QSize(32, 32), QSize(32, 32));
+        PackedTextureImage image(slot);
+        image.paint(handPackedSheet({{group, 0, QSize(32, 32), QPoint(0, 0), 0}}, {slot}, QSize(32, 32)));
+        image.finalize(ExportSettings{QString(), "png", 100, c.meshDistance, false});
+        const QImage colour = image.colourImage();
+        EXPECT_EQ(colour.pixel(10, 5), c.covered);
+        EXPECT_EQ(colour.pixel(17, 5), c.nearby);
+        EXPECT_EQ(colour.pixel(25, 5), c.far);
     }
 }
 
