@@ -68,9 +68,7 @@ Result run(const PackedSheet& sheet, int sheets, int threads, qint64 budget, con
         ConcurrentImageSaver saver(threads, budget);
         for (int i = 0; i < sheets; ++i) {
             for (const OutputTextureSlot& slot : sheet.textures()) {
-                PackedTextureImage image(slot);
-                image.paint(sheet);
-                saver.save(image, QStringLiteral("%1/%2-%3.png").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(slot.textureType()),
+                saver.save(sheet, slot, QStringLiteral("%1/%2-%3.png").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(slot.textureType()),
                            &settings);
             }
         }
@@ -126,7 +124,7 @@ int main(int argc, char** argv)
     const PackedSheet sheet(placements, sheetSlots, QSize(side, side));
 
     const qint64 budget = ConcurrentImageSaver::defaultByteBudget();
-    const qint64 oneImage = PackedTextureImage(sheetSlots.first()).finishingBytes();
+    const qint64 oneImage = PackedTextureImage::finishingBytes(sheetSlots.first().originalSize());
     std::printf("%d sheets of %d x %d, %d texture types; byte bound %.0f MiB (%.0f MiB per image)\n", sheets, side,
                 side, int(types.size()), budget / 1048576.0, oneImage / 1048576.0);
     const Result baseline = run(sheet, sheets, 1, budget, folder.filePath(QStringLiteral("one")));

@@ -8,7 +8,6 @@
 #include <QMutexLocker>
 
 #include <memory>
-#include <optional>
 
 ConcurrentImageSaver::ConcurrentImageSaver(int threadCount, qint64 byteBudget, SaveFunction saveFunction)
     : m_threadCount(qMax(0, threadCount))
@@ -28,32 +27,26 @@ ConcurrentImageSaver::~ConcurrentImageSaver()
     m_pool.waitForDone();
 }
 
-void ConcurrentImageSaver::save(PackedTextureImage image, const QString& path, const ExportSettings* settings)
+void ConcurrentImageSaver::save(const PackedSheet& sheet, const OutputTextureSlot& slot, const QString& path,
+                                const ExportSettings* settings)
 {
     if (m_threadCount == 0) {
-        runSave(image, path, *settings);
+        paintAndSave(sheet, slot, path, *settings);
         return;
     }
-    const qint64 bytes = image.finishingBytes();
+    const qint64 bytes = PackedTextureImage::finishingBytes(slot.originalSize());
     acquire(bytes);
-    // The task's state outlives the save inside its future, so the image is dropped by hand,
-    // and the bound given back, however the save ends.
+    // The bound is given back however the task ends.
     struct PendingSave
     {
         ConcurrentImageSaver* saver;
         qint64 bytes;
-        std::optional<PackedTextureImage>& image;
-        ~PendingSave()
-        {
-            image.reset();
-            saver->release(bytes);
-        }
+        ~PendingSave() { saver->release(bytes); }
     };
-    auto task = std::make_shared<std::packaged_task<void()>>(
-        [this, held = std::optional<PackedTextureImage>(std::move(image)), path, settings, bytes]() mutable {
-            const PendingSave pending{this, bytes, held};
-            runSave(*held, path, *settings);
-        });
+    auto task = std::make_shared<std::packaged_task<void()>>([this, sheet, slot, path, settings, bytes]() {
+        const PendingSave pending{this, bytes};
+        paintAndSave(sheet, slot, path, *settings);
+    });
     m_futures.push_back(task->get_future());
     m_pool.start([task]() { (*task)(); });
 }
@@ -73,6 +66,11 @@ bool ConcurrentImageSaver::hasErrors() const
     return !m_errors.isEmpty();
 }
 
+bool ConcurrentImageSaver::hasFailed() const
+{
+    return m_failed;
+}
+
 QString ConcurrentImageSaver::errorText() const
 {
     const QMutexLocker locker(&m_errorMutex);
@@ -82,6 +80,19 @@ QString ConcurrentImageSaver::errorText() const
 qint64 ConcurrentImageSaver::defaultByteBudget()
 {
     return GroupSheetPacker::trialMemoryBudget(SystemInquiry::instance()->physicalMemory());
+}
+
+void ConcurrentImageSaver::paintAndSave(const PackedSheet& sheet, const OutputTextureSlot& slot, const QString& path,
+                                        const ExportSettings& settings)
+{
+    try {
+        PackedTextureImage image(slot);
+        image.paint(sheet);
+        runSave(image, path, settings);
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
 }
 
 void ConcurrentImageSaver::runSave(PackedTextureImage& image, const QString& path, const ExportSettings& settings)
@@ -96,6 +107,7 @@ void ConcurrentImageSaver::runSave(PackedTextureImage& image, const QString& pat
         const QString reason = error.message().section(QStringLiteral(": "), -1);
         const QMutexLocker locker(&m_errorMutex);
         m_errors.append(QStringLiteral("Failed to save texture file %1: %2").arg(path, reason));
+        m_failed = true;
     }
 }
 

@@ -14,8 +14,7 @@ class PackedSheet;
 // The new texture of one texture type of one packed sheet. Painting copies, for every placed
 // shape, the source pixels it covers to its place on the sheet, turned with it; a coverage image
 // records which sheet pixels some shape covers, so that finishing tells painted pixels from
-// empty ones. Copies share pixels until one of them writes, so a copy handed to a saver thread
-// costs nothing until it is finished there.
+// empty ones. Copies share pixels until one of them writes.
 class PackedTextureImage
 {
 public:
@@ -39,9 +38,9 @@ public:
     QImage colourImage() const { return m_colour; }
     QImage coverageImage() const { return m_coverage; }
     bool hasTransparency() const { return m_hasTransparency; }
-    // Memory that finishing this image may need at its peak: both images, the bleed's copy and
-    // the distance transform's buffers.
-    qint64 finishingBytes() const;
+    // Memory that painting and finishing an image of the size may need at its peak: both
+    // images, the bleed's copy and the distance transform's buffers.
+    static qint64 finishingBytes(QSize imageSize);
 
     // One predicate for both normal-map rules (turned normals, flat-normal background): a type
     // named "normalmap" in any letter case.
@@ -62,8 +61,10 @@ private:
 };
 
 // Copies the source pixel under every mask pixel of non-zero alpha (no blending) to the
-// destination, turned clockwise by rotation about position. source and destination are ARGB32,
-// mask is Alpha8; source reads are clamped to the source image, destination pixels outside the
-// destination are skipped, and a rotation other than 0, 90, 180 or 270 writes nothing.
+// destination, turned clockwise by rotation about position. destination is ARGB32, mask is
+// Alpha8; source is read as ARGB32 (RGB32 and Alpha8 directly, as the mask itself is for
+// coverage, other formats through a converted copy). Source reads are clamped to the source
+// image, destination pixels outside the destination are skipped, and a rotation other than 0,
+// 90, 180 or 270 writes nothing.
 void copyMaskedPixels(const QImage& source, QPoint sourceOrigin, const QImage& mask, QImage& destination,
                       QPoint maskOrigin, int rotation, QPoint position, bool rotateNormals);

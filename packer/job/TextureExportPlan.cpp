@@ -138,13 +138,11 @@ QList<QStringList> TextureExportPlan::exportPacked(const QList<PackedSheet>& she
                                    [this](PackedTextureImage& image, const QString& path, const ExportSettings& settings) {
                                        image.save(stagedPath(path), settings);
                                    });
-        for (int i = 0; i < sheets.size() && !saver.hasErrors(); ++i) {
+        for (int i = 0; i < sheets.size() && !saver.hasFailed(); ++i) {
             const QList<OutputTextureSlot> textureSlots = sheets[i].textures();
             for (int s = 0; s < textureSlots.size(); ++s) {
                 throwIfAborted();
-                PackedTextureImage image(textureSlots[s]);
-                image.paint(sheets[i]);
-                saver.save(image, files[i][s], &m_settings);
+                saver.save(sheets[i], textureSlots[s], files[i][s], &m_settings);
             }
         }
         saver.waitForDone();

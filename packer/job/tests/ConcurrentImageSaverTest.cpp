@@ -1,7 +1,14 @@
+#include "JobTestScene.h"
+
 #include <ConcurrentImageSaver.h>
 #include <Error.h>
+#include <ImageCache.h>
 #include <OutOfMemoryError.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 
 #include <gtest/gtest.h>
@@ -10,14 +17,15 @@
 #include <chrono>
 #include <thread>
 
+using namespace JobTesting;
+
 namespace {
 
 using namespace std::chrono_literals;
 
-PackedTextureImage smallImage()
-{
-    return PackedTextureImage(OutputTextureSlot(QStringLiteral("Albedo"), QSize(8, 8)));
-}
+const OutputTextureSlot smallSlot(QStringLiteral("Albedo"), QSize(8, 8));
+// No group: painting leaves the image empty.
+const PackedSheet emptySheet;
 
 // Saves that wait at a gate until the test opens it, counting starts and ends.
 class GatedSaves
@@ -71,9 +79,9 @@ TEST(ConcurrentImageSaver, TheCallAfterThreadCountPendingSavesBlocksUntilOneEnds
     GatedSaves saves;
     ConcurrentImageSaver saver(4, qint64(1) << 40, saves.function());
     for (int i = 0; i < 4; ++i)
-        saver.save(smallImage(), QStringLiteral("file%1").arg(i), &settings);
+        saver.save(emptySheet, smallSlot, QStringLiteral("file%1").arg(i), &settings);
     {
-        BlockingCall fifth([&]() { saver.save(smallImage(), QStringLiteral("file4"), &settings); });
+        BlockingCall fifth([&]() { saver.save(emptySheet, smallSlot, QStringLiteral("file4"), &settings); });
         EXPECT_FALSE(fifth.returnsWithin(150ms));
         EXPECT_EQ(saves.finished, 0);
         saves.gate.release();
@@ -89,11 +97,11 @@ TEST(ConcurrentImageSaver, TheCallAfterThreadCountPendingSavesBlocksUntilOneEnds
 TEST(ConcurrentImageSaver, TheByteBudgetHoldsBackASaveThatWouldExceedIt)
 {
     GatedSaves saves;
-    const qint64 oneImage = smallImage().finishingBytes();
+    const qint64 oneImage = PackedTextureImage::finishingBytes(smallSlot.originalSize());
     ConcurrentImageSaver saver(4, oneImage + oneImage / 2, saves.function());
-    saver.save(smallImage(), QStringLiteral("first"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("first"), &settings);
     {
-        BlockingCall second([&]() { saver.save(smallImage(), QStringLiteral("second"), &settings); });
+        BlockingCall second([&]() { saver.save(emptySheet, smallSlot, QStringLiteral("second"), &settings); });
         EXPECT_FALSE(second.returnsWithin(150ms));
         saves.gate.release();
         EXPECT_TRUE(second.returnsWithin(2000ms));
@@ -109,7 +117,7 @@ TEST(ConcurrentImageSaver, AnImageLargerThanTheBudgetStillSavesAlone)
     saves.gate.release(3);
     ConcurrentImageSaver saver(4, 1, saves.function());
     for (int i = 0; i < 3; ++i)
-        saver.save(smallImage(), QStringLiteral("file%1").arg(i), &settings);
+        saver.save(emptySheet, smallSlot, QStringLiteral("file%1").arg(i), &settings);
     saver.waitForDone();
     EXPECT_EQ(saves.finished, 3);
 }
@@ -120,7 +128,7 @@ TEST(ConcurrentImageSaver, ZeroThreadsSaveInsideTheCallOnTheCallersThread)
     ConcurrentImageSaver saver(0, 1, [&](PackedTextureImage&, const QString&, const ExportSettings&) {
         savingThread = std::this_thread::get_id();
     });
-    saver.save(smallImage(), QStringLiteral("file"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("file"), &settings);
     EXPECT_EQ(savingThread, std::this_thread::get_id());
 }
 
@@ -135,7 +143,7 @@ TEST(ConcurrentImageSaver, FailuresAreReportedOneLineEachInTheOrderTheyHappened)
                                                        "/work/.staging/" + path);
                                    });
         for (const QString path : {"bad/one.png", "good.png", "bad/two.png"})
-            saver.save(smallImage(), path, &settings);
+            saver.save(emptySheet, smallSlot, path, &settings);
         saver.waitForDone();
         EXPECT_TRUE(saver.hasErrors());
         EXPECT_EQ(saver.errorText(),
@@ -150,12 +158,12 @@ TEST(ConcurrentImageSaver, AnExceptionOfASaveReachesTheWaiterAsItself)
         if (path == QLatin1String("huge"))
             throw OutOfMemoryError();
     });
-    saver.save(smallImage(), QStringLiteral("fine"), &settings);
-    saver.save(smallImage(), QStringLiteral("huge"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("fine"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("huge"), &settings);
     EXPECT_THROW(saver.waitForDone(), OutOfMemoryError);
     // The failed save gave its place back.
-    saver.save(smallImage(), QStringLiteral("after"), &settings);
-    saver.save(smallImage(), QStringLiteral("after2"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("after"), &settings);
+    saver.save(emptySheet, smallSlot, QStringLiteral("after2"), &settings);
     saver.waitForDone();
 }
 
@@ -165,10 +173,101 @@ TEST(ConcurrentImageSaver, DestroyingWithoutWaitingStillWaitsForEverySave)
     {
         ConcurrentImageSaver saver(3, qint64(1) << 40, saves.function());
         for (int i = 0; i < 3; ++i)
-            saver.save(smallImage(), QStringLiteral("file%1").arg(i), &settings);
+            saver.save(emptySheet, smallSlot, QStringLiteral("file%1").arg(i), &settings);
         saves.gate.release(3);
     }
     EXPECT_EQ(saves.finished, 3);
+}
+
+// Three textures of one sheet, turned, overlapping, transparent and missing, and a fourth
+// whose source file holds no image.
+class PaintingSaves : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QImage albedo = noiseImage(QSize(40, 24), 21);
+        albedo.setPixel(5, 5, qRgba(9, 8, 7, 100));
+        const QString albedoPath = scene.writeTexture("albedo.png", albedo);
+        const QString normalPath = scene.writeTexture("normal.png", noiseImage(QSize(20, 12), 22));
+        brokenPath = scene.writeTexture("broken.png", noiseImage(QSize(40, 24), 23));
+        QFile broken(brokenPath);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("no image");
+        broken.close();
+        ImageCache::clear();
+        const auto group = scene.group({TextureSetEntry("Albedo", albedoPath, QSize(40, 24)),
+                                        TextureSetEntry("NormalMap", normalPath, QSize(20, 12)),
+                                        TextureSetEntry("Gloss", brokenPath, QSize(40, 24))},
+                                       {uvRect(0.1, 0.1, 0.5, 0.6), QPolygonF({{0.7, 0.1}, {0.95, 0.5}, {0.7, 0.9}})});
+        ASSERT_EQ(group->shapes().size(), 2);
+        const QSize sheetSize(48, 48);
+        textureSlots = {sheetSlot("Albedo", sheetSize, sheetSize), sheetSlot("NormalMap", QSize(24, 24), sheetSize),
+                 sheetSlot("Emissive", sheetSize, sheetSize)};
+        brokenSlot = sheetSlot("Gloss", sheetSize, sheetSize);
+        sheet = handPackedSheet({{group, 0, QSize(40, 24), QPoint(30, 2), 90},
+                                 {group, 1, QSize(40, 24), QPoint(20, 20), 180},
+                                 {group, 0, QSize(40, 24), QPoint(2, 22), 0}},
+                                textureSlots + QList<OutputTextureSlot>{brokenSlot}, sheetSize);
+    }
+    void TearDown() override { ImageCache::clear(); }
+
+    PaintScene scene;
+    QString brokenPath;
+    QList<OutputTextureSlot> textureSlots;
+    OutputTextureSlot brokenSlot;
+    PackedSheet sheet;
+    const ExportSettings pngSettings{QString(), "png", 100, 4, false};
+};
+
+TEST_F(PaintingSaves, EveryThreadCountWritesTheSameBytes)
+{
+    QList<QByteArray> firstDigests;
+    for (const int threads : {0, 1, 3}) {
+        SCOPED_TRACE(threads);
+        const QString folder = scene.folder() + QStringLiteral("/threads%1").arg(threads);
+        {
+            ConcurrentImageSaver saver(threads, qint64(1) << 40);
+            for (int round = 0; round < 2; ++round)
+                for (const OutputTextureSlot& slot : textureSlots)
+                    saver.save(sheet, slot, QStringLiteral("%1/%2-%3.png").arg(folder, slot.textureType()).arg(round),
+                               &pngSettings);
+            saver.waitForDone();
+            EXPECT_FALSE(saver.hasFailed());
+        }
+        QList<QByteArray> digests;
+        for (int round = 0; round < 2; ++round) {
+            for (const OutputTextureSlot& slot : textureSlots) {
+                QFile file(QStringLiteral("%1/%2-%3.png").arg(folder, slot.textureType()).arg(round));
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+                digests.append(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+            }
+        }
+        if (firstDigests.isEmpty())
+            firstDigests = digests;
+        EXPECT_EQ(digests, firstDigests);
+    }
+}
+
+TEST_F(PaintingSaves, ATextureThatCannotBeReadReachesTheWaiterAsItsOwnError)
+{
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        const QString folder = scene.folder() + QStringLiteral("/broken%1").arg(threads);
+        ConcurrentImageSaver saver(threads, qint64(1) << 40);
+        try {
+            saver.save(sheet, textureSlots[0], folder + "/albedo.png", &pngSettings);
+            saver.save(sheet, brokenSlot, folder + "/gloss.png", &pngSettings);
+            saver.waitForDone();
+            FAIL() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.toString(), "Failed to read texture " + brokenPath);
+        }
+        EXPECT_TRUE(saver.hasFailed());
+        EXPECT_FALSE(saver.hasErrors());
+        EXPECT_TRUE(QFileInfo(folder + "/albedo.png").isFile());
+        EXPECT_FALSE(QFileInfo::exists(folder + "/gloss.png"));
+    }
 }
 
 } // namespace

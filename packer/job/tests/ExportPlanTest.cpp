@@ -351,6 +351,38 @@ TEST_F(ExportPlanTest, AnAbortedRunLeavesThePreviousOutputsAsTheyWere)
     }
 }
 
+TEST_F(ExportPlanTest, ASourceTextureThatCannotBeReadEndsTheExportNamingItAndLeavesThePreviousOutputs)
+{
+    ASSERT_TRUE(loadTwoSamples());
+    const QString output = folder.filePath("out");
+    exportRun(models(), output);
+    const QStringList before = filesBelow(output);
+    QList<QByteArray> contents;
+    for (const QString& file : before)
+        contents.append(contentOf(output + "/" + file));
+
+    SampleModel first;
+    SampleModel second;
+    ASSERT_TRUE(first.load("spider.fbx", folder.filePath("brokenA"), 7));
+    ASSERT_TRUE(second.load("box_orphant_embedded_texture.fbx", folder.filePath("brokenB"), 8));
+    const PackedRun run({first.model(), second.model()});
+    ASSERT_FALSE(run.sheets.isEmpty());
+    // A texture of the last sheet, so that earlier textures are being written when it fails.
+    const QString broken = run.sheets.last().groups().last()->textureSet().last().filePath();
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not an image");
+    file.close();
+    ImageCache::clear();
+    {
+        TextureExportPlan plan(ExportSettings{output, "png", 100, 2, false}, {first.model(), second.model()});
+        EXPECT_EQ(expectErrorText([&]() { plan.exportPacked(run.sheets); }), "Failed to read texture " + broken);
+    }
+    ASSERT_EQ(filesBelow(output), before);
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(contentOf(output + "/" + before[i]), contents[i]) << before[i].toStdString();
+}
+
 TEST_F(ExportPlanTest, EmbeddedMediaRemovesTheTextureFilesOnceTheModelsCarryThem)
 {
     ASSERT_TRUE(loadTwoSamples());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -25,6 +26,11 @@ QRect writtenRect(const QImage& image)
             if (qAlpha(image.pixel(x, y)) != 0)
                 rect |= QRect(x, y, 1, 1);
     return rect;
+}
+
+QRgb flatNormal()
+{
+    return qRgba(127, 127, 255, 0);
 }
 
 QImage fullMask(QSize size)
@@ -173,6 +179,82 @@ TEST(CopyMaskedPixels, WritesOutsideTheDestinationAreSkippedAndReadsClamped)
     copyMaskedPixels(source, QPoint(0, 0), mask, destination, QPoint(0, 0), 0, QPoint(0, 0), false);
     EXPECT_EQ(destination.pixel(7, 7), qRgba(5, 5, 7, 255));
     EXPECT_EQ(destination.pixel(7, 2), qRgba(5, 2, 7, 255));
+}
+
+// The pixel copy one pixel at a time, as the table of quarter turns states it.
+QImage copiedPixelByPixel(const QImage& source, QPoint sourceOrigin, const QImage& mask, QImage destination,
+                          QPoint maskOrigin, int rotation, QPoint position, bool rotateNormals)
+{
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    for (int my = 0; my < mask.height(); ++my) {
+        for (int mx = 0; mx < mask.width(); ++mx) {
+            if (qAlpha(mask.pixel(mx, my)) == 0)
+                continue;
+            QRgb value = argb.pixel(std::clamp(sourceOrigin.x() + mx, 0, argb.width() - 1),
+                                    std::clamp(sourceOrigin.y() + my, 0, argb.height() - 1));
+            const int sx = maskOrigin.x() + mx;
+            const int sy = maskOrigin.y() + my;
+            QPoint target;
+            if (rotation == 0)
+                target = QPoint(position.x() + sx, position.y() + sy);
+            else if (rotation == 90)
+                target = QPoint(position.x() - 1 - sy, position.y() + sx);
+            else if (rotation == 180)
+                target = QPoint(position.x() - 1 - sx, position.y() - 1 - sy);
+            else if (rotation == 270)
+                target = QPoint(position.x() + sy, position.y() - 1 - sx);
+            else
+                continue;
+            if (rotateNormals)
+                value = PackedTextureImage::rotateNormalPixel(value, rotation);
+            if (destination.rect().contains(target))
+                destination.setPixel(target, value);
+        }
+    }
+    return destination;
+}
+
+TEST(CopyMaskedPixels, AgreesWithAPixelByPixelCopyForEveryTurnSourceFormatAndClipping)
+{
+    // Mask alphas 0 (a third of them), 1 and above; sources with every alpha and channel.
+    QImage mask(QSize(13, 9), QImage::Format_Alpha8);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.scanLine(y)[x] = uchar((x * 7 + y * 13) % 3 == 0 ? 0 : (x * 37 + y * 101) % 256 | 1);
+    QImage noise(QSize(16, 12), QImage::Format_ARGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, quint32(x * 2654435761u ^ y * 40503u) * 2246822519u);
+    QImage rgb = noise.convertToFormat(QImage::Format_RGB32);
+    // RGB32 pixels whose stored alpha byte is not 255 still read as opaque.
+    reinterpret_cast<QRgb*>(rgb.bits())[3] = 0x12345678;
+    const QList<std::pair<const char*, QImage>> sources{
+        {"ARGB32", noise}, {"RGB32", rgb}, {"Alpha8", mask}, {"Grayscale8", noise.convertToFormat(QImage::Format_Grayscale8)}};
+    const QSize destinationSize(20, 18);
+    // Positions that put the copy inside the destination and over each of its edges; source
+    // origins inside the source and past its edges, where reads are clamped.
+    const QList<QPoint> positions{{10, 9}, {-6, 9}, {25, 9}, {10, -5}, {10, 24}, {-20, -20}, {3, 30}};
+    const QList<QPoint> sourceOrigins{{0, 0}, {2, 3}, {-4, -2}, {10, 8}};
+    const QImage before = noiseImage(destinationSize, 5).convertToFormat(QImage::Format_ARGB32);
+    for (const auto& [format, source] : sources) {
+        for (const int rotation : {0, 90, 180, 270, 45}) {
+            for (const bool normals : {false, true}) {
+                for (const QPoint& position : positions) {
+                    for (const QPoint& sourceOrigin : sourceOrigins) {
+                        const QPoint maskOrigin(sourceOrigin.x() + 1, 5 - sourceOrigin.y());
+                        SCOPED_TRACE(testing::Message() << format << " turned " << rotation << " normals " << normals
+                                                        << " at " << position.x() << "," << position.y() << " from "
+                                                        << sourceOrigin.x() << "," << sourceOrigin.y());
+                        QImage destination = before;
+                        copyMaskedPixels(source, sourceOrigin, mask, destination, maskOrigin, rotation, position,
+                                         normals);
+                        ASSERT_EQ(destination, copiedPixelByPixel(source, sourceOrigin, mask, before, maskOrigin,
+                                                                  rotation, position, normals));
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(RotateNormalPixel, TurnsRedAndGreenAndKeepsBlueAndAlpha)
@@ -334,6 +416,41 @@ TEST_F(PackedTextureImageTest, BleedFillsHalfTheGapAndTheRestKeepsTheBackground)
             EXPECT_EQ(colour.pixel(2, y), far) << "beyond the bleed";
             EXPECT_EQ(colour.pixel(25, y), far) << "beyond the bleed";
         }
+    }
+}
+
+TEST_F(PackedTextureImageTest, FinishingKeepsCoveredPixelsAndGivesTheRestTheBleedOrTheBackground)
+{
+    const QRgb red = qRgba(255, 0, 0, 255);
+    const QRgb clearCovered = qRgba(0x12, 0x34, 0x56, 0);
+    struct Case
+    {
+        bool transparent;
+        int meshDistance;
+        QRgb covered;
+        QRgb nearby;
+        QRgb far;
+    };
+    // A covered pixel of alpha 0 lies inside the bleed's reach of its red neighbours.
+    const QList<Case> cases{{true, 8, clearCovered, red, flatNormal()},
+                            {true, 0, clearCovered, flatNormal(), flatNormal()},
+                            {false, 8, red, red, flatNormal() | 0xFF000000u},
+                            {false, 0, red, flatNormal() | 0xFF000000u, flatNormal() | 0xFF000000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transparent " << c.transparent << ", mesh distance " << c.meshDistance);
+        QImage texture = filledImage(QSize(32, 32), red);
+        if (c.transparent)
+            texture.setPixel(10, 5, clearCovered);
+        // Columns 8 to 15 of the source, all rows.
+        const auto group = rectGroup("NormalMap", texture, QRectF(0.25, 0.0, 0.25, 1.0));
+        const OutputTextureSlot slot = sheetSlot("NormalMap", QSize(32, 32), QSize(32, 32));
+        PackedTextureImage image(slot);
+        image.paint(handPackedSheet({{group, 0, QSize(32, 32), QPoint(0, 0), 0}}, {slot}, QSize(32, 32)));
+        image.finalize(ExportSettings{QString(), "png", 100, c.meshDistance, false});
+        const QImage colour = image.colourImage();
+        EXPECT_EQ(colour.pixel(10, 5), c.covered);
+        EXPECT_EQ(colour.pixel(17, 5), c.nearby);
+        EXPECT_EQ(colour.pixel(25, 5), c.far);
     }
 }
 
