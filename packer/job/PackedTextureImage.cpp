@@ -22,9 +22,9 @@
 namespace {
 
 constexpr QRgb flatNormal = 0x007F7FFF;
-// The bleed's distance transform keeps six buffers per pixel: three doubles of coverage and
-// gradient, a double distance and two 16-bit offsets.
-constexpr qint64 bleedBytesPerPixel = 4 * 8 + 2 * 2;
+// The bleed keeps a 16-bit offset per pixel of the rows within its distance: at most the whole
+// image on a small image or a long distance.
+constexpr qint64 bleedBytesPerPixel = 2;
 
 QImage argbImage(const QSize& size)
 {

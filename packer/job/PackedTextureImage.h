@@ -39,7 +39,7 @@ public:
     QImage coverageImage() const { return m_coverage; }
     bool hasTransparency() const { return m_hasTransparency; }
     // Memory that painting and finishing an image of the size may need at its peak: both
-    // images, the bleed's copy and the distance transform's buffers.
+    // images, the bleed's copy and the bleed's row offsets.
     static qint64 finishingBytes(QSize imageSize);
 
     // One predicate for both normal-map rules (turned normals, flat-normal background): a type
