@@ -294,21 +294,41 @@ private:
     mutable int m_polls;
 };
 
-QByteArray contentOf(const QString& path)
+// The files below a folder, each with its bytes, to tell that a failed run left them as they were.
+struct FolderSnapshot
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    explicit FolderSnapshot(const QString& folder)
+        : folder(folder)
+        , files(filesBelow(folder))
+    {
+        for (const QString& file : files)
+            contents.append(contentOf(file));
+    }
+
+    QByteArray contentOf(const QString& file) const
+    {
+        QFile opened(folder + "/" + file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    }
+
+    void expectUnchanged() const
+    {
+        ASSERT_EQ(filesBelow(folder), files);
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(contentOf(files[i]), contents[i]) << files[i].toStdString();
+    }
+
+    QString folder;
+    QStringList files;
+    QList<QByteArray> contents;
+};
 
 TEST_F(ExportPlanTest, AnAbortedRunLeavesThePreviousOutputsAsTheyWere)
 {
     ASSERT_TRUE(loadTwoSamples());
     const QString output = folder.filePath("out");
     exportRun(models(), output);
-    const QStringList before = filesBelow(output);
-    QList<QByteArray> contents;
-    for (const QString& file : before)
-        contents.append(contentOf(output + "/" + file));
+    const FolderSnapshot before(output);
 
     // A run into another folder counts the polls; the last ones come while models are saved,
     // after the new textures have taken their final names.
@@ -345,9 +365,7 @@ TEST_F(ExportPlanTest, AnAbortedRunLeavesThePreviousOutputsAsTheyWere)
             continue;
         } catch (const AbortException&) {
         }
-        ASSERT_EQ(filesBelow(output), before);
-        for (int i = 0; i < before.size(); ++i)
-            EXPECT_EQ(contentOf(output + "/" + before[i]), contents[i]) << before[i].toStdString();
+        before.expectUnchanged();
     }
 }
 
@@ -356,10 +374,7 @@ TEST_F(ExportPlanTest, ASourceTextureThatCannotBeReadEndsTheExportNamingItAndLea
     ASSERT_TRUE(loadTwoSamples());
     const QString output = folder.filePath("out");
     exportRun(models(), output);
-    const QStringList before = filesBelow(output);
-    QList<QByteArray> contents;
-    for (const QString& file : before)
-        contents.append(contentOf(output + "/" + file));
+    const FolderSnapshot before(output);
 
     SampleModel first;
     SampleModel second;
@@ -378,9 +393,7 @@ TEST_F(ExportPlanTest, ASourceTextureThatCannotBeReadEndsTheExportNamingItAndLea
         TextureExportPlan plan(ExportSettings{output, "png", 100, 2, false}, {first.model(), second.model()});
         EXPECT_EQ(expectErrorText([&]() { plan.exportPacked(run.sheets); }), "Failed to read texture " + broken);
     }
-    ASSERT_EQ(filesBelow(output), before);
-    for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ(contentOf(output + "/" + before[i]), contents[i]) << before[i].toStdString();
+    before.expectUnchanged();
 }
 
 TEST_F(ExportPlanTest, EmbeddedMediaRemovesTheTextureFilesOnceTheModelsCarryThem)
