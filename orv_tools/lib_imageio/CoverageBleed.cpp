@@ -72,17 +72,21 @@ void CoverageBleed::enterRow(int y)
     const QRgb* row = m_pixels + y * m_stride;
     int16_t* offsets = offsetsOfRow(y);
     int* reachable = m_reachableRows.data();
+    const int width = m_width;
+    const int reach = m_reach;
     // Sentinels beyond reach keep both passes free of a "none yet" case.
-    int last = -m_reach - 1;
-    for (int x = 0; x < m_width; ++x) {
+    int last = -reach - 1;
+    for (int x = 0; x < width; ++x) {
         reachable[x] -= offsets[x] != noSource;
         last = isCovered(row[x]) ? x : last;
-        offsets[x] = x - last <= m_reach ? int16_t(last - x) : noSource;
+        offsets[x] = x - last <= reach ? int16_t(last - x) : noSource;
     }
-    int next = m_width + m_reach;
-    for (int x = m_width - 1; x >= 0; --x) {
-        next = isCovered(row[x]) ? x : next;
-        if (next - x <= m_reach && (offsets[x] == noSource || next - x < -offsets[x]))
+    // A covered pixel has offset 0 by now: the way back reads the offsets, not the image again.
+    int next = width + reach;
+    for (int x = width - 1; x >= 0; --x) {
+        const int16_t offset = offsets[x];
+        next = offset == 0 ? x : next;
+        if (next - x <= reach && (offset == noSource || next - x < -offset))
             offsets[x] = int16_t(next - x);
         reachable[x] += offsets[x] != noSource;
     }
@@ -109,7 +113,8 @@ void CoverageBleed::bleedRow(int y, bool copyAlpha)
     QRgb* row = m_pixels + y * m_stride;
     const int16_t* own = offsetsOfRow(y);
     for (int x = 0; x < m_width; ++x) {
-        if (isCovered(row[x]) || m_reachableRows[size_t(x)] == 0)
+        // Offset 0 marks a covered pixel.
+        if (m_reachableRows[size_t(x)] == 0 || own[x] == 0)
             continue;
         double best = std::numeric_limits<double>::infinity();
         int bestDx = 0;
