@@ -1,7 +1,8 @@
 #include "LibdeflateAdapter.h"
 
+#include "DeflateBlockWalker.h"
+
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,51 +18,6 @@ struct CompressorDeleter
 {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
-
-// Where a complete raw deflate stream's last block header starts, in bits, and how many
-// padding bits end its last byte. zlib's inflate stops at every block boundary when asked
-// to; the stream must end exactly at the end of the bytes.
-struct LastBlock
-{
-    qsizetype headerBit = -1;
-    int paddingBits = 0;
-};
-
-LastBlock findLastBlock(QByteArrayView stream)
-{
-    z_stream inflater{};
-    if (inflateInit2(&inflater, -15) != Z_OK)
-        throw std::bad_alloc();
-    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    inflater.avail_in = uInt(stream.size());
-    unsigned char scratch[65536];
-    LastBlock found;
-    LastBlock block;
-    block.headerBit = 0;
-    for (;;) {
-        inflater.next_out = scratch;
-        inflater.avail_out = sizeof scratch;
-        const int code = inflate(&inflater, Z_BLOCK);
-        if (code == Z_STREAM_END) {
-            if (inflater.avail_in == 0)
-                found = block;
-            break;
-        }
-        if (code != Z_OK)
-            break;
-        // At a block boundary the low bits count the unused bits of the last byte read, and
-        // 64 marks the end of the final block.
-        const int unusedBits = inflater.data_type & 7;
-        if (!(inflater.data_type & 128))
-            continue;
-        if (inflater.data_type & 64)
-            block.paddingBits = unusedBits;
-        else
-            block.headerBit = (stream.size() - qsizetype(inflater.avail_in)) * 8 - unusedBits;
-    }
-    inflateEnd(&inflater);
-    return found;
-}
 
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
 
@@ -98,10 +54,11 @@ QByteArray deflateBand(int level, QByteArrayView data, bool last)
     if (last)
         return output;
 
-    const LastBlock block = findLastBlock(output);
+    const DeflateBlockWalker::LastBlock block = DeflateBlockWalker::findLastBlock(output);
     if (block.headerBit < 0)
         return QByteArray();
-    output[block.headerBit / 8] = char(output[block.headerBit / 8] & ~(1 << (block.headerBit % 8)));
+    const qsizetype headerByte = qsizetype(block.headerBit / 8);
+    output[headerByte] = char(output[headerByte] & ~(1 << (block.headerBit % 8)));
     // The stored block's three header bits are zero, like the padding they go into; when
     // fewer padding bits are left they spill into one more byte.
     if (block.paddingBits < 3)

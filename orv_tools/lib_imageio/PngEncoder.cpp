@@ -12,7 +12,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -44,35 +43,41 @@ struct PngSourceImage
         }
     }
 
-    // The row's pixel bytes as PNG stores them (index, RGB or RGBA).
-    void readRow(int y, unsigned char* out) const
+    // The row's pixel bytes as PNG stores them (index, RGB or RGBA): the scan line itself
+    // when the image holds them in that order, else converted into buffer.
+    const unsigned char* rowBytes(int y, unsigned char* buffer) const
     {
-        const int width = image.width();
-        if (colorType == 3) {
-            std::memcpy(out, image.constScanLine(y), size_t(width));
-            return;
-        }
         const QImage::Format format = image.format();
+        if (format == QImage::Format_Indexed8 || format == QImage::Format_RGB888 || format == QImage::Format_RGBA8888)
+            return image.constScanLine(y);
+        const int width = image.width();
         if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
-            emitArgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, out);
-            return;
+            emitArgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, buffer);
+            return buffer;
         }
         const QImage row(image.constScanLine(y), width, 1, image.bytesPerLine(), format);
         const QImage converted = row.convertToFormat(QImage::Format_ARGB32);
         if (converted.isNull())
             throw std::bad_alloc();
-        emitArgb(reinterpret_cast<const QRgb*>(converted.constScanLine(0)), width, out);
+        emitArgb(reinterpret_cast<const QRgb*>(converted.constScanLine(0)), width, buffer);
+        return buffer;
     }
 
     void emitArgb(const QRgb* pixels, int width, unsigned char* out) const
     {
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = pixels[x];
-            *out++ = static_cast<unsigned char>(qRed(p));
-            *out++ = static_cast<unsigned char>(qGreen(p));
-            *out++ = static_cast<unsigned char>(qBlue(p));
-            if (colorType == 6)
-                *out++ = static_cast<unsigned char>(qAlpha(p));
+        if (colorType == 6) {
+            for (int x = 0; x < width; ++x, out += 4) {
+                out[0] = static_cast<unsigned char>(qRed(pixels[x]));
+                out[1] = static_cast<unsigned char>(qGreen(pixels[x]));
+                out[2] = static_cast<unsigned char>(qBlue(pixels[x]));
+                out[3] = static_cast<unsigned char>(qAlpha(pixels[x]));
+            }
+            return;
+        }
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<unsigned char>(qRed(pixels[x]));
+            out[1] = static_cast<unsigned char>(qGreen(pixels[x]));
+            out[2] = static_cast<unsigned char>(qBlue(pixels[x]));
         }
     }
 
@@ -127,18 +132,17 @@ private:
     {
         const int length = m_layout.rowBytes - 1;
         QByteArray out(qsizetype(end - start) * m_layout.rowBytes, Qt::Uninitialized);
-        std::vector<unsigned char> previous(static_cast<size_t>(length)), current(static_cast<size_t>(length));
-        RowFilter filter(m_source.bytesPerPixel, length, m_source.colorType != 3);
-        bool hasPrevious = start > 0;
-        if (hasPrevious)
-            m_source.readRow(start - 1, previous.data());
+        // Converted rows alternate between the two buffers, so that the row above stays.
+        std::vector<unsigned char> buffers[2] = {std::vector<unsigned char>(size_t(length)),
+                                                 std::vector<unsigned char>(size_t(length))};
+        const RowFilter filter(m_source.bytesPerPixel, length, m_source.colorType != 3);
+        const unsigned char* previous = start > 0 ? m_source.rowBytes(start - 1, buffers[0].data()) : nullptr;
         auto* target = reinterpret_cast<unsigned char*>(out.data());
         for (int y = start; y < end; ++y) {
-            m_source.readRow(y, current.data());
-            filter.filter(current.data(), hasPrevious ? previous.data() : nullptr, target);
+            const unsigned char* current = m_source.rowBytes(y, buffers[(y - start + 1) % 2].data());
+            filter.filter(current, previous, target);
             target += m_layout.rowBytes;
-            std::swap(previous, current);
-            hasPrevious = true;
+            previous = current;
         }
         return out;
     }
