@@ -13,8 +13,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The five filters as the PNG specification defines them, byte by byte.
-Bytes specFiltered(int type, const Bytes& row, const Bytes& up, int bpp)
+// The five PNG row filters written out byte by byte from their definitions.
+Bytes referenceFiltered(int type, const Bytes& row, const Bytes& up, int bpp)
 {
     Bytes out(row.size());
     for (size_t i = 0; i < row.size(); ++i) {
@@ -46,7 +46,7 @@ Bytes expectedOutput(const Bytes& row, const Bytes& up, int bpp)
     Bytes best;
     long bestScore = -1;
     for (int type = 0; type <= 4; ++type) {
-        Bytes filtered = specFiltered(type, row, up, bpp);
+        Bytes filtered = referenceFiltered(type, row, up, bpp);
         long score = 0;
         for (unsigned char v : filtered)
             score += v < 128 ? v : 256 - v;
