@@ -6,6 +6,7 @@
 #include "PNGLoaderPlugin.h"
 #include "PngEncoder.h"
 #include "TestImages.h"
+#include "TextureTestSupport.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace QtUniversalImageLoader;
+using TextureTestSupport::readBytes;
 
 namespace {
 
@@ -98,10 +100,7 @@ TEST(PngPlugin, failedWriteLeavesTheOldFileAndNamesThePath)
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.png");
     writeLevel(path, TestImages::pattern(5, 5, QImage::Format_RGB32), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const QByteArray before = readBytes(path);
 
     try {
         writeLevel(path, QImage(), 0);  // Qt's writer refuses a null image
@@ -110,8 +109,7 @@ TEST(PngPlugin, failedWriteLeavesTheOldFileAndNamesThePath)
         EXPECT_EQ(e.message(), "Failed to write file");
         EXPECT_EQ(e.file(), path);
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.png"}));
 
     try {
@@ -128,10 +126,7 @@ TEST(PngPlugin, bandWriteThatFailsHalfWayLeavesTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.png");
     writeLevel(path, TestImages::pattern(5, 5, QImage::Format_RGB32), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const QByteArray before = readBytes(path);
 
     // Several bands of noise, far beyond the limit.
     const QImage large = TestImages::pattern(1024, 1200, QImage::Format_ARGB32);
@@ -145,8 +140,7 @@ TEST(PngPlugin, bandWriteThatFailsHalfWayLeavesTheOldFile)
             EXPECT_EQ(e.file(), path);
         }
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.png"}));
 }
 

@@ -67,6 +67,14 @@ struct SampleProject
     QString output() const { return dir.filePath("out"); }
 };
 
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
 struct Recording
 {
     QList<QPair<int, QString>> progress;
@@ -88,6 +96,13 @@ struct Recording
             ++finished;
             finishedOn = QThread::currentThread();
         });
+    }
+    // Runs the job to its end on this thread and lets its queued signals arrive.
+    void runToEnd(PackerJob& job, const ProjectPtr& project)
+    {
+        listen(job);
+        job.runBlocking(project);
+        settle();
     }
     QList<int> values() const
     {
@@ -118,14 +133,6 @@ struct Events
     QStringList names;
     QList<QJsonObject> all;
 };
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
 
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -390,9 +397,7 @@ TEST(PackerJobRun, UnreadableTexturesEndThePreparationOnItsThreadListingThemSort
     Events events;
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(sample.project);
-    settle();
+    run.runToEnd(job, sample.project);
     const QString unreadable = QStringLiteral("Failed to read image data from %1: Failed to load image: %1");
     EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    " + unreadable.arg(files[0]) +
                                        "\n    " + unreadable.arg(files[1])}));
@@ -556,9 +561,7 @@ TEST(PackerJobModels, ARunWithoutAUsableModelFailsNamingEachAndLeavesTheOutputAl
         Events events;
         PackerJob job(nullptr);
         Recording run;
-        run.listen(job);
-        job.runBlocking(project);
-        settle();
+        run.runToEnd(job, project);
         EXPECT_EQ(run.errors, QStringList({"No model file could be loaded:\n    " + lines.join("\n    ")}));
         EXPECT_EQ(run.finished, 1);
         EXPECT_EQ(events.names, QStringList({"packer start", "packer failed"}));
@@ -574,9 +577,7 @@ TEST(PackerJobModels, ARunWithoutAUsableModelFailsNamingEachAndLeavesTheOutputAl
     ASSERT_TRUE(QFile::remove(folder + "/moved.fbx"));
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(project);
-    settle();
+    run.runToEnd(job, project);
     EXPECT_EQ(run.errors, QStringList({"No model file could be loaded:\n    Failed to load file moved.fbx: File not found"}));
     EXPECT_TRUE(snapshot(sample.output()) == before);
 }
@@ -593,9 +594,7 @@ TEST(PackerJobModels, AnUnusableModelBesideAGoodOneIsNamedInAWarningAndTheOtherI
 
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(sample.project);
-    settle();
+    run.runToEnd(job, sample.project);
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
     EXPECT_EQ(run.info.filter("Warning: model left out: "),
               QStringList({"Warning: model left out: Failed to load file gone.fbx: File not found",
@@ -626,9 +625,7 @@ TEST(PackerJobModels, MeshesLeftOutForModelErrorsAreNamedAndCounted)
 
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(sample.project);
-    settle();
+    run.runToEnd(job, sample.project);
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
     EXPECT_EQ(run.info.filter("Warning: mesh left out: "),
               QStringList({"Warning: mesh left out: broken-uv.fbx: Mesh 'Bad': uv index out of range"}));
@@ -657,9 +654,7 @@ TEST(PackerJobModels, AModelListedThousandsOfTimesIsRefusedBeforeItsCopiesAreLoa
     Events events;
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(sample.project);
-    settle();
+    run.runToEnd(job, sample.project);
     EXPECT_EQ(run.errors, QStringList({"These models would be written to the same output file " + sample.output() +
                                        "/square.fbx:\n    " + path + " (listed 2000 times)\n    " + namesake}));
     EXPECT_TRUE(job.models().isEmpty()) << "refused before any copy is loaded";
@@ -682,9 +677,7 @@ TEST(PackerJobInput, AFifoAsTextureIsRefusedAtOnceWithItsReason)
 
     PackerJob job(nullptr);
     Recording run;
-    run.listen(job);
-    job.runBlocking(sample.project);
-    settle();
+    run.runToEnd(job, sample.project);
     EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    Failed to read image data from " +
                                        folder + "/pipe.png: is a pipe (FIFO), not a regular file"}));
     EXPECT_FALSE(QFileInfo::exists(sample.output()));
@@ -741,9 +734,7 @@ TEST(PackerJobOutputFolder, EachRunLeavesExactlyItsOwnFilesBesideTheUsersOnes)
         sample.project->outputSettings()->setMaxTextureSize(512);
         PackerJob job(nullptr);
         Recording recording;
-        recording.listen(job);
-        job.runBlocking(sample.project);
-        settle();
+        recording.runToEnd(job, sample.project);
         ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
 
         const QStringList written = RunManifest(output).read();
