@@ -176,7 +176,6 @@ QBoxLayout* FeedbackDialog::buildCrashPage(QBoxLayout* mainLayout)
 {
     const QString name = QGuiApplication::applicationDisplayName();
     setWindowTitle(tr("%1 crash reporter").arg(name));
-    setWindowIcon(QIcon());
     auto* page = new FeedbackPage(this, QStringLiteral("bug.svg"));
     mainLayout->addWidget(page);
     page->contentLayout()->addWidget(new QLabel(
