@@ -28,7 +28,8 @@ constexpr int maxFrames = 64;
 char executablePath[pathCapacity];
 char dumpFolder[pathCapacity];
 char reportCrashArgument[] = "--report-crash";
-char* relaunchArguments[] = {reportCrashArgument, nullptr};
+// The program's own path as its name, so that process lists and a second crash know it.
+char* relaunchArguments[] = {executablePath, reportCrashArgument, nullptr};
 // A stack overflow leaves no stack for the handler, so it runs on a stack of its own.
 alignas(16) char alternateStack[256 * 1024];
 std::atomic<bool> handling{false};

@@ -7,9 +7,9 @@
 // Crash dumps and the relaunch after a crash. installCrashHandler prepares everything at
 // start-up, so that the signal handler only makes async-signal-safe system calls: on SIGSEGV,
 // SIGBUS, SIGILL, SIGFPE, SIGABRT or SIGSYS (uncaught exceptions and pure virtual calls end in
-// SIGABRT) it writes one dump file into the crash folder, starts the executable again with
-// the single argument "--report-crash" (in the place of the program name), and then lets the
-// signal take its default action.
+// SIGABRT) it writes one dump file into the crash folder, starts the executable again (its
+// path, read from /proc/self/exe at installation, as the program name) with the single
+// argument "--report-crash", and then lets the signal take its default action.
 //
 // A dump is no minidump and holds no memory contents. It is named "crash-<time>-<pid>.dmp"
 // (a "-<n>" before ".dmp" when that name exists) and holds, in this order:

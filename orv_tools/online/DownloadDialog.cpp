@@ -167,6 +167,13 @@ void DownloadDialog::replyFinished(QNetworkReply* reply)
     }
 
     const QByteArray body = reply->readAll();
+    // Without a key nothing can be verified; trying again would not help, so the box says so.
+    if (m_publicKey.trimmed().isEmpty()) {
+        showCriticalMessage(tr("Failed to verify download"),
+                            tr("This build has no update key, so downloaded installers cannot be verified."));
+        done(QDialog::Rejected);
+        return;
+    }
     bool verified = false;
     try {
         verified = ed25519Verify(body, m_publicKey, m_signature);

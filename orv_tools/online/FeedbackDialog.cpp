@@ -10,6 +10,7 @@
 #include <GLogStream.h>
 #include <GSettings.h>
 #include <GSpinner.h>
+#include <MessageBoxes.h>
 #include <SimpleXmlWriter.h>
 #include <SystemInquiry.h>
 #include <WidgetHelpers.h>
@@ -176,7 +177,6 @@ QBoxLayout* FeedbackDialog::buildCrashPage(QBoxLayout* mainLayout)
 {
     const QString name = QGuiApplication::applicationDisplayName();
     setWindowTitle(tr("%1 crash reporter").arg(name));
-    setWindowIcon(QIcon());
     auto* page = new FeedbackPage(this, QStringLiteral("bug.svg"));
     mainLayout->addWidget(page);
     page->contentLayout()->addWidget(new QLabel(
@@ -405,7 +405,7 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
     updateSendButton();
     std::optional<QNetworkRequest> request = OnlineRequests::create(url);
     if (!request) {
-        sendingFailed(tr("The address %1 may not be contacted.").arg(url.toString()));
+        sendingFailed(tr("the address %1 may not be contacted").arg(url.toString()));
         return;
     }
     request->setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
@@ -427,11 +427,14 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
             return;
         }
         gWarning() << "refused redirect" << resolved.toString();
-        sendingFailed(tr("The service redirected the message to %1, which is not contacted.").arg(resolved.toString()));
+        sendingFailed(tr("the service redirected it to %1, which is not contacted").arg(resolved.toString()));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        sendingFailed(reply->errorString());
+        // Codes below the content range end before any answer: connection, TLS, proxy.
+        sendingFailed(reply->error() < QNetworkReply::ContentAccessDenied
+                          ? tr("the feedback service could not be reached (%1)").arg(reply->errorString())
+                          : tr("the feedback service answered with an error (%1)").arg(reply->errorString()));
         return;
     }
     endSending();
@@ -443,6 +446,7 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
                                        .arg(m_replyAddress);
         QMessageBox box(QMessageBox::Information, tr("Message sent"), text, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
+        fitMessageBoxToTitle(box);
         box.exec();
         QDialog::accept();
         return;
@@ -450,6 +454,7 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
     // The service's own words, never read as markup.
     QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), answer, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    fitMessageBoxToTitle(box);
     box.exec();
 }
 
@@ -470,8 +475,13 @@ void FeedbackDialog::endSending()
 void FeedbackDialog::sendingFailed(const QString& reason)
 {
     endSending();
-    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), reason, QMessageBox::Ok);
+    const QString text =
+        isCrashReport()
+            ? tr("The crash report could not be sent: %1. Your text is kept; send it again later.").arg(reason)
+            : tr("The feedback could not be sent: %1. Your text is kept; send it again later.").arg(reason);
+    QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    fitMessageBoxToTitle(box);
     box.exec();
 }
 

@@ -65,7 +65,8 @@ private:
     bool isSameOrigin(const QUrl& url) const;
     // The answer is judged: the sending window goes and Send is evaluated again.
     void endSending();
-    // Ends the send with the failure box, which has no parent window.
+    // Ends the send with the failure box, which has no parent window: it names what failed
+    // (the reason, a clause in lower case) and says that the form keeps its text.
     void sendingFailed(const QString& reason);
     void writeMessage(SimpleXmlWriter& writer) const;
 

@@ -101,7 +101,8 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     });
 
     m_onlineServices = DependencyRegistry::instance().create<GOnlineServices, QString>(GOnlineServices::key, productCode);
-    for (int i = 0; i < argc; ++i) {
+    // argv[0] is the program's name, never a switch.
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-crash") == 0) {
             m_onlineServices->runCrashReporter();
             std::exit(1);

@@ -29,8 +29,8 @@ class GApplication : public QApplication, public GApplicationAddons, public QAbs
 {
     Q_OBJECT
 public:
-    // "--report-crash" anywhere in argv, argv[0] included, runs the crash-report form and
-    // ends the process with exit code 1. An application name ending in "unit_tests" installs
+    // "--report-crash" anywhere after the program name runs the crash-report form and ends
+    // the process with exit code 1. An application name ending in "unit_tests" installs
     // no crash handler.
     GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
                  const QString& productCode, bool noDocumentUi);

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 
 std::unique_ptr<QMessageBox> createMessageBox(MessageKind kind)
@@ -56,6 +58,20 @@ QMessageBox::ButtonRole clickedButtonRole(const QMessageBox& box)
 {
     QAbstractButton* button = box.clickedButton();
     return button ? box.buttonRole(button) : QMessageBox::InvalidRole;
+}
+
+void fitMessageBoxToTitle(QMessageBox& box)
+{
+    QString title = box.windowTitle();
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!application.isEmpty() && !title.endsWith(application))
+        title += QStringLiteral(" \u2014 ") + application;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The button row spans the whole box, and QMessageBox sizes itself to its layout's minimum.
+    if (auto* buttons = box.findChild<QDialogButtonBox*>())
+        buttons->setMinimumWidth(metrics.horizontalAdvance(title) + 6 * metrics.height());
 }
 
 int showMessage(MessageKind kind, const QString& text, const QString& informativeText)

@@ -30,3 +30,8 @@ void setMessageTexts(QMessageBox& box, const QString& text, const QString& infor
 void setMessageDetailedText(QMessageBox& box, const QString& detailedText);
 // The role of the button that closed the box; InvalidRole while none has.
 QMessageBox::ButtonRole clickedButtonRole(const QMessageBox& box);
+// Keeps a box with a window title at least as wide as its title bar needs to show that title
+// whole: the title with the application name the window system appends, in bold, and room for
+// the bar's icon and buttons. QMessageBox alone leaves little room beside the bare title, and
+// window managers cut short what does not fit. Call it after the title is set.
+void fitMessageBoxToTitle(QMessageBox& box);

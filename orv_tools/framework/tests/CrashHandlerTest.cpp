@@ -90,7 +90,10 @@ TEST(CrashHandler, everyCrashLeavesOneDumpAndRelaunchesForTheReport)
         QTemporaryDir temp;
         const ProbeRun run = runProbe(temp.path(), c.how);
         EXPECT_EQ(run.status, QProcess::CrashExit) << c.how;
-        EXPECT_EQ(run.relaunchArguments, "--report-crash\n") << c.how;
+        // The program's own path as its name, then the switch.
+        EXPECT_EQ(run.relaunchArguments.toStdString(),
+                  QFileInfo(ORV_CRASH_PROBE).canonicalFilePath().toStdString() + "\n--report-crash\n")
+            << c.how;
 
         const QString folder = probeCrashFolder(temp.path());
         struct stat folderStatus{};

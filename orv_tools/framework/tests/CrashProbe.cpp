@@ -1,6 +1,6 @@
 // Installs the crash handler and crashes the way its argument names. Started again after a
-// crash (argument "--report-crash" in the place of the program name), it writes its
-// arguments into relaunch.txt of the temporary folder and ends with 1.
+// crash (with "--report-crash" in any place), it writes its whole argument vector, program
+// name included, into relaunch.txt of the temporary folder and ends with 1.
 #include "CrashHandler.h"
 
 #include <QCoreApplication>
@@ -37,8 +37,10 @@ int reportRelaunch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc > 0 && std::strcmp(argv[0], "--report-crash") == 0)
-        return reportRelaunch(argc, argv);
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report-crash") == 0)
+            return reportRelaunch(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("CrashProbe"));
     installCrashHandler();

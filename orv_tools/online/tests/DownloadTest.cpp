@@ -22,6 +22,8 @@ namespace {
 const QString downloadFailed = QStringLiteral("Download failed | ");
 const QString verifyFailed = QStringLiteral(
     "Failed to verify download | Please try again later. If it continues to fail please contact support@orvanta.org.");
+const QString noKey = QStringLiteral(
+    "Failed to verify download | This build has no update key, so downloaded installers cannot be verified.");
 
 // An Ed25519 key pair made by openssl for this run, and signatures made with it.
 class OpenSslKey
@@ -244,7 +246,8 @@ TEST_F(DownloadTest, everyFailureWritesNothingAndSaysWhy)
         {"another key", "/good.msi", otherKey.publicKey(), signature, false, verifyFailed},
         {"key of bad length", "/good.msi", shortKey, signature, false, verifyFailed},
         {"signature of bad length", "/good.msi", key.publicKey(), shortSignature, false, verifyFailed},
-        {"no key configured", "/good.msi", QString(), signature, false, verifyFailed},
+        {"no key configured", "/good.msi", QString(), signature, false, noKey},
+        {"no key but blanks", "/good.msi", QStringLiteral(" \n"), signature, false, noKey},
         {"abort", "/slow.msi", key.publicKey(), signature, true, downloadFailed + "Operation canceled"},
         {"six redirects", "/six1", key.publicKey(), signature, false,
          downloadFailed + "The download was redirected more than 5 times."},

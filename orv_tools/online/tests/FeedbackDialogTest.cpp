@@ -6,6 +6,7 @@
 #include <GFileDialog.h>
 #include <GSettings.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -196,6 +197,9 @@ TEST_F(FeedbackDialogTest, pagesShowTheirPicturesAndTheNoticeNamesWhatIsSent)
     EXPECT_TRUE(notice.contains("href=\"https://127.0.0.1:8443/site/privacy\"")) << notice.toStdString();
     EXPECT_TRUE(crash.findChild<QLabel*>("feedbackConsent")->text().contains("operating system, is sent"));
     EXPECT_EQ(crash.windowTitle(), QGuiApplication::applicationDisplayName() + " crash reporter");
+    // Like every window, the crash report carries the application's icon.
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(crash.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST_F(FeedbackDialogTest, addressCheck)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString feedbackPath = "/api/feedback";
@@ -287,16 +289,61 @@ TEST_F(FeedbackSendTest, repliesAreJudged)
         const ShownBox& box = boxes.boxes().first();
         EXPECT_EQ(box.title, c.accepted ? "Message sent" : "Sending message failed");
         if (c.text.isEmpty()) {
-            EXPECT_TRUE(box.text.contains("Internal Server Error")) << box.text.toStdString();
+            EXPECT_TRUE(box.text.startsWith("The feedback could not be sent: the feedback service answered with an "
+                                            "error ("))
+                << box.text.toStdString();
+            EXPECT_TRUE(box.text.endsWith("Internal Server Error). Your text is kept; send it again later."))
+                << box.text.toStdString();
         } else {
             EXPECT_EQ(box.text, c.text);
         }
         EXPECT_EQ(box.hasParent, c.boxHasParent);
         EXPECT_TRUE(box.plainText);
+        EXPECT_TRUE(box.wholeTitle);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
         // A kept form may be sent again.
         EXPECT_TRUE(c.accepted || sendButton(dialog)->isEnabled());
+    }
+}
+
+TEST_F(FeedbackSendTest, aServiceThatIsDownIsNamedAndTheTextIsKept)
+{
+    std::optional<TestService> service(std::in_place, QList<TestService::Route>{answer("", "OK")});
+    ASSERT_EQ(service->failure(), "");
+    useService(*service, "");
+    // Nothing listens on its port any more.
+    service.reset();
+    qunsetenv("ORV_EXTRA_CA_CERTS");
+    const QString kept = ": the feedback service could not be reached (Connection refused). Your text is kept; send it "
+                         "again later.";
+    const struct
+    {
+        const char* name;
+        QString crashDump;
+        QString message;
+    } cases[] = {
+        {"feedback", QString(), "The feedback could not be sent" + kept},
+        {"crash report", QString("AAAA"), "The crash report could not be sent" + kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedbackDialog dialog(nullptr, {}, {}, c.crashDump);
+        dialog.show();
+        // The crash report's description is its first text edit.
+        QTextEdit* text = dialog.isCrashReport() ? dialog.findChildren<QTextEdit*>().at(0)
+                                                 : dialog.findChild<QTextEdit*>("feedbackMessage");
+        QTest::keyClicks(text, "Hi");
+        MessageBoxRecorder boxes;
+        sendAndWait(dialog, boxes);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        const ShownBox& box = boxes.boxes().first();
+        EXPECT_EQ(box.title, "Sending message failed");
+        EXPECT_EQ(box.text.toStdString(), c.message.toStdString());
+        EXPECT_TRUE(box.wholeTitle);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(text->toPlainText(), "Hi");
+        EXPECT_TRUE(sendButton(dialog)->isEnabled());
     }
 }
 

@@ -3,8 +3,24 @@
 #include "TestPaths.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
+
+namespace {
+
+// The title as the window system shows it, with the application's name, in bold, beside at
+// least three title-bar buttons of a line's height.
+bool showsWholeTitle(const QMessageBox& box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QString shown = box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    return box.width() >= metrics.horizontalAdvance(shown) + 3 * metrics.height();
+}
+
+} // namespace
 
 ModalCatcher::ModalCatcher(std::function<void(QWidget*)> answer)
 {
@@ -24,7 +40,7 @@ MessageBoxRecorder::MessageBoxRecorder()
           if (!box)
               return;
           m_boxes.append({box->windowTitle(), box->text(), box->parentWidget() != nullptr,
-                          box->textFormat() == Qt::PlainText});
+                          box->textFormat() == Qt::PlainText, showsWholeTitle(*box)});
           box->done(QMessageBox::Ok);
       })
 {

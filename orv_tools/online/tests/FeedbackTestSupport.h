@@ -22,13 +22,14 @@ private:
 };
 
 // A message box as it was shown: title, text, whether it had a parent window and showed its
-// text as plain text.
+// text as plain text, and whether it was wide enough for its title bar to show the whole title.
 struct ShownBox
 {
     QString title;
     QString text;
     bool hasParent = false;
     bool plainText = false;
+    bool wholeTitle = false;
 };
 
 // Closes message boxes with OK and records them; other modal widgets are left alone.

@@ -32,24 +32,32 @@ ProbeRun runProbe(const QStringList& arguments, const QString& workingDirectory 
     return run;
 }
 
-TEST_F(ApplicationProcess, reportCrashAnywhereRunsOnlyTheReportAndExitsWithOne)
+TEST_F(ApplicationProcess, reportCrashAfterTheProgramNameRunsOnlyTheReportAndExitsWithOne)
 {
-    struct Case { QStringList arguments; QString argv0; };
-    const Case cases[] = {
-        {{"--report-crash"}, {}},
-        {{"a.tdoc", "--report-crash"}, {}},
-        {{"--early=x.tdoc", "b.tdoc", "--report-crash", "c.tdoc"}, {}},
+    const QStringList cases[] = {
+        {"--report-crash"},
+        {"a.tdoc", "--report-crash"},
+        {"--early=x.tdoc", "b.tdoc", "--report-crash", "c.tdoc"},
+    };
+    for (const QStringList& arguments : cases) {
+        const ProbeRun run = runProbe(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.lines, QStringList({"crash reporter"})) << arguments.join(' ').toStdString();
+    }
+    // Close to the switch is not the switch, and neither is a program name that reads like it.
+    const struct
+    {
+        QStringList arguments;
+        QString argv0;
+    } others[] = {
+        {{"--report-crash=no", "-report-crash"}, {}},
         {{}, "--report-crash"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : others) {
         const ProbeRun run = runProbe(c.arguments, QString(), c.argv0);
-        EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(run.lines, QStringList({"crash reporter"})) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << c.argv0.toStdString();
+        EXPECT_EQ(run.lines.value(0).toStdString(), "constructed") << c.argv0.toStdString();
     }
-    // Close to the switch is not the switch.
-    const ProbeRun other = runProbe({"--report-crash=no", "-report-crash"});
-    EXPECT_EQ(other.exitCode, 0);
-    EXPECT_EQ(other.lines.first(), "constructed");
 }
 
 TEST_F(ApplicationProcess, earlyRequestsOpenFirstThenTheCommandLineInOrder)

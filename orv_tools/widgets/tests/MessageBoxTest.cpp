@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,6 +147,19 @@ TEST_F(MessageBoxes, detailedTextIsPlainAndTheClickedButtonGivesItsRole)
         EXPECT_EQ(box->exec(), c.button);
         EXPECT_EQ(clickedButtonRole(*box), c.role);
     }
+}
+
+TEST_F(MessageBoxes, aTitledBoxIsWideEnoughForItsWholeTitle)
+{
+    QMessageBox box(QMessageBox::Critical, "Sending message failed", "Refused", QMessageBox::Ok);
+    fitMessageBoxToTitle(box);
+    box.show();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The title as the window system shows it, and at least three buttons of a line's height.
+    const QString shown = "Sending message failed \u2014 " + QGuiApplication::applicationDisplayName();
+    EXPECT_GE(box.width(), metrics.horizontalAdvance(shown) + 3 * metrics.height());
 }
 
 } // namespace
