@@ -24,7 +24,7 @@ using namespace SheetTesting;
 
 namespace {
 
-constexpr int setCount = 40;
+constexpr int setCount = 30;
 constexpr int maxSheetSize = 1024;
 constexpr int meshDistance = 2;
 
@@ -51,7 +51,7 @@ PackRun packLeadingSets(int count, int threadCount)
     QRandomGenerator random(20261217);
     QList<QSharedPointer<MaterialTextureSet>> sets;
     for (int i = 0; i < count; ++i) {
-        const int side = 128 << random.bounded(3);
+        const int side = 128 << random.bounded(4);
         const int islands = 2 + random.bounded(8);
         QList<QPolygonF> polygons;
         const int perRow = 3;
