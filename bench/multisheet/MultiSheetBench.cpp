@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <limits>
 
@@ -24,7 +25,7 @@ using namespace SheetTesting;
 
 namespace {
 
-constexpr int setCount = 30;
+constexpr int setCount = 40;
 constexpr int maxSheetSize = 1024;
 constexpr int meshDistance = 2;
 
@@ -42,7 +43,16 @@ struct PackRun
 {
     int sheets = 0;
     double ms = 0.0;
+    // Processor time of all threads: on a machine busy with other work, wall time says little.
+    double cpuMs = 0.0;
 };
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The first `count` sets of the project, built anew: packing marks the sets it places.
 PackRun packLeadingSets(int count, int threadCount)
@@ -63,9 +73,10 @@ PackRun packLeadingSets(int count, int threadCount)
     const PackerInput input = buildPackerInput(sets);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = processCpuMs();
     ShapePacker packer(maxSheetSize, meshDistance, QString(), nullptr, 1, threadCount);
     const QList<PackedSheet> sheets = packer.pack(input);
-    return {int(sheets.size()), double(timer.nsecsElapsed()) / 1e6};
+    return {int(sheets.size()), double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpuBefore};
 }
 
 // The largest leading part of the project that packs onto one sheet.
@@ -86,10 +97,10 @@ int largestOneSheetPart()
 // The shortest of `repeats` runs.
 PackRun fastest(int count, int threadCount, int repeats)
 {
-    PackRun best{0, std::numeric_limits<double>::max()};
+    PackRun best{0, std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     for (int i = 0; i < repeats; ++i) {
         const PackRun run = packLeadingSets(count, threadCount);
-        best = {run.sheets, std::min(best.ms, run.ms)};
+        best = {run.sheets, std::min(best.ms, run.ms), std::min(best.cpuMs, run.cpuMs)};
     }
     return best;
 }
@@ -103,15 +114,18 @@ int main(int argc, char** argv)
     const int fitting = largestOneSheetPart();
     std::printf("%d sets on sheets of at most %d px; the first %d fit one sheet; shortest of %d runs\n", setCount,
                 maxSheetSize, fitting, repeats);
-    std::printf("\n%-8s %14s %14s %14s %8s\n", "threads", "one sheet ms", "overflow ms", "overflow sheets", "ratio");
+    std::printf("\n%-8s %12s %12s %7s %8s %13s %13s %9s\n", "threads", "one sheet ms", "overflow ms", "sheets",
+                "ratio", "one sheet cpu", "overflow cpu", "cpu ratio");
     bool withinTarget = true;
     for (const int threads : {1, 0}) {
         const PackRun one = fastest(fitting, threads, repeats);
         const PackRun all = fastest(setCount, threads, repeats);
         const double ratio = one.ms > 0 ? all.ms / one.ms : 0.0;
+        const double cpuRatio = one.cpuMs > 0 ? all.cpuMs / one.cpuMs : 0.0;
         withinTarget = withinTarget && ratio <= 3.0;
-        std::printf("%-8d %14.1f %14.1f %14d %7.2fx\n", threads == 0 ? QThread::idealThreadCount() : threads, one.ms,
-                    all.ms, all.sheets, ratio);
+        std::printf("%-8d %12.1f %12.1f %7d %7.2fx %13.1f %13.1f %8.2fx\n",
+                    threads == 0 ? QThread::idealThreadCount() : threads, one.ms, all.ms, all.sheets, ratio, one.cpuMs,
+                    all.cpuMs, cpuRatio);
     }
     std::printf("overflowing pack at most 3x the one-sheet pack: %s\n", withinTarget ? "yes" : "NO");
     return 0;
