@@ -62,6 +62,12 @@ struct PackerFixture
         return {packer.placements(), packer.unplacedSprites(), packer.sheetSize()};
     }
 
+    Packed packComplete(const QList<const PolySprite*>& sprites, QSize maxSize)
+    {
+        packer.packComplete(sprites, maxSize);
+        return {packer.placements(), packer.unplacedSprites(), packer.sheetSize()};
+    }
+
     BasicSheetSizeConstraints constraints;
     AbortJob abortJob;
     DummyLogListener listener{false};
@@ -221,16 +227,15 @@ TEST(SheetPacker, secondRoundAtTheMaximumWidthPlacesWhatTheFirstLeftOver)
         EXPECT_TRUE(packed.unplaced.isEmpty());
         EXPECT_EQ(packed.sheetSize, QSize(300, 10));
         expectDisjointInsideBorder(packed, 0, 0);
-        PackerFixture complete(options);
-        complete.packer.packComplete(spriteList(sprites), QSize(1000, 10));
-        expectSamePacking({complete.packer.placements(), complete.packer.unplacedSprites(), complete.packer.sheetSize()},
-                          packed);
+        expectSamePacking(PackerFixture(options).packComplete(spriteList(sprites), QSize(1000, 10)), packed);
+        EXPECT_TRUE(PackerFixture(options).packer.fitsAll(spriteList(sprites), QSize(1000, 10)));
     }
 }
 
-// The fit check gives what the full packing gives whenever that places every sprite, and no
-// placement otherwise. Sheets around the size a full packing chooses give both outcomes.
-TEST(SheetPacker, packCompleteAgreesWithPack)
+// The fit check answers whether the full packing places every sprite; the complete packing gives
+// what the full packing gives whenever that places every sprite, and no placement otherwise.
+// Sheets around the size a full packing chooses give both outcomes.
+TEST(SheetPacker, fitCheckAndCompletePackingAgreeWithPack)
 {
     int complete = 0;
     int incomplete = 0;
@@ -249,16 +254,16 @@ TEST(SheetPacker, packCompleteAgreesWithPack)
                 SCOPED_TRACE(std::string(spriteSetName(kind)) + ", padding " + std::to_string(padding) + " on "
                              + std::to_string(maximum.width()) + " x " + std::to_string(maximum.height()));
                 const Packed expected = PackerFixture(options, 0, powerOfTwo).pack(list, maximum);
-                PackerFixture fast(options, 0, powerOfTwo);
-                fast.packer.packComplete(list, maximum);
+                EXPECT_EQ(PackerFixture(options, 0, powerOfTwo).packer.fitsAll(list, maximum),
+                          expected.unplaced.isEmpty());
+                const Packed fast = PackerFixture(options, 0, powerOfTwo).packComplete(list, maximum);
                 if (expected.unplaced.isEmpty()) {
                     ++complete;
-                    expectSamePacking({fast.packer.placements(), fast.packer.unplacedSprites(), fast.packer.sheetSize()},
-                                      expected);
+                    expectSamePacking(fast, expected);
                 } else {
                     ++incomplete;
-                    EXPECT_TRUE(fast.packer.placements().isEmpty());
-                    EXPECT_EQ(fast.packer.unplacedSprites(), list);
+                    EXPECT_TRUE(fast.placements.isEmpty());
+                    EXPECT_EQ(fast.unplaced, list);
                 }
             }
         }

@@ -124,7 +124,8 @@ TEST(TrialPacker, completeOnlyTrialEndsOnceTheSpritesLeftCannotFit)
         for (int i = 0; i < 3; ++i)
             f.rect(10, 10);
         const PackTrialResult full = f.run(f.trialSpec(10, maxHeight, true));
-        const PackTrialResult completeOnly = f.run(f.trialSpec(10, maxHeight, true), {}, nullptr, PackGoal::BestComplete);
+        const PackTrialResult completeOnly =
+            f.run(f.trialSpec(10, maxHeight, true), {}, nullptr, PackGoal::BestComplete);
         EXPECT_EQ(full.placedCount, fullPlaced);
         EXPECT_EQ(completeOnly.placedCount, completeOnlyPlaced);
         EXPECT_FALSE(completeOnly.cutOff);
