@@ -38,6 +38,16 @@ QSize outlineExtent(const PolySprite& sprite)
     return QSize(right - left, bottom - top);
 }
 
+QList<const PolySprite*> spritesOf(const QList<GroupSprites>& groups, const QList<int>& groupIndices)
+{
+    QList<const PolySprite*> sprites;
+    for (int index : groupIndices) {
+        for (const QSharedPointer<PackerInputShape>& sprite : groups[index].sprites)
+            sprites.append(sprite.get());
+    }
+    return sprites;
+}
+
 qint64 spriteDoubleArea(const PolySprite& sprite)
 {
     qint64 doubleArea = 0;
@@ -127,7 +137,7 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
         allIndices.append(i);
     }
 
-    if (totalArea <= maxArea) {
+    if (totalArea <= maxArea && groupsFit(groups, allIndices, maxSize)) {
         if (std::optional<GroupPackResult> all = tryPackGroups(groups, allIndices, maxSize)) {
             reportProgress(groups, allIndices);
             return all;
@@ -136,10 +146,7 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
 
     QList<int> seed = allIndices.mid(0, std::max(0, std::min(requiredCount, int(groups.size()))));
     qint64 accepted = seedArea(areas, seed);
-    if (accepted > maxArea)
-        return std::nullopt;
-    std::optional<GroupPackResult> best = tryPackGroups(groups, seed, maxSize);
-    if (!best)
+    if (accepted > maxArea || !groupsFit(groups, seed, maxSize))
         return std::nullopt;
     reportProgress(groups, seed);
 
@@ -148,45 +155,45 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
             continue;
         QList<int> trial = seed;
         trial.append(i);
-        if (std::optional<GroupPackResult> result = tryPackGroups(groups, trial, maxSize)) {
+        if (groupsFit(groups, trial, maxSize)) {
             seed = trial;
             accepted += areas[i];
-            best = std::move(result);
             reportProgress(groups, seed);
         }
     }
-    return best;
+    return tryPackGroups(groups, seed, maxSize);
+}
+
+bool GroupSheetPacker::groupsFit(const QList<GroupSprites>& groups, const QList<int>& groupIndices, QSize maxSize)
+{
+    const QList<const PolySprite*> sprites = spritesOf(groups, groupIndices);
+    Attempt& attempt = attemptOf(sprites, maxSize);
+    if (!attempt.fits)
+        attempt.fits = attempt.packing ? true : !cannotPlaceAll(sprites, maxSize) && spritesFit(sprites, maxSize);
+    return *attempt.fits;
 }
 
 std::optional<GroupPackResult> GroupSheetPacker::tryPackGroups(const QList<GroupSprites>& groups,
                                                                const QList<int>& groupIndices, QSize maxSize)
 {
-    QList<const PolySprite*> sprites;
-    for (int index : groupIndices) {
-        for (const QSharedPointer<PackerInputShape>& sprite : groups[index].sprites)
-            sprites.append(sprite.get());
+    const QList<const PolySprite*> sprites = spritesOf(groups, groupIndices);
+    Attempt& attempt = attemptOf(sprites, maxSize);
+    if (!attempt.packing) {
+        attempt.packing = packSprites(sprites, maxSize);
+        attempt.fits = attempt.packing.has_value();
     }
-    const std::optional<SheetPacking> packing = packOnce(sprites, maxSize);
-    if (!packing)
+    if (!attempt.packing)
         return std::nullopt;
-    return GroupPackResult{groupIndices, packing->placements, packing->sheetSize};
+    return GroupPackResult{groupIndices, attempt.packing->placements, attempt.packing->sheetSize};
 }
 
-std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packOnce(const QList<const PolySprite*>& sprites,
-                                                                         QSize maxSize)
+GroupSheetPacker::Attempt& GroupSheetPacker::attemptOf(const QList<const PolySprite*>& sprites, QSize maxSize)
 {
     auto key = std::make_pair(std::vector<const PolySprite*>(sprites.begin(), sprites.end()),
                               std::make_pair(maxSize.width(), maxSize.height()));
-    const auto known = m_attempts.find(key);
-    if (known != m_attempts.end()) {
-        known->second.call = m_call;
-        return known->second.packing;
-    }
-    std::optional<SheetPacking> packing;
-    if (!cannotPlaceAll(sprites, maxSize))
-        packing = packSprites(sprites, maxSize);
-    m_attempts.emplace(std::move(key), Attempt{packing, m_call});
-    return packing;
+    Attempt& attempt = m_attempts[std::move(key)];
+    attempt.call = m_call;
+    return attempt;
 }
 
 void GroupSheetPacker::forgetOlderAttempts()
@@ -216,10 +223,15 @@ bool GroupSheetPacker::cannotPlaceAll(const QList<const PolySprite*>& sprites, Q
     return doubleArea > 2 * usableWidth * usableHeight;
 }
 
+bool GroupSheetPacker::spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize)
+{
+    return m_sheetPacker.fitsAll(sprites, maxSize);
+}
+
 std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packSprites(const QList<const PolySprite*>& sprites,
                                                                             QSize maxSize)
 {
-    m_sheetPacker.pack(sprites, maxSize);
+    m_sheetPacker.packComplete(sprites, maxSize);
     if (!m_sheetPacker.unplacedSprites().isEmpty())
         return std::nullopt;
     return SheetPacking{m_sheetPacker.placements(), m_sheetPacker.sheetSize()};

@@ -58,14 +58,26 @@ protected:
         QSize sheetSize;
     };
 
-    // One packing of exactly these sprites; empty unless every sprite was placed. Replaceable
-    // so that the choice of sets can be followed without packing.
+    // Whether a packing of exactly these sprites places every one of them. Replaceable, like
+    // packSprites, so that the choice of sets can be followed without packing.
+    virtual bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // One packing of exactly these sprites; empty unless every sprite was placed.
     virtual std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize);
 
 private:
+    struct Attempt
+    {
+        std::optional<bool> fits;
+        std::optional<SheetPacking> packing;
+        int call = 0;
+    };
+
+    // Only the last set that fits needs its placements: every other set is only asked whether it
+    // fits, which is cheaper, and the placements come from a packing of the chosen sets.
+    bool groupsFit(const QList<GroupSprites>& groups, const QList<int>& groupIndices, QSize maxSize);
     std::optional<GroupPackResult> tryPackGroups(const QList<GroupSprites>& groups, const QList<int>& groupIndices,
                                                  QSize maxSize);
-    std::optional<SheetPacking> packOnce(const QList<const PolySprite*>& sprites, QSize maxSize);
+    Attempt& attemptOf(const QList<const PolySprite*>& sprites, QSize maxSize);
     void forgetOlderAttempts();
     bool cannotPlaceAll(const QList<const PolySprite*>& sprites, QSize maxSize) const;
     void reportProgress(const QList<GroupSprites>& groups, const QList<int>& groupIndices) const;
@@ -77,12 +89,6 @@ private:
     DummyLogListener m_logListener;
     Polyvane::BasicSheetSizeConstraints m_sizeConstraints;
     Polyvane::SheetPacker m_sheetPacker;
-    struct Attempt
-    {
-        std::optional<SheetPacking> packing;
-        int call = 0;
-    };
-
     // Attempts of this and the previous call, by sprite list and maximum size: packing is
     // deterministic. Repeats come within a call or from the call right before.
     std::map<std::pair<std::vector<const PolySprite*>, std::pair<int, int>>, Attempt> m_attempts;

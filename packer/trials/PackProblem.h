@@ -8,6 +8,11 @@
 
 namespace Polyvane {
 
+// What a round of trials is for: the best packing; the best packing, but only if it places every
+// sprite; or only whether some trial places every sprite. Trials of the last two may end as soon
+// as they cannot place every sprite, those of the last also once another trial has.
+enum class PackGoal { Best, BestComplete, AnyComplete };
+
 // One sheet's packing task as every trial of it reads it: the prepared sprites in six orders,
 // the usable sheet size and the bounds derived from the sprites. Read-only once built.
 struct PackProblem
@@ -21,6 +26,7 @@ struct PackProblem
     int maxVariantExtent = 0;
     int minimumSheetWidth = 0;
     int widestMask = 0;
+    PackGoal goal = PackGoal::Best;
 
     // The largest mask memory estimate of one trial over all specs, at least 1.
     static std::size_t maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,

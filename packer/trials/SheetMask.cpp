@@ -11,6 +11,32 @@ namespace {
 
 constexpr int blockShift = 8;
 
+// Bits `start` .. `start` + 63 of a row, as one word.
+quint64 window(const quint64* row, int start)
+{
+    const int word = start >> 6;
+    const int shift = start & 63;
+    if (shift == 0)
+        return row[word];
+    return (row[word] >> shift) | (row[word + 1] << (64 - shift));
+}
+
+// Starts of runs of `run` free cells among the first `columns` cells, from the level row of runs
+// of `part` cells (part <= run < 2 * part). Runs on every stamp: the hardware count where the
+// processor has one.
+__attribute__((target_clones("popcnt", "default"))) int countRunStarts(const quint64* cells, int columns, int run,
+                                                                       int part)
+{
+    int count = 0;
+    for (int start = 0; start < columns; start += 64) {
+        quint64 starts = window(cells, start) & window(cells, start + run - part);
+        if (columns - start < 64)
+            starts &= ~quint64(0) >> (64 - (columns - start));
+        count += std::popcount(starts);
+    }
+    return count;
+}
+
 } // namespace
 
 SheetMask::SheetMask(const MaskGeometry& geometry)
@@ -55,6 +81,7 @@ void SheetMask::growTo(int n)
     for (int k = 0; k < m_levelCount; ++k)
         m_levels[std::size_t(k)].appendRows(n - m_rows, m_rowTemplates[std::size_t(k)].data());
     m_longestFreeRun.resize(std::size_t(n), m_width);
+    m_stampableCells.resize(std::size_t(n), m_width - 2 * m_padding);
     m_rows = n;
     const int stageRows[2] = {(n + 7) / 8, ((n + 7) / 8 + 7) / 8};
     for (int s = 0; s < 2; ++s) {
@@ -117,6 +144,7 @@ void SheetMask::refresh(int firstRow, int lastRow, int firstWord, int lastWord)
     for (int r = firstRow; r <= lastRow; ++r) {
         rebuildLevels(m_levels, r, firstWord, lastWord);
         m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
+        m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
     }
     std::vector<MaskLevel>& stage0 = m_stages[0];
     for (int j = firstRow / 8; j <= lastRow / 8; ++j) {
@@ -156,7 +184,32 @@ int SheetMask::longestFreeRunOf(const quint64* row) const
     return std::max(best, current);
 }
 
-int SheetMask::contactScore(const SpriteVariant& variant, QPoint position) const
+int SheetMask::stampableCellsOf(int row) const
+{
+    // A run of 2 * padding + 1 free cells starting at s lets a stamp cover cell s + padding; the
+    // margins keep stamps inside the inner width.
+    const int run = 2 * m_padding + 1;
+    const int level = int(std::bit_width(unsigned(run))) - 1;
+    const int inner = m_width - 2 * m_padding;
+    // Without a level that long no sprite has pixels, and the bound stays the inner width.
+    if (level >= m_levelCount)
+        return inner;
+    return countRunStarts(m_levels[std::size_t(level)].row(row), inner, run, 1 << level);
+}
+
+qint64 SheetMask::stampableCells() const
+{
+    // Rows a later growth adds are free, the margin rows at either end never take a stamp.
+    const int end = std::max(m_rows, m_rowLimit) - m_padding;
+    qint64 cells = qint64(std::max(0, end - m_rows)) * (m_width - 2 * m_padding);
+    for (int r = m_padding; r < std::min(m_rows, end); ++r)
+        cells += m_stampableCells[std::size_t(r)];
+    return cells;
+}
+
+// Scored for every candidate position: the hardware count where the processor has one.
+__attribute__((target_clones("popcnt", "default"))) int SheetMask::contactScore(const SpriteVariant& variant,
+                                                                                  QPoint position) const
 {
     const ContactHalo& record = variant.halo;
     const bool atLeftEdge = position.x() == 0;

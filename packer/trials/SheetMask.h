@@ -31,6 +31,10 @@ public:
     int contactScore(const SpriteVariant& variant, QPoint position) const;
     // Whether the padded mask at position covers an occupied cell.
     bool collides(const SpriteVariant& variant, QPoint position) const;
+    // An upper bound of the cells later stamps can still occupy: a stamped cell lies inside its
+    // padded mask, so it needs `padding` free cells on both sides in its row, within the rows the
+    // mask has or may still grow to.
+    qint64 stampableCells() const;
     qint64 memoryUsage() const;
 
     int padding() const { return m_padding; }
@@ -52,6 +56,7 @@ public:
 
 private:
     int longestFreeRunOf(const quint64* row) const;
+    int stampableCellsOf(int row) const;
     // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.
     static void buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord);
     void rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord);
@@ -71,6 +76,7 @@ private:
     std::vector<MaskLevel> m_levels;
     std::array<std::vector<MaskLevel>, 2> m_stages;
     std::vector<int> m_longestFreeRun;
+    std::vector<int> m_stampableCells;
 };
 
 } // namespace Polyvane

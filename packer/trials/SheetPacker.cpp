@@ -4,6 +4,8 @@
 #include "SheetSizePolicy.h"
 #include "TrialPacker.h"
 
+#include <algorithm>
+
 namespace Polyvane {
 
 namespace {
@@ -33,17 +35,68 @@ void SheetPacker::validatePadding() const
 
 void SheetPacker::pack(const QList<const PolySprite*>& sprites, QSize maxSize)
 {
+    PackProblem problem;
+    std::vector<TrialSpec> specs;
+    const BestTrial best = packSprites(sprites, maxSize, PackGoal::Best, problem, specs);
+    if (!specs.empty())
+        commit(sprites, problem, SheetSizePolicy(m_sizeConstraints, m_options.borderPadding, maxSize), best);
+}
+
+void SheetPacker::packComplete(const QList<const PolySprite*>& sprites, QSize maxSize)
+{
+    // Without requireAllPlaced the second round follows the order of the trial that placed the
+    // most, which only trials run to their end tell.
+    const PackGoal goal = m_options.requireAllPlaced ? PackGoal::BestComplete : PackGoal::Best;
+    PackProblem problem;
+    std::vector<TrialSpec> specs;
+    const BestTrial best = packSprites(sprites, maxSize, goal, problem, specs);
+    if (specs.empty())
+        return;
+    if (best.result.placedCount == int(problem.sprites.size())) {
+        commit(sprites, problem, SheetSizePolicy(m_sizeConstraints, m_options.borderPadding, maxSize), best);
+        return;
+    }
+    m_resultPlacements.clear();
+    m_resultUnplaced = sprites;
+    m_resultSheetSize = QSize();
+}
+
+bool SheetPacker::fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize)
+{
+    const QList<SpritePlacement> placements = m_resultPlacements;
+    const QList<const PolySprite*> unplaced = m_resultUnplaced;
+    const QSize sheetSize = m_resultSheetSize;
+    bool fits = false;
+    if (!m_options.requireAllPlaced) {
+        pack(sprites, maxSize);
+        fits = m_resultUnplaced.isEmpty();
+    } else {
+        PackProblem problem;
+        std::vector<TrialSpec> specs;
+        const BestTrial best = packSprites(sprites, maxSize, PackGoal::AnyComplete, problem, specs);
+        fits = specs.empty() ? sprites.isEmpty() : best.result.placedCount == int(problem.sprites.size());
+    }
+    m_resultPlacements = placements;
+    m_resultUnplaced = unplaced;
+    m_resultSheetSize = sheetSize;
+    return fits;
+}
+
+BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal,
+                                   PackProblem& problem, std::vector<TrialSpec>& specs)
+{
     validatePadding();
     const SheetSizePolicy policy(m_sizeConstraints, m_options.borderPadding, maxSize);
     const PackableSpriteList packables = m_spriteCache.sprites(sprites);
-    const PackProblem problem = m_planner.makeProblem(packables, maxSize);
-    const std::vector<TrialSpec> specs = m_planner.initialSpecs(problem, policy);
+    problem = m_planner.makeProblem(packables, maxSize);
+    problem.goal = goal;
+    specs = m_planner.initialSpecs(problem, policy);
     if (specs.empty()) {
         const QSize emptySheet = policy.sheetSize(QSize(0, 0));
         m_resultPlacements.clear();
         m_resultUnplaced = sprites;
         m_resultSheetSize = emptySheet;
-        return;
+        return BestTrial();
     }
     // Repeated specs run once, so they add no work.
     const std::vector<std::size_t> sources = repeatedTrialSources(problem, specs);
@@ -54,7 +107,15 @@ void SheetPacker::pack(const QList<const PolySprite*>& sprites, QSize maxSize)
         TrialPlanner::threadsForWork(problem.sprites.size(), trials, m_options.threadCount));
     m_planner.runner().resetProgress(qint64(specs.size()));
     const BestTrial first = runTrials(problem, specs, 0, policy);
-    commit(sprites, problem, policy, secondRound(problem, first, policy));
+    if (goal == PackGoal::Best)
+        return secondRound(problem, first, policy);
+    // Trials that ended early make another incomplete trial the first round's winner than a full
+    // round would, so whether the second round runs cannot follow that winner. It runs all orders
+    // at the widest width, so it repeats failed trials when the first round had that width, and
+    // runs whenever the first round did not.
+    const bool widestTried = std::any_of(specs.begin(), specs.end(),
+                                         [&problem](const TrialSpec& spec) { return spec.width >= problem.maxWidth; });
+    return widestTried ? first : secondRound(problem, first, policy);
 }
 
 BestTrial SheetPacker::secondRound(const PackProblem& problem, const BestTrial& best, const SheetSizePolicy& policy)

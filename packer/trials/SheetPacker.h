@@ -36,6 +36,13 @@ public:
     // 8192, for size conflicts and when memory runs out, AbortException on abort; the previous
     // result then stays.
     void pack(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // For a caller that takes only a packing of every sprite: when pack would place every sprite,
+    // the very result pack gives; otherwise every sprite is unplaced and there is no placement.
+    // Cheaper when the sprites do not all fit: trials end as soon as they cannot place them all.
+    void packComplete(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // Whether pack would place every sprite; the last result stays. Cheaper still: the trials also
+    // end once one of them has placed every sprite.
+    bool fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize);
 
     // One placement per placed sprite, in input order.
     const QList<SpritePlacement>& placements() const { return m_resultPlacements; }
@@ -51,6 +58,9 @@ public:
     const TrialRunner& runner() const { return m_planner.runner(); }
 
 private:
+    // The winner of both rounds; specs stays empty when there is nothing to try.
+    BestTrial packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal, PackProblem& problem,
+                          std::vector<TrialSpec>& specs);
     void validatePadding() const;
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);

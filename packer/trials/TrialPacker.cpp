@@ -23,11 +23,20 @@ int areaHeightOf(const PackableSpriteList& sprites, const TrialSpec& trialSpec)
     return int(std::min<qint64>(trialSpec.maxHeight, rows));
 }
 
+std::vector<qint64> pixelsFromEachIndex(const PackableSpriteList& sprites)
+{
+    std::vector<qint64> pixels(sprites.size() + 1, 0);
+    for (std::size_t i = sprites.size(); i > 0; --i)
+        pixels[i - 1] = pixels[i] + sprites[i - 1]->pixelCount;
+    return pixels;
+}
+
 } // namespace
 
 TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
-                         const TrialCutoff& cutoff, MaskMemoryBudget& memory)
-    : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff),
+                         const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal)
+    : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
+      m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
       m_geometry(initialGeometry()), m_memoryCharge(memory, m_geometry.memoryEstimate(m_geometry.height)),
       m_mask(m_geometry)
@@ -56,8 +65,10 @@ PackTrialResult TrialPacker::run()
             m_result.cutOff = true;
             return m_result;
         }
+        if (cannotPlaceRest(i))
+            return m_result;
         placeSprite(i);
-        if (m_spec.requireAllPlaced && m_result.placedCount <= int(i))
+        if ((m_spec.requireAllPlaced || !m_pixelsFrom.empty()) && m_result.placedCount <= int(i))
             return m_result;
     }
     if (cannotBeatCutoff(int(n)))
@@ -82,10 +93,17 @@ bool TrialPacker::cannotBeatCutoff(int processed)
     const std::optional<qint64> best = cutoffValue();
     if (!best)
         return false;
+    if (m_goal == PackGoal::AnyComplete)
+        return true;
     // A sprite already failed while a complete result exists elsewhere.
     if (m_result.placedCount < processed)
         return true;
     return currentCost() > *best;
+}
+
+bool TrialPacker::cannotPlaceRest(std::size_t index) const
+{
+    return !m_pixelsFrom.empty() && m_pixelsFrom[index] > m_mask.stampableCells();
 }
 
 qint64 TrialPacker::currentCost()
@@ -175,10 +193,24 @@ void TrialPacker::commitPlacement(std::size_t index, const PackableSprite& sprit
     m_result.usedHeight = std::max(m_result.usedHeight, position.y() + variant.mask.height());
 }
 
+bool TrialPacker::exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec)
+{
+    qint64 pixels = 0;
+    for (const PackableSprite* sprite : sprites)
+        pixels += sprite->pixelCount;
+    return pixels > qint64(trialSpec.width) * qint64(trialSpec.maxHeight);
+}
+
 PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                              const TrialCutoff& cutoff, MaskMemoryBudget& memory)
 {
-    TrialPacker packer(problem.orderedSprites[std::size_t(trialSpec.orderIndex)], trialSpec, abortCheck, cutoff, memory);
+    const PackableSpriteList& sprites = problem.orderedSprites[std::size_t(trialSpec.orderIndex)];
+    // Answered before any mask is made: an unfinished result, or one that another trial has beaten.
+    if (problem.goal != PackGoal::Best && TrialPacker::exceedsSheet(sprites, trialSpec))
+        return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, false};
+    if (problem.goal == PackGoal::AnyComplete && cutoff.value())
+        return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal);
     return packer.run();
 }
 

@@ -2,6 +2,7 @@
 
 #include "MaskGeometry.h"
 #include "MaskMemoryCharge.h"
+#include "PackProblem.h"
 #include "PackTrialResult.h"
 #include "PackableSprite.h"
 #include "PackableSpriteList.h"
@@ -27,9 +28,14 @@ struct PackProblem;
 class TrialPacker
 {
 public:
-    // sprites, the abort check (may be null) and the memory budget outlive the packer.
+    // sprites, the abort check (may be null) and the memory budget outlive the packer. Unless the
+    // goal is the best packing, the trial ends unfinished at the first sprite it cannot place and
+    // as soon as the sprites left need more pixels than the sheet can still give them.
     TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
-                const TrialCutoff& cutoff, MaskMemoryBudget& memory);
+                const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal = PackGoal::Best);
+
+    // Whether the sprites have more pixels than the trial's sheet has cells.
+    static bool exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec);
 
     PackTrialResult run();
 
@@ -38,6 +44,7 @@ private:
     void placeSprite(std::size_t index);
     PlacementChoice findPosition(const PackableSprite& sprite);
     bool cannotBeatCutoff(int processed);
+    bool cannotPlaceRest(std::size_t index) const;
     void updateRowLimit();
     void growMask(const PackableSprite& sprite);
     void commitPlacement(std::size_t index, const PackableSprite& sprite, const PlacementChoice& choice);
@@ -50,6 +57,9 @@ private:
     TrialSpec m_spec;
     const IAbortCheck* m_abortCheck;
     TrialCutoff m_cutoff;
+    PackGoal m_goal;
+    // Pixels of the sprites from each index on; empty unless only a complete trial counts.
+    std::vector<qint64> m_pixelsFrom;
     int m_areaHeight;
     int m_minimumWidth;
     QSize m_costCacheSize{-1, -1};

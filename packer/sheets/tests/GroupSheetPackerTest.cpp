@@ -37,22 +37,24 @@ public:
         }
     }
 
+    // The sets asked whether they fit, and the sets whose placements were asked for.
     QList<QList<int>> attempts;
     QList<QSize> attemptSizes;
+    QList<QList<int>> packings;
     QList<int> progressValues;
 
 protected:
+    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    {
+        attempts.append(indicesOf(sprites));
+        attemptSizes.append(maxSize);
+        return m_accepts(attempts.last());
+    }
+
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
     {
-        QList<int> indices;
-        for (const PolySprite* sprite : sprites) {
-            const int index = m_groupOf.value(sprite);
-            if (!indices.contains(index))
-                indices.append(index);
-        }
-        attempts.append(indices);
-        attemptSizes.append(maxSize);
-        if (!m_accepts(indices))
+        packings.append(indicesOf(sprites));
+        if (!m_accepts(packings.last()))
             return std::nullopt;
         SheetPacking packing;
         for (const PolySprite* sprite : sprites)
@@ -62,6 +64,17 @@ protected:
     }
 
 private:
+    QList<int> indicesOf(const QList<const PolySprite*>& sprites) const
+    {
+        QList<int> indices;
+        for (const PolySprite* sprite : sprites) {
+            const int index = m_groupOf.value(sprite);
+            if (!indices.contains(index))
+                indices.append(index);
+        }
+        return indices;
+    }
+
     Accepts m_accepts;
     QHash<const PolySprite*, int> m_groupOf;
 };
@@ -77,9 +90,16 @@ class CountingGroupPacker : public GroupSheetPacker
 public:
     explicit CountingGroupPacker(int padding) : GroupSheetPacker(padding, false, nullptr, {}) {}
 
+    int fitChecks = 0;
     int packings = 0;
 
 protected:
+    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    {
+        ++fitChecks;
+        return GroupSheetPacker::spritesFit(sprites, maxSize);
+    }
+
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
     {
         ++packings;
@@ -432,13 +452,18 @@ TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
             CountingGroupPacker packer(padding);
             expectSameResult(packer.pack(groups.mid(0, 1), 1, maximum),
                              chooseWithoutShortcuts(groups.mid(0, 1), 1, maximum, padding).result);
-            const int afterLead = packer.packings;
+            const int checksAfterLead = packer.fitChecks;
+            const int packingsAfterLead = packer.packings;
             expectSameResult(packer.pack(groups, 1, maximum), plain.result);
-            // The lead alone comes from the cache and the bar is skipped.
-            EXPECT_LE(packer.packings - afterLead, plain.packings - 2);
-            const int afterAll = packer.packings;
+            // The lead alone comes from the cache and the bar is skipped; only the chosen sets are
+            // packed with their placements.
+            EXPECT_LE(packer.fitChecks - checksAfterLead, plain.packings - 2);
+            EXPECT_EQ(packer.packings - packingsAfterLead, 1);
+            const int checksAfterAll = packer.fitChecks;
+            const int packingsAfterAll = packer.packings;
             expectSameResult(packer.pack(groups, 1, maximum), plain.result);
-            EXPECT_EQ(packer.packings, afterAll) << "a repeated call is answered from the cache";
+            EXPECT_EQ(packer.fitChecks, checksAfterAll) << "a repeated call is answered from the cache";
+            EXPECT_EQ(packer.packings, packingsAfterAll) << "a repeated call is answered from the cache";
         }
     }
 }

@@ -33,6 +33,22 @@ public:
     bool isFree(int c, int r) const { return c >= 0 && c < m_width && !m_occupied[r][c]; }
     int rows() const { return int(m_occupied.size()); }
 
+    // Inner cells with `padding` free cells on both sides, in the rows a stamp may reach; rows not
+    // made yet are free.
+    qint64 stampableCells(int padding, int rowLimit) const
+    {
+        const int end = std::max(rows(), rowLimit) - padding;
+        qint64 cells = 0;
+        for (int r = padding; r < end; ++r)
+            for (int c = padding; c < m_width - padding; ++c) {
+                bool free = true;
+                for (int d = -padding; d <= padding && r < rows(); ++d)
+                    free = free && isFree(c + d, r);
+                cells += free ? 1 : 0;
+            }
+        return cells;
+    }
+
     int contactScore(const SpriteVariant& v, QPoint position) const
     {
         int score = 0;
@@ -200,6 +216,8 @@ TEST(SheetMask, randomStampsAgreeWithPlainGrid)
         SheetModel model(mask.width());
         model.growTo(mask.rows());
         for (int step = 0; step < 15; ++step) {
+            if (step == 9)
+                mask.setHeightLimit(maxHeight / 2);
             mask.growTo(mask.rows() + std::uniform_int_distribution<int>(0, 12)(rng));
             model.growTo(mask.rows());
             const SpriteVariant& v = variants[std::uniform_int_distribution<std::size_t>(0, 3)(rng)];
@@ -219,6 +237,7 @@ TEST(SheetMask, randomStampsAgreeWithPlainGrid)
             mask.stamp(v, at);
             model.stamp(v, at, padding);
             expectMaskMatchesModel(mask, model);
+            ASSERT_EQ(mask.stampableCells(), model.stampableCells(padding, mask.rowLimit()));
         }
     }
 }

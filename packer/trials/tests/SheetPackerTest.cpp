@@ -62,6 +62,12 @@ struct PackerFixture
         return {packer.placements(), packer.unplacedSprites(), packer.sheetSize()};
     }
 
+    Packed packComplete(const QList<const PolySprite*>& sprites, QSize maxSize)
+    {
+        packer.packComplete(sprites, maxSize);
+        return {packer.placements(), packer.unplacedSprites(), packer.sheetSize()};
+    }
+
     BasicSheetSizeConstraints constraints;
     AbortJob abortJob;
     DummyLogListener listener{false};
@@ -221,7 +227,49 @@ TEST(SheetPacker, secondRoundAtTheMaximumWidthPlacesWhatTheFirstLeftOver)
         EXPECT_TRUE(packed.unplaced.isEmpty());
         EXPECT_EQ(packed.sheetSize, QSize(300, 10));
         expectDisjointInsideBorder(packed, 0, 0);
+        expectSamePacking(PackerFixture(options).packComplete(spriteList(sprites), QSize(1000, 10)), packed);
+        EXPECT_TRUE(PackerFixture(options).packer.fitsAll(spriteList(sprites), QSize(1000, 10)));
     }
+}
+
+// The fit check answers whether the full packing places every sprite; the complete packing gives
+// what the full packing gives whenever that places every sprite, and no placement otherwise.
+// Sheets around the size a full packing chooses give both outcomes.
+TEST(SheetPacker, fitCheckAndCompletePackingAgreeWithPack)
+{
+    int complete = 0;
+    int incomplete = 0;
+    for (SpriteSetKind kind : allSpriteSetKinds()) {
+        for (int padding : {0, 2}) {
+            const auto sprites = generateSprites(kind, 30, 11);
+            const QList<const PolySprite*> list = spriteList(sprites);
+            PackOptions options = rotatingOptions(padding, largeBudget);
+            options.requireAllPlaced = true;
+            const bool powerOfTwo = padding > 0;
+            const QSize found = PackerFixture(options, 0, powerOfTwo).pack(list, QSize(1024, 1024)).sheetSize;
+            // Power-of-two maximums come halved, others shortened by a tenth.
+            const int shrink = powerOfTwo ? 5 : 9;
+            for (const QSize maximum : {found, QSize(found.width() * shrink / 10, found.height()),
+                                        QSize(found.width(), found.height() * shrink / 10)}) {
+                SCOPED_TRACE(std::string(spriteSetName(kind)) + ", padding " + std::to_string(padding) + " on "
+                             + std::to_string(maximum.width()) + " x " + std::to_string(maximum.height()));
+                const Packed expected = PackerFixture(options, 0, powerOfTwo).pack(list, maximum);
+                EXPECT_EQ(PackerFixture(options, 0, powerOfTwo).packer.fitsAll(list, maximum),
+                          expected.unplaced.isEmpty());
+                const Packed fast = PackerFixture(options, 0, powerOfTwo).packComplete(list, maximum);
+                if (expected.unplaced.isEmpty()) {
+                    ++complete;
+                    expectSamePacking(fast, expected);
+                } else {
+                    ++incomplete;
+                    EXPECT_TRUE(fast.placements.isEmpty());
+                    EXPECT_EQ(fast.unplaced, list);
+                }
+            }
+        }
+    }
+    EXPECT_GT(complete, 0);
+    EXPECT_GT(incomplete, 0);
 }
 
 TEST(SheetPacker, spritesThatNeverFitAreReportedInInputOrder)

@@ -42,9 +42,10 @@ struct TrialFixture
         return trialSpec;
     }
 
-    PackTrialResult run(const TrialSpec& trialSpec, const TrialCutoff& cutoff = {}, const IAbortCheck* abort = nullptr)
+    PackTrialResult run(const TrialSpec& trialSpec, const TrialCutoff& cutoff = {}, const IAbortCheck* abort = nullptr,
+                        PackGoal goal = PackGoal::Best)
     {
-        TrialPacker packer(order, trialSpec, abort, cutoff, memory);
+        TrialPacker packer(order, trialSpec, abort, cutoff, memory, goal);
         return packer.run();
     }
 
@@ -104,6 +105,36 @@ TEST(TrialPacker, failedSpriteWithoutCutoffGoesOnOrStopsWhenAllAreRequired)
     EXPECT_FALSE(stops.placements[2].placed);
     EXPECT_FALSE(stops.cutOff);
     EXPECT_FALSE(stops.aborted);
+}
+
+// A trial of which only a complete result counts ends as soon as the pixels of the sprites left
+// exceed the cells that stamps can still take; one that fits places exactly what a full trial places.
+TEST(TrialPacker, completeOnlyTrialEndsOnceTheSpritesLeftCannotFit)
+{
+    struct Case
+    {
+        int maxHeight;
+        int fullPlaced;
+        int completeOnlyPlaced;
+    };
+    // Three 10 x 10 squares on a sheet 10 wide: 300 pixels.
+    for (const auto& [maxHeight, fullPlaced, completeOnlyPlaced] : {Case{25, 2, 0}, Case{30, 3, 3}, Case{29, 2, 0}}) {
+        SCOPED_TRACE(maxHeight);
+        TrialFixture f;
+        for (int i = 0; i < 3; ++i)
+            f.rect(10, 10);
+        const PackTrialResult full = f.run(f.trialSpec(10, maxHeight, true));
+        const PackTrialResult completeOnly =
+            f.run(f.trialSpec(10, maxHeight, true), {}, nullptr, PackGoal::BestComplete);
+        EXPECT_EQ(full.placedCount, fullPlaced);
+        EXPECT_EQ(completeOnly.placedCount, completeOnlyPlaced);
+        EXPECT_FALSE(completeOnly.cutOff);
+        if (fullPlaced == 3) {
+            EXPECT_EQ(completeOnly.usedHeight, full.usedHeight);
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(completeOnly.placements[i].y, full.placements[i].y) << i;
+        }
+    }
 }
 
 TEST(TrialPacker, failedSpriteIsCutOffOnceAnotherTrialIsComplete)
