@@ -89,10 +89,9 @@ QImage iconImage(const QVariant& value)
 class RecordingLauncher : public DesktopLauncher
 {
 public:
-    bool showInFileManager(const QString& absolutePath, bool) override
+    void showInFileManager(const QString& absolutePath, bool, const std::function<void()>&) override
     {
         calls.append(absolutePath);
-        return true;
     }
     bool openUrl(const QUrl& url) override
     {
