@@ -381,7 +381,8 @@ TEST(ApplicationLaunch, aModelFileGivesTheErrorBoxThenOneEmptyWindowAndKeepsRunn
     ASSERT_TRUE(QFile::copy(SpiderModel, model));
     const QStringList lines = launch(installation, {model});
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("modal QMessageBox Error|")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0], "modal QMessageBox Error|'" + model
+                            + "' is a model, not a project file (.fbx models are added with Add model)");
     EXPECT_EQ(lines.mid(1), QStringList({"window untitled " + Toolbar, "running"}));
 }
 
