@@ -77,9 +77,12 @@ QList<Property*> FileTreeContent::children(Property* property)
 
 QVariant FileTreeContent::data(Property* property, int role)
 {
-    if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole)
+    if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
         return {};
     const auto* modelFile = dynamic_cast<GraphicsModelFile*>(property);
+    // Why a model is only a red name: the reason its load failed.
+    if (role == Qt::ToolTipRole)
+        return modelFile && !modelFile->loadFailure().isEmpty() ? QVariant(modelFile->loadFailure()) : QVariant();
     const auto* mesh = dynamic_cast<Mesh*>(property);
     const auto* material = dynamic_cast<Material*>(property);
     if (!modelFile && !mesh && !material)

@@ -13,6 +13,7 @@
 #include <GSvgIconEngine.h>
 #include <GToolBar.h>
 #include <GlobalSettings.h>
+#include <MessageBoxes.h>
 #include <GraphicsModelFile.h>
 #include <ItemSelectionModel.h>
 #include <ProjectController.h>
@@ -131,9 +132,32 @@ void MainWindow::setProject(const ProjectPtr& project)
     m_centerView->setProject(project);
 }
 
+namespace {
+
+// Model files reach a project through Add model; opened as projects they only puzzle the XML parser.
+void refuseModelFile(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("fbx") || ProjectController::otherModelSuffixes().contains(suffix))
+        throw Error(MainWindow::tr("'%1' is a model, not a project file (.fbx models are added with Add model)")
+                        .arg(fileName));
+}
+
+// Some of the reader's messages name the file; the others (the parser's, a list's, a value's)
+// get it in front, so that a box never leaves the user guessing which file it is about.
+Error namingFile(const QString& fileName, const Error& error)
+{
+    if (error.toString().contains(fileName))
+        return error;
+    return Error(MainWindow::tr("Failed to open project '%1': %2").arg(fileName, error.toString()));
+}
+
+} // namespace
+
 bool MainWindow::loadFile(const QString& fileName)
 {
     try {
+        refuseModelFile(fileName);
         setProject(m_controller->openProject(fileName));
         const auto* models = m_project->modelFileList();
         if (!models->isEmpty()) {
@@ -141,11 +165,17 @@ bool MainWindow::loadFile(const QString& fileName)
             m_controller->selectionModel()->setSelection({first});
             m_inputSidebar->expandAndScrollTo(first);
         }
-        return true;
     } catch (const Error& error) {
-        showCriticalErrorBox(this, error);
+        showCriticalErrorBox(this, namingFile(fileName, error));
         return false;
     }
+    const QStringList repairs = m_controller->openRepairs();
+    if (!repairs.isEmpty()) {
+        showWarningMessage(tr("Some output settings of '%1' could not be used and were replaced.").arg(fileName),
+                           repairs.join(QLatin1Char('\n'))
+                               + tr("\n\nThe form shows the values a run uses; save the project to keep them."));
+    }
+    return true;
 }
 
 bool MainWindow::saveFile(const QString& fileName)

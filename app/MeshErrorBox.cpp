@@ -55,7 +55,8 @@ void MeshErrorBox::showModelErrors(const GraphicsModelFile* model)
 {
     const Scene* scene = model->scene();
     if (!scene) {
-        setMessage(QStringLiteral("Failed to load %1").arg(model->fileName(false).toHtmlEscaped()));
+        setMessage(QStringLiteral("Failed to load %1: %2")
+                       .arg(model->fileName(false).toHtmlEscaped(), model->loadError().toHtmlEscaped()));
         return;
     }
     QStringList errors;

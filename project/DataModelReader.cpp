@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QString tr(const char* text)
@@ -63,28 +66,56 @@ void checkNesting(const QByteArray& bytes)
     }
 }
 
-// The form can show only values within a setting's range while the run refuses any other, so
-// a value outside it would show one thing and run another: the file is refused as it opens.
-void checkOutputSettingRanges(const Project& project, const QDomElement& root)
+// The value the editor of the setting can show that lies nearest: within the range and, for a
+// setting stepped by powers of two, one of minimum × 2^i (the lower one of two as near).
+int nearestValid(const PropertyDescriptionInt& range, int value)
 {
-    const OutputSettings* settings = project.outputSettings();
+    const int clamped = std::clamp(value, range.minimum(), range.maximum());
+    if (!range.hasPowerOfTwoSteps())
+        return clamped;
+    qint64 nearest = range.minimum();
+    for (qint64 step = range.minimum(); step <= range.maximum(); step *= 2) {
+        if (std::abs(step - clamped) < std::abs(nearest - clamped))
+            nearest = step;
+    }
+    return int(nearest);
+}
+
+QString validValues(const PropertyDescriptionInt& range)
+{
+    return range.hasPowerOfTwoSteps()
+        ? tr("a power of two between %1 and %2").arg(range.minimum()).arg(range.maximum())
+        : tr("between %1 and %2").arg(range.minimum()).arg(range.maximum());
+}
+
+// The form can show only values its editors allow while the run refuses any other, so a value
+// beyond them would show one thing and run another: it is replaced by the nearest allowed one,
+// which the form then shows and the run uses.
+QStringList repairOutputSettings(Project& project, const QDomElement& root)
+{
+    QStringList repairs;
+    OutputSettings* settings = project.outputSettings();
     const QDomElement settingsElement = root.firstChildElement(Project::outputSettingsKey);
     for (const PropertyDescription* description : OutputSettings::propertyDescriptions()) {
         const auto* range = dynamic_cast<const PropertyDescriptionInt*>(description);
         if (!range)
             continue;
-        const int value = static_cast<const PropertyInt*>(settings->property(range->name()))->value();
-        if (value >= range->minimum() && value <= range->maximum())
+        auto* property = static_cast<PropertyInt*>(settings->property(range->name()));
+        const int value = property->value();
+        const int used = nearestValid(*range, value);
+        if (used == value)
             continue;
-        // A member keeps its in-range default unless the file gave it: the first element did.
+        property->setValueNoUndo(used);
+        // A member keeps its valid default unless the file gave it: the first element did.
         const QDomElement at = settingsElement.firstChildElement(range->name());
-        throw Error(tr("Value %1 is outside the range %2 to %3\nin element '%4' at line %5")
-                        .arg(value)
-                        .arg(range->minimum())
-                        .arg(range->maximum())
-                        .arg(ProjectFileSource::elementPath(at))
-                        .arg(at.lineNumber()));
+        repairs.append(tr("element '%1' at line %2: %3 is not %4; %5 is used")
+                           .arg(ProjectFileSource::elementPath(at))
+                           .arg(at.lineNumber())
+                           .arg(value)
+                           .arg(validValues(*range))
+                           .arg(used));
     }
+    return repairs;
 }
 
 } // namespace
@@ -131,7 +162,7 @@ ProjectPtr DataModelReader::readProject(const QDomDocument& document, const QStr
                         .arg(at.lineNumber()));
     }
     m_project = nullptr;
-    checkOutputSettingRanges(*project, document.documentElement());
+    m_repairs = repairOutputSettings(*project, document.documentElement());
     project->filenameProperty()->setValueNoUndo(GFileName(QFileInfo(path).canonicalFilePath()));
     return project;
 }

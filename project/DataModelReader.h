@@ -3,12 +3,15 @@
 #include "Project.h"
 #include "PropertyFactory.h"
 
+#include <QStringList>
+
 class QDomDocument;
 
 // Builds a new project from a project file. The file is outside input: every failure is an
 // Error naming the file, or the element and its line, and yields no project. Values are kept as
-// the file gives them, except that an output setting outside its range is refused; relative
-// file names resolve against the file's folder and are never opened here.
+// the file gives them, except that an output setting its editor cannot show is replaced by the
+// nearest one it can (see repairs); relative file names resolve against the file's folder and
+// are never opened here.
 class DataModelReader : public PropertyFactory
 {
 public:
@@ -24,6 +27,11 @@ public:
     Property* create(const QString& tag, PropertyList* list) override;
     PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& name) override;
 
+    // The output settings the last read replaced, one line each: element, line, the file's
+    // value, what is allowed and the value used. Empty when the file held none.
+    QStringList repairs() const { return m_repairs; }
+
 private:
     Project* m_project = nullptr;
+    QStringList m_repairs;
 };

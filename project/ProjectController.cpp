@@ -63,6 +63,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
     m_project = project;
     m_selection->setProject(m_project.data());
     m_project->undoStack()->clear();
+    m_repairs = reader.repairs();
+    // Repaired values differ from the file: saving keeps them, closing asks first.
+    if (!m_repairs.isEmpty())
+        m_project->undoStack()->resetClean();
     return m_project;
 }
 

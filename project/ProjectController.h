@@ -23,8 +23,11 @@ public:
 
     ProjectPtr newProject();
     // Reads the file and loads its models; a model that cannot be loaded stays as an unloaded
-    // entry. The result is not modified. On Error the current project and selection stay.
+    // entry. The result is not modified unless the reader repaired values (openRepairs). On
+    // Error the current project and selection stay.
     ProjectPtr openProject(const QString& path);
+    // The values the reader replaced in the project last opened (DataModelReader::repairs).
+    QStringList openRepairs() const { return m_repairs; }
     // Drops unused texture file mappings and custom textures (without undo), then writes the
     // project under the path and marks it saved. On Error the file on disk and the project's
     // "filename" are as before and the project stays modified.
@@ -54,4 +57,5 @@ public:
 private:
     ProjectPtr m_project;
     QSharedPointer<ItemSelectionModel> m_selection;
+    QStringList m_repairs;
 };

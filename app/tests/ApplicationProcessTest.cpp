@@ -200,10 +200,11 @@ TEST(ApplicationProcess, trackingSwitchesEndOffInEitherOrderAndAFlushRemovesThem
     }
 }
 
-// Starts the program without documents and waits until it serves later starts.
-std::unique_ptr<QProcess> startRunningInstance(Installation& installation)
+// Starts the program (or the launch probe) without documents and waits until it serves later
+// starts.
+std::unique_ptr<QProcess> startRunningInstance(Installation& installation, const QString& program = "orvanta")
 {
-    std::unique_ptr<QProcess> running(installation.start("orvanta", {}));
+    std::unique_ptr<QProcess> running(installation.start(program, {}));
     const QDeadlineTimer deadline(60000);
     while (!QFile::exists(installation.path("runtime/Orvanta.instance")) && !deadline.hasExpired())
         QThread::msleep(50);
@@ -380,7 +381,8 @@ TEST(ApplicationLaunch, aModelFileGivesTheErrorBoxThenOneEmptyWindowAndKeepsRunn
     ASSERT_TRUE(QFile::copy(SpiderModel, model));
     const QStringList lines = launch(installation, {model});
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith("modal QMessageBox Error|")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0], "modal QMessageBox Error|'" + model
+                            + "' is a model, not a project file (.fbx models are added with Add model)");
     EXPECT_EQ(lines.mid(1), QStringList({"window untitled " + Toolbar, "running"}));
 }
 
@@ -427,6 +429,24 @@ TEST(ApplicationLaunch, acceptingTheConsentOnAFirstRunAlsoSendsTheFirstStartMess
         EXPECT_TRUE(bodies.contains("\"opt\":\"in\"")) << bodies.toStdString();
         EXPECT_EQ(bodies.contains("\"e\":\"first start\""), firstRun) << bodies.toStdString();
     }
+}
+
+TEST(ApplicationLaunch, aFileHandedToTheRunningInstanceThatCannotBeOpenedGetsTheBoxOfAFirstStart)
+{
+    Installation installation;
+    installation.seed({Installation::consentAnswered(false)});
+    installation.setEnvironment("ORV_PROBE_OPENS", "1");
+    const QString missing = installation.path("missing.ovx");
+    const QStringList firstStart = launch(installation, {missing});
+    ASSERT_FALSE(firstStart.isEmpty());
+    EXPECT_EQ(firstStart.first(), "modal QMessageBox Error|Failed to open file '" + missing + "': No such file or directory");
+
+    std::unique_ptr<QProcess> running = startRunningInstance(installation, "orv_app_launch_probe");
+    // Named relative to the second start's folder, as a user types it.
+    EXPECT_EQ(installation.run("orvanta", {"missing.ovx"}).exitCode, 0);
+    EXPECT_TRUE(running->waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(running->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList({firstStart.first(), "window untitled " + Toolbar, "running"}));
 }
 
 } // namespace

@@ -89,10 +89,9 @@ QImage iconImage(const QVariant& value)
 class RecordingLauncher : public DesktopLauncher
 {
 public:
-    bool showInFileManager(const QString& absolutePath, bool) override
+    void showInFileManager(const QString& absolutePath, bool, const std::function<void()>&) override
     {
         calls.append(absolutePath);
-        return true;
     }
     bool openUrl(const QUrl& url) override
     {
@@ -135,6 +134,7 @@ TEST_F(FileTree, rowsShowNameIconAndErrorColour)
         QString icon;
         bool red;
         int children;
+        QString toolTip = {};
     };
     const Case cases[] = {
         {"loaded model shows its file name only", tree.chair, "chair.fbx", modelFileIconPath, false, 4},
@@ -143,7 +143,8 @@ TEST_F(FileTree, rowsShowNameIconAndErrorColour)
         {"material with an error", tree.material(tree.broken, "Bad"), "Bad", errorIconPath, true, 0},
         {"mesh red through its material", tree.mesh(tree.broken, "b"), "b", errorIconPath, true, 0},
         {"model holding errors", tree.broken, "broken.fbx", errorIconPath, true, 2},
-        {"failed model", tree.failed.data(), "missing.fbx", errorIconPath, true, 0},
+        {"failed model tells why", tree.failed.data(), "missing.fbx", errorIconPath, true, 0,
+         "Failed to load file missing.fbx: File not found"},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.property, nullptr) << c.name;
@@ -154,8 +155,9 @@ TEST_F(FileTree, rowsShowNameIconAndErrorColour)
         EXPECT_EQ(qvariant_cast<QColor>(index.data(Qt::ForegroundRole)), c.red ? QColor(Qt::red) : text) << c.name;
         EXPECT_EQ(model.rowCount(index), c.children) << c.name;
         EXPECT_FALSE(model.flags(index) & Qt::ItemIsEditable) << c.name;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.toolTip) << c.name;
         for (int role = 2; role < 300; ++role) {
-            if (role != Qt::ForegroundRole) {
+            if (role != Qt::ForegroundRole && (role != Qt::ToolTipRole || c.toolTip.isEmpty())) {
                 EXPECT_FALSE(index.data(role).isValid()) << c.name << " role " << role;
             }
         }

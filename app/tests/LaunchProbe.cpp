@@ -3,7 +3,9 @@
 // widget that comes up and closes it (message boxes with OK, the consent question declined, or
 // accepted when ORV_PROBE_CONSENT is "accept"),
 // then, once nothing has come up for a while, one line per open main window and "running",
-// and quits the way the Exit action does.
+// and quits the way the Exit action does. With ORV_PROBE_OPENS set to a number it waits, before
+// that, until as many files were asked to open (from its own command line or handed over by
+// later starts).
 //   modal <class> <title>|<text>
 //   window <file name or "untitled"> toolbar <action texts joined by "|">
 // With ORV_SCREENSHOT_DIR set, the first window with a model also gets its first material
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
     if (application.handOverToRunningInstance())
         return 0;
 
+    int awaitedOpens = qEnvironmentVariableIntValue("ORV_PROBE_OPENS");
+    QObject::connect(&application, &GApplication::fileOpenRequest, [&] { --awaitedOpens; });
     QElapsedTimer quiet;
     quiet.start();
     QTimer poll;
@@ -114,7 +118,7 @@ int main(int argc, char** argv)
         if (QWidget* modal = QApplication::activeModalWidget()) {
             answer(modal);
             quiet.restart();
-        } else if (quiet.elapsed() > QuietMs) {
+        } else if (quiet.elapsed() > QuietMs && awaitedOpens <= 0) {
             poll.stop();
             if (const QString shots = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !shots.isEmpty())
                 saveScreenshot(shots);

@@ -11,10 +11,12 @@
 #include <GlobalSettings.h>
 #include <GraphicsModelFile.h>
 #include <ItemSelectionModel.h>
+#include <OutputSettings.h>
 #include <ProjectController.h>
 #include <PropertyListT.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -60,6 +62,7 @@ struct Box
     QString title;
     QString text;
     int icon = -1;
+    QString informativeText;
 };
 
 // Records every message box that comes up while it lives and closes it with OK.
@@ -72,7 +75,7 @@ public:
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 // Error texts quote file names: never rich text.
                 EXPECT_EQ(box->textFormat(), Qt::PlainText);
-                boxes.append({box->windowTitle(), box->text(), int(box->icon())});
+                boxes.append({box->windowTitle(), box->text(), int(box->icon()), box->informativeText().trimmed()});
                 box->accept();
             }
         });
@@ -261,24 +264,43 @@ TEST_F(MainWindowTest, droppedModelsAreAddedAndTheFirstSelected)
     EXPECT_EQ(GlobalSettings().lastModelFileImportPath(), "/earlier");
 }
 
-TEST_F(MainWindowTest, aFailedLoadKeepsTheProjectAndAFailedSaveSaysSo)
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST_F(MainWindowTest, aFailedLoadNamesTheFileAndKeepsTheProjectAndAFailedSaveSaysSo)
 {
     ProjectInFolder folder;
     MainWindow window;
     const ProjectPtr before = window.project();
-    QFile broken(folder.path("broken.ovx"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("<orvanta_project");
-    broken.close();
+    const QString model = saveModel(folder.dir.path(), "chair.fbx");
+    writeFile(folder.path("broken.ovx"), "<orvanta_project");
+    writeFile(folder.path("list.ovx"), "<orvanta_project>\n<model_files>\n<foo/>\n</model_files>\n</orvanta_project>\n");
+    const struct
     {
+        QString file;
+        QString text; // the start of the box's text
+    } cases[] = {
+        {model, "'" + model + "' is a model, not a project file (.fbx models are added with Add model)"},
+        {folder.path("chair.obj"), "'" + folder.path("chair.obj") + "' is a model, not a project file"},
+        {folder.path("broken.ovx"), "Failed to open project '" + folder.path("broken.ovx") + "': XML parser error: "},
+        {folder.path("list.ovx"), "Failed to open project '" + folder.path("list.ovx") + "': Failed to read list 'model_file'"},
+        // The reader names this one itself: once is enough.
+        {folder.path("missing.ovx"), "Failed to open file '" + folder.path("missing.ovx") + "': No such file or directory"},
+    };
+    for (const auto& c : cases) {
         BoxRecorder recorder;
-        EXPECT_FALSE(window.loadFile(folder.path("broken.ovx")));
-        ASSERT_EQ(recorder.boxes.size(), 1);
+        EXPECT_FALSE(window.loadFile(c.file));
+        ASSERT_EQ(recorder.boxes.size(), 1) << c.file.toStdString();
         EXPECT_EQ(recorder.boxes[0].title, "Error");
         EXPECT_EQ(recorder.boxes[0].icon, int(QMessageBox::Critical));
-        EXPECT_FALSE(recorder.boxes[0].text.isEmpty());
+        EXPECT_TRUE(recorder.boxes[0].text.startsWith(c.text)) << recorder.boxes[0].text.toStdString();
+        EXPECT_EQ(recorder.boxes[0].text.count(c.file), 1) << recorder.boxes[0].text.toStdString();
+        EXPECT_EQ(window.project(), before);
     }
-    EXPECT_EQ(window.project(), before);
     {
         BoxRecorder recorder;
         // A folder that cannot be made: a file has its name.
@@ -286,6 +308,53 @@ TEST_F(MainWindowTest, aFailedLoadKeepsTheProjectAndAFailedSaveSaysSo)
         ASSERT_EQ(recorder.boxes.size(), 1);
         EXPECT_EQ(recorder.boxes[0].icon, int(QMessageBox::Critical));
     }
+}
+
+QString formText(const MainWindow& window, const QString& member)
+{
+    const auto* edit = window.outputSidebar()->findChild<QLineEdit*>("PropertyIntEdit(" + member + ")");
+    return edit ? edit->text() : QStringLiteral("no editor");
+}
+
+TEST_F(MainWindowTest, outputSettingsBeyondTheirEditorsOpenRepairedWithOneWarningAndCanBeSaved)
+{
+    ProjectInFolder folder;
+    const QString file = folder.path("peer.ovx");
+    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<orvanta_project>\n<output_settings>\n"
+                    "<image_quality>500</image_quality>\n<max_texture_size>3000</max_texture_size>\n"
+                    "<mesh_distance>-5</mesh_distance>\n</output_settings>\n</orvanta_project>\n");
+    MainWindow window;
+    {
+        BoxRecorder recorder;
+        ASSERT_TRUE(window.loadFile(file));
+        ASSERT_EQ(recorder.boxes.size(), 1);
+        EXPECT_EQ(recorder.boxes[0].icon, int(QMessageBox::NoIcon)); // the warning's own picture
+        EXPECT_EQ(recorder.boxes[0].text, "Some output settings of '" + file + "' could not be used and were replaced.");
+        EXPECT_EQ(recorder.boxes[0].informativeText,
+                  "element 'output_settings/image_quality' at line 4: 500 is not between 1 and 100; 100 is used\n"
+                  "element 'output_settings/max_texture_size' at line 5: 3000 is not a power of two between 128 and "
+                  "16384; 2048 is used\n"
+                  "element 'output_settings/mesh_distance' at line 6: -5 is not between 0 and 64; 0 is used\n\n"
+                  "The form shows the values a run uses; save the project to keep them.");
+    }
+    EXPECT_EQ(formText(window, "image_quality"), "100");
+    EXPECT_EQ(formText(window, "max_texture_size"), "2048");
+    EXPECT_EQ(formText(window, "mesh_distance"), "0");
+    const OutputSettings* settings = window.project()->outputSettings();
+    EXPECT_EQ(settings->imageQuality(), 100);
+    EXPECT_EQ(settings->maxTextureSize(), 2048);
+    EXPECT_EQ(settings->meshDistance(), 0);
+    EXPECT_TRUE(window.isModified());
+
+    // Saved, the file holds what the form showed and opens without a word.
+    ASSERT_TRUE(window.saveFile(file));
+    EXPECT_FALSE(window.isModified());
+    MainWindow reopened;
+    BoxRecorder recorder;
+    ASSERT_TRUE(reopened.loadFile(file));
+    EXPECT_TRUE(recorder.boxes.isEmpty());
+    EXPECT_EQ(reopened.project()->outputSettings()->maxTextureSize(), 2048);
+    EXPECT_FALSE(reopened.isModified());
 }
 
 } // namespace

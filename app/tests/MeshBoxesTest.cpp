@@ -236,7 +236,7 @@ TEST_F(MeshBoxes, modelErrors)
     EXPECT_TRUE(info.isHidden());
     box.showModelErrors(&failed);
     EXPECT_FALSE(box.isHidden());
-    EXPECT_EQ(shownText(box), "Failed to load " + path);
+    EXPECT_EQ(shownText(box), "Failed to load " + path + ": File not found");
 }
 
 TEST_F(MeshBoxes, panelsFollowTheScheme)

@@ -34,10 +34,9 @@ public:
         calls.append(url.toString());
         return true;
     }
-    bool showInFileManager(const QString& absolutePath, bool) override
+    void showInFileManager(const QString& absolutePath, bool, const std::function<void()>&) override
     {
         calls.append(absolutePath);
-        return true;
     }
     QStringList calls;
 };

@@ -37,13 +37,13 @@ void DesktopInteraction::revealInExplorer(QWidget*, const QString& path)
     if (!info.exists())
         return;
     const bool isFile = !info.isDir();
-    if (launcher().showInFileManager(info.absoluteFilePath(), isFile))
-        return;
     const QString folder = isFile ? info.absolutePath() : info.absoluteFilePath();
-    if (!launcher().openUrl(QUrl::fromLocalFile(folder))) {
-        showWarningMessage(tr("The folder cannot be shown."),
-                           tr("No file manager could be started to show %1.").arg(QDir::toNativeSeparators(folder)));
-    }
+    launcher().showInFileManager(info.absoluteFilePath(), isFile, [folder] {
+        if (!launcher().openUrl(QUrl::fromLocalFile(folder))) {
+            showWarningMessage(tr("The folder cannot be shown."),
+                               tr("No file manager could be started to show %1.").arg(QDir::toNativeSeparators(folder)));
+        }
+    });
 }
 
 QString DesktopInteraction::associatedExecutable(const QString& suffix)

@@ -15,8 +15,9 @@ class DesktopInteraction
 public:
     static QString revealInExplorerText();
     // Shows a file selected in its folder, or a folder itself; a missing file whose folder
-    // exists shows the folder; otherwise nothing. Returns at once, unless no file manager
-    // could be started: that is said in a warning box.
+    // exists shows the folder; otherwise nothing. Returns at once; when the file manager cannot
+    // show it, the folder opens with the default application, and when that fails too, a warning
+    // box says so (later, once the desktop has answered).
     static void revealInExplorer(QWidget* parent, const QString& path);
     // At line (-1: no line) in a recognised editor, else with the default application.
     // editorUsed receives the associated program, or "default". False when nothing started.

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // Every way DesktopInteraction hands work to the desktop, in one replaceable place so that
 // tests record instead of starting programs.
 class DesktopLauncher
@@ -16,10 +18,11 @@ public:
     // The default application for the URL.
     virtual bool openUrl(const QUrl& url);
     // Asks the file manager's D-Bus service to show the folder, or the file selected in its
-    // folder, and returns at once; false without a session bus. The request does not wait for
-    // the bus, which may hang: when the bus answers that no file manager service is there or
-    // can be started, the folder opens with the default application instead.
-    virtual bool showInFileManager(const QString& absolutePath, bool selectFile);
+    // folder, and returns at once: neither the first connection to the session bus nor the
+    // request waits for the bus, which may hang. notShown runs later on the GUI thread when there
+    // is no session bus or the bus answers that no file manager service is there or can be
+    // started.
+    virtual void showInFileManager(const QString& absolutePath, bool selectFile, const std::function<void()>& notShown);
     // The program registered for ".suffix"; this desktop offers no such query, so nothing.
     virtual QString associatedExecutable(const QString& suffix);
 };

@@ -160,9 +160,10 @@ void GSingleInstance::execute(const QString& text)
     const InstanceProtocol::Command command = InstanceProtocol::parseCommand(text);
     switch (command.kind) {
     case InstanceProtocol::Command::Open: {
-        const QFileInfo file(command.argument);
-        if (!file.isAbsolute() || !file.isFile()) {
-            gWarningAs("GSingleInstance") << "open request for no existing file ignored:" << command.argument;
+        // A file that cannot be opened is the receiver's to report, as it is on a first start:
+        // the user who started the second process sees why in the running one.
+        if (!QFileInfo(command.argument).isAbsolute()) {
+            gWarningAs("GSingleInstance") << "open request for a relative path ignored:" << command.argument;
             return;
         }
         if (m_receiver)

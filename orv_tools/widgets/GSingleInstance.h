@@ -10,8 +10,9 @@ class QLocalSocket;
 
 // Hands documents of a second start to the running instance over a local socket that only the
 // same user can reach (a 0700 runtime folder, user-only socket, peer uid checked). The server
-// acknowledges a valid frame at once and then queues openFile on its receiver for an existing
-// regular file with an absolute path; every other request is logged and ignored. The socket of
+// acknowledges a valid frame at once and then queues openFile on its receiver for every absolute
+// path, also one that cannot be opened (the receiver says why); every other request is logged
+// and ignored. The socket of
 // an instance that answers the probe is never removed, even when it then takes no document: a
 // second start that replaced it would leave the first unreachable.
 class GSingleInstance : public QObject

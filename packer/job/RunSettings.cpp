@@ -7,6 +7,8 @@
 #include <PropertyDescriptionInt.h>
 #include <PropertyEnumElement.h>
 
+#include <QDir>
+
 namespace {
 
 int checkedInt(const PropertyDescriptionInt* description, int value)
@@ -30,12 +32,22 @@ QString checkedElement(const PropertyDescriptionEnum* description, const QString
                     .arg(description->displayName(), name));
 }
 
+// "~" and "~/…" are the home folder, as a shell reads them; "~name" and a "~" further on are
+// ordinary names.
+QString withHomeExpanded(const QString& folder)
+{
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + folder.mid(1);
+    return folder;
+}
+
 } // namespace
 
 RunSettings RunSettings::fromOutputSettings(const OutputSettings& settings)
 {
     RunSettings run;
-    run.exportSettings.outputDirectory = settings.outputDirectory();
+    // The one place the run's folder is taken: its files and the summary's link both use it.
+    run.exportSettings.outputDirectory = withHomeExpanded(settings.outputDirectory());
     if (run.exportSettings.outputDirectory.isEmpty())
         throw Error(QStringLiteral("The output setting \"%1\" is empty.")
                         .arg(OutputSettings::outputDirectoryDescription()->displayName()));

@@ -16,6 +16,7 @@ struct RunSettings
 
     // Values are stored as a project file gives them; a run must not size sheets or bleed from a
     // value outside what the editors allow. Throws Error naming the first setting out of its
-    // limits, before the run allocates anything.
+    // limits, before the run allocates anything. A leading "~" of the output folder becomes the
+    // home folder.
     static RunSettings fromOutputSettings(const OutputSettings& settings);
 };

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <cerrno>
 #include <cstring>
@@ -208,15 +209,6 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         {"integer of the wrong type",
          projectText(settings + "<image_quality>high</image_quality>\n</output_settings>\n"),
          "Invalid integer 'high'\nin element 'output_settings/image_quality' at line 5"},
-        {"setting below its range",
-         projectText(settings + "<mesh_distance>-500</mesh_distance>\n</output_settings>\n"),
-         "Value -500 is outside the range 0 to 64\nin element 'output_settings/mesh_distance' at line 5"},
-        {"setting above its range, the first of two elements counts",
-         projectText(settings + "<image_quality> 500 </image_quality>\n<image_quality>50</image_quality>\n</output_settings>\n"),
-         "Value 500 is outside the range 1 to 100\nin element 'output_settings/image_quality' at line 5"},
-        {"texture size below its range",
-         projectText(settings + "<embed_media>true</embed_media>\n<max_texture_size>-1</max_texture_size>\n</output_settings>\n"),
-         "Value -1 is outside the range 128 to 16384\nin element 'output_settings/max_texture_size' at line 6"},
         {"number of the wrong type",
          projectText("<texture_files>\n<texture_file>\n<scale_factor> 1,5 </scale_factor>\n</texture_file>\n</texture_files>\n"),
          "Failed to read list 'texture_file' from XML!\n(Invalid number '1,5')\n"
@@ -251,6 +243,58 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         const QString error = thrownMessage([&] { DataModelReader().load(file); });
         EXPECT_TRUE(error.startsWith("XML parser error: ") && error.endsWith(QStringLiteral(" (line %1)").arg(text.count('\n') + 1)))
             << error.toStdString();
+    }
+}
+
+TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAllowedValueAndListed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.ovx");
+    const struct {
+        const char* name;
+        QByteArray settings;
+        int quality, size, distance;
+        QStringList repairs;
+    } cases[] = {
+        {"all allowed", "<max_texture_size>128</max_texture_size>\n<mesh_distance>64</mesh_distance>\n", 80, 128, 64, {}},
+        {"below and above, the first of two elements counts",
+         "<mesh_distance>-500</mesh_distance>\n<image_quality> 500 </image_quality>\n<image_quality>50</image_quality>\n",
+         100, 2048, 0,
+         {"element 'output_settings/image_quality' at line 5: 500 is not between 1 and 100; 100 is used",
+          "element 'output_settings/mesh_distance' at line 4: -500 is not between 0 and 64; 0 is used"}},
+        {"size below its range", "<max_texture_size>-1</max_texture_size>\n", 80, 128, 8,
+         {"element 'output_settings/max_texture_size' at line 4: -1 is not a power of two between 128 and 16384; 128 is used"}},
+        {"size above its range", "<max_texture_size>2147483647</max_texture_size>\n", 80, 16384, 8,
+         {"element 'output_settings/max_texture_size' at line 4: 2147483647 is not a power of two between 128 and 16384; "
+          "16384 is used"}},
+        {"size nearer the lower power", "<max_texture_size>3000</max_texture_size>\n", 80, 2048, 8,
+         {"element 'output_settings/max_texture_size' at line 4: 3000 is not a power of two between 128 and 16384; "
+          "2048 is used"}},
+        {"size nearer the upper power", "<max_texture_size>3100</max_texture_size>\n", 80, 4096, 8,
+         {"element 'output_settings/max_texture_size' at line 4: 3100 is not a power of two between 128 and 16384; "
+          "4096 is used"}},
+        {"size halfway takes the lower", "<max_texture_size>384</max_texture_size>\n", 80, 256, 8,
+         {"element 'output_settings/max_texture_size' at line 4: 384 is not a power of two between 128 and 16384; "
+          "256 is used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileTools::writeFile(file, projectText("<output_settings>\n" + c.settings + "</output_settings>\n"));
+        ProjectController controller;
+        const ProjectPtr project = controller.openProject(file);
+        EXPECT_EQ(controller.openRepairs(), c.repairs);
+        EXPECT_EQ(project->outputSettings()->imageQuality(), c.quality);
+        EXPECT_EQ(project->outputSettings()->maxTextureSize(), c.size);
+        EXPECT_EQ(project->outputSettings()->meshDistance(), c.distance);
+        // Repaired, the project differs from its file: it counts as modified until saved.
+        EXPECT_EQ(controller.isModified(), !c.repairs.isEmpty());
+        EXPECT_EQ(project->undoStack()->count(), 0);
+        controller.saveProject(file);
+        EXPECT_FALSE(controller.isModified());
+        EXPECT_EQ(xpath(file, "/orvanta_project/output_settings/max_texture_size"), QString::number(c.size));
+        ProjectController reopened;
+        reopened.openProject(file);
+        EXPECT_TRUE(reopened.openRepairs().isEmpty());
     }
 }
 

@@ -5,7 +5,8 @@
 #include "WidgetTestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -34,10 +35,11 @@ public:
         calls.append({QStringLiteral("open"), url.toLocalFile()});
         return openResult;
     }
-    bool showInFileManager(const QString& absolutePath, bool selectFile) override
+    void showInFileManager(const QString& absolutePath, bool selectFile, const std::function<void()>& notShown) override
     {
         calls.append({selectFile ? QStringLiteral("show item") : QStringLiteral("show folder"), absolutePath});
-        return fileManagerPresent;
+        if (!fileManagerPresent)
+            notShown();
     }
     QString associatedExecutable(const QString& suffix) override
     {
@@ -121,31 +123,69 @@ TEST_F(DesktopInteractionTest, revealSaysInABoxWhenNoFileManagerCanBeStarted)
     EXPECT_EQ(reason, QStringLiteral("No file manager could be started to show %1.").arg(m_dir.path()));
 }
 
-// In a child process, whose session bus is a private one: once that bus stops answering, a
-// request to the file manager still returns at once.
-TEST_F(DesktopInteractionTest, fileManagerRequestsDoNotWaitForAHungBus)
+// Talks to the real session bus; only the folder's other way is recorded, and ends the wait.
+class BusLauncher : public DesktopLauncher
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url.toLocalFile());
+        waiting.quit();
+        return openResult;
+    }
+    QStringList opened;
+    bool openResult = true;
+    QEventLoop waiting;
+};
+
+// In a child process whose session bus is a private one without a file manager, stopped
+// (SIGSTOP) before or after the first connection: each reveal returns while the bus cannot
+// answer, and once it can, it says no file manager is there and the folder opens the other way;
+// when that fails too, the box says so, late as it comes.
+int revealWhileTheBusIsStopped(const QString& folder, const QString& file, bool connectFirst)
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {"--session", "--nofork", "--print-address", "--address=unix:path=" + folder + "/bus"});
+    if (!daemon.waitForReadyRead(10000))
+        return 2;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+    const pid_t pid = pid_t(daemon.processId());
+    BusLauncher launcher;
+    DesktopInteraction::setLauncher(&launcher);
+    if (connectFirst) {
+        DesktopInteraction::revealInExplorer(nullptr, folder + "/folder");
+        launcher.waiting.exec();
+    }
+    ::kill(pid, SIGSTOP);
+    const qsizetype before = launcher.opened.size();
+    DesktopInteraction::revealInExplorer(nullptr, file);
+    if (launcher.opened.size() != before)
+        return 3; // it waited for the bus and gave up on it
+    launcher.openResult = false;
+    QString box;
+    answerNextModal([&box](QWidget* modal) {
+        if (auto* message = qobject_cast<QMessageBox*>(modal))
+            box = message->text();
+        modal->close();
+    });
+    ::kill(pid, SIGCONT);
+    launcher.waiting.exec();
+    ::kill(pid, SIGKILL);
+    QStringList expected{QFileInfo(file).absolutePath()};
+    if (connectFirst)
+        expected.prepend(folder + "/folder");
+    return launcher.opened == expected && box == QLatin1String("The folder cannot be shown.") ? 0 : 1;
+}
+
+TEST_F(DesktopInteractionTest, revealDoesNotWaitForAHungBus)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            QProcess daemon;
-            daemon.start(QStringLiteral("dbus-daemon"),
-                         {"--session", "--nofork", "--print-address", "--address=unix:path=" + path("bus")});
-            if (!daemon.waitForReadyRead(10000))
-                std::_Exit(2);
-            qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
-            DesktopLauncher launcher;
-            if (!launcher.showInFileManager(path("folder"), false))
-                std::_Exit(3);
-            ::kill(pid_t(daemon.processId()), SIGSTOP);
-            QElapsedTimer timer;
-            timer.start();
-            const bool sent = launcher.showInFileManager(path("model.fbx"), true);
-            const qint64 elapsed = timer.elapsed();
-            ::kill(pid_t(daemon.processId()), SIGKILL);
-            std::_Exit(sent && elapsed < 2000 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const bool connectFirst : {false, true}) {
+        EXPECT_EXIT(std::_Exit(revealWhileTheBusIsStopped(m_dir.path(), path("model.fbx"), connectFirst)),
+                    ::testing::ExitedWithCode(0), "")
+            << (connectFirst ? "stopped after the first connection" : "stopped before the first connection");
+    }
 }
 
 TEST_F(DesktopInteractionTest, editorTable)

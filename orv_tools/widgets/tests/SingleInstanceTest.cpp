@@ -81,6 +81,18 @@ TEST_F(SingleInstanceTest, pythonClientGetsTheAcknowledgementAndTheFileOpens)
     EXPECT_EQ(m_recorder.opened, QStringList{document});
 }
 
+// The receiver tells the user why such a path does not open, as it does on a first start.
+TEST_F(SingleInstanceTest, absolutePathsThatCannotBeOpenedStillReachTheReceiver)
+{
+    GSingleInstance instance(socketPath(), &m_recorder);
+    ASSERT_EQ(instance.start({}), GSingleInstance::Start::Serving);
+    const QStringList paths = {m_dir.filePath(QStringLiteral("missing.tdoc")), m_dir.path()};
+    for (const QString& path : paths)
+        EXPECT_EQ(sendWithPython(InstanceProtocol::frame(InstanceProtocol::openCommand(path))), QStringLiteral("06"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_recorder.opened, paths);
+}
+
 TEST_F(SingleInstanceTest, requestsThatOpenNothing)
 {
     GSingleInstance instance(socketPath(), &m_recorder);
@@ -92,8 +104,6 @@ TEST_F(SingleInstanceTest, requestsThatOpenNothing)
         QString text;
         const char* answer;
     } cases[] = {
-        {"missing file", InstanceProtocol::openCommand(folder + "/missing.tdoc"), "06"},
-        {"folder", InstanceProtocol::openCommand(folder), "06"},
         {"relative path", InstanceProtocol::openCommand("instance"), "06"},
         {"new", QStringLiteral("[new(\"%1\")]").arg(folder + "/instance"), "06"},
         {"print", QStringLiteral("[print(\"%1\")]").arg(folder + "/instance"), "06"},

@@ -4,6 +4,7 @@
 #include <AbortJob.h>
 #include <FbxFixture.h>
 #include <FileTools.h>
+#include <GLinkDispatcher.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
 #include <Metrics.h>
@@ -12,6 +13,7 @@
 #include <PropertyFilename.h>
 #include <PropertyListT.h>
 #include <RunManifest.h>
+#include <RunSettings.h>
 #include <Scene.h>
 #include <TestFifo.h>
 #include <Texture.h>
@@ -356,7 +358,7 @@ TEST(PackerJobRun, InvalidSettingsStopTheRunNamingTheSetting)
         {[](OutputSettings* s) { s->setOutputDirectory(QString()); }, "The output setting \"Output directory\" is empty."},
     };
     for (const auto& c : cases) {
-        // Set in code: a project file holding such a value is refused as it opens.
+        // Set in code: a project file holding such a value opens with the nearest allowed one.
         const ProjectPtr project = ProjectPtr::create();
         project->outputSettings()->setOutputDirectory(sample.output());
         c.set(project->outputSettings());
@@ -756,6 +758,55 @@ TEST(PackerJobOutputFolder, EachRunLeavesExactlyItsOwnFilesBesideTheUsersOnes)
             EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
         }
     }
+}
+
+// Points the home folder elsewhere while it lives.
+class HomeFolder
+{
+public:
+    explicit HomeFolder(const QString& path) : m_previous(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(path)); }
+    ~HomeFolder() { qputenv("HOME", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+TEST(PackerJobOutputFolder, ALeadingTildeIsTheHomeFolderForTheFilesAndTheSummaryLinkAlike)
+{
+    QTemporaryDir home;
+    const HomeFolder homeFolder(home.path());
+    const struct
+    {
+        QString typed;
+        QString used;
+    } cases[] = {
+        {"~", home.path()},
+        {"~/orv-out", home.path() + "/orv-out"},
+        {"~other/out", "~other/out"},
+        {"out/~/x", "out/~/x"},
+        {"/abs/~", "/abs/~"},
+    };
+    for (const auto& c : cases) {
+        const ProjectPtr project = ProjectPtr::create();
+        project->outputSettings()->setOutputDirectory(c.typed);
+        EXPECT_EQ(RunSettings::fromOutputSettings(*project->outputSettings()).exportSettings.outputDirectory, c.used)
+            << c.typed.toStdString();
+    }
+
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 5));
+    sample.project->outputSettings()->setOutputDirectory("~/orv-out");
+    sample.project->outputSettings()->setMaxTextureSize(512);
+    PackerJob job(nullptr);
+    Recording recording;
+    recording.runToEnd(job, sample.project);
+    ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
+    const QString output = home.filePath("orv-out");
+    EXPECT_TRUE(RunManifest(output).read().contains("spider.fbx"));
+    ASSERT_FALSE(recording.info.isEmpty());
+    EXPECT_EQ(recording.info.last(),
+              QStringLiteral("<a href='%1'>%2</a>").arg(GLinkDispatcher::fileLink(output), output.toHtmlEscaped()));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("~")));
 }
 
 } // namespace
