@@ -415,7 +415,8 @@ void TextureExportPlan::checkOutputFolder() const
 void TextureExportPlan::checkFreeOrEarlierOutput(const QString& file) const
 {
     const QString path = QDir(m_outputDirectory).filePath(file);
-    if (!OutputFolderFiles::exists(path) || (m_previousFileSet.contains(file) && OutputFolderFiles::isRegularFile(path)))
+    if (!OutputFolderFiles::exists(path)
+        || (m_previousFileSet.contains(file) && OutputFolderFiles::isRegularFile(path)))
         return;
     throw Error(QStringLiteral("The file is in the way of an output and was not written by an earlier run; move it or "
                                "choose another output folder."),

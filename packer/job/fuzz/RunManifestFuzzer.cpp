@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
         const std::optional<SwapJournal> again = SwapJournal::parse(journal->text());
-        if (!again || again->previousFiles != journal->previousFiles || again->newFiles.size() != journal->newFiles.size())
+        if (!again || again->previousFiles != journal->previousFiles
+            || again->newFiles.size() != journal->newFiles.size())
             std::abort();
     }
     return 0;

@@ -382,11 +382,13 @@ TEST_F(OutputFolderTest, ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts)
             environment.insert(killFolder, folder.path());
             environment.insert(killMove, QString::number(int(way.way)));
             child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OutputFolderChild.exportsUntilKilled"});
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=OutputFolderChild.exportsUntilKilled"});
             ASSERT_TRUE(child.waitForFinished(60000));
             ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
             ++kills;
-            EXPECT_EQ(QFileInfo::exists(output() + "/" + SwapJournal::fileName), steps[killAt] != "created work folder");
+            const bool journalWritten = steps[killAt] != "created work folder";
+            EXPECT_EQ(QFileInfo::exists(output() + "/" + SwapJournal::fileName), journalWritten);
 
             // The next run restores the earlier one as it starts.
             TextureExportPlan(ExportSettings{output(), "png", 100, 2, false}, {});

@@ -220,18 +220,22 @@ TEST(TextureExportPlanCopies, ACopyWithoutSuffixTakesItsDetectedFormatAndFailure
         scene, {TextureSetEntry("Albedo", plain, QSize(8, 8)), TextureSetEntry("Gloss", jpeg, QSize(8, 8))});
     const QString output = scene.folder() + "/out";
 
-    TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
-    const QList<QStringList> files = plan.exportCopied(input);
-    EXPECT_EQ(files, QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
-    EXPECT_EQ(plan.copiedTextureCount(), 2);
-    EXPECT_EQ(plan.outputPixelCount(), 128);
-    EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
-    plan.saveModels();
-    QFile copy(files[0][0]);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    QFile source(plain);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), source.readAll());
+    // A plan keeps the output folder to itself while it lasts.
+    {
+        TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
+        const QList<QStringList> files = plan.exportCopied(input);
+        EXPECT_EQ(files,
+                  QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
+        EXPECT_EQ(plan.copiedTextureCount(), 2);
+        EXPECT_EQ(plan.outputPixelCount(), 128);
+        EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
+        plan.saveModels();
+        QFile copy(files[0][0]);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        QFile source(plain);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), source.readAll());
+    }
 
     const PackerInput missing = unpackableInput(scene, {TextureSetEntry("Albedo", scene.folder() + "/gone.png", QSize(8, 8))});
     TextureExportPlan failing(ExportSettings{output, "png", 100, 0, false}, {});
