@@ -217,9 +217,11 @@ void OutputSwap::undo(const QString& outputFolder, const SwapJournal& journal)
         if (previousFiles.contains(entry->file)
             && !OutputFolderFiles::exists(inWorkFolder(outputFolder, journal, previousPart, entry->file)))
             continue;
+        if (FileIdentity::of(placed) != entry->identity)
+            continue;
         if (OutputFolderFiles::areOneFile(staged, placed))
             OutputFolderFiles::removeFile(placed);
-        else if (!OutputFolderFiles::exists(staged) && FileIdentity::of(placed) == entry->identity)
+        else if (!OutputFolderFiles::exists(staged))
             OutputFolderFiles::moveToFreeName(placed, staged);
     }
     for (const QString& file : journal.previousFiles) {
