@@ -15,7 +15,7 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
         return std::nullopt;
     QFile file;
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
         || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return std::nullopt;

@@ -16,8 +16,8 @@ struct FileIdentity
 
     bool operator==(const FileIdentity&) const = default;
 
-    // Nothing when the path is not a regular file of the user's (a link is not followed) or
-    // cannot be read.
+    // Nothing when the path is not a regular file (a link is not followed) or cannot be read.
+    // Its owner does not matter: sshfs shows the files a run writes as the server's user's.
     static std::optional<FileIdentity> of(const QString& path);
 
     // "<size> <SHA-256 in hex>".

@@ -33,10 +33,10 @@ OutputFolderLock::OutputFolderLock(const QString& outputFolder)
                         .arg(error == ELOOP ? QStringLiteral("a link is in the way") : qt_error_string(error)),
                     m_path);
     }
-    // Lock files stay empty; a file with content is the user's.
+    // Lock files stay empty; a file with content is the user's. Its owner does not matter: sshfs
+    // shows the files a run creates as the server's user's.
     struct stat status;
-    if (::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()
-        || status.st_size != 0) {
+    if (::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
         ::close(m_descriptor);
         throw Error(QStringLiteral("The file was not written by an earlier run; move it or choose another output "
                                    "folder."),
