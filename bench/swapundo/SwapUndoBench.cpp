@@ -1,6 +1,8 @@
 // Undoing a killed run: a journal of n entries against one of 4n in the same run. Each undo
 // moves every new file back into the work folder and every earlier file into place, so the
 // time should grow by about 4 (an undo that compared every entry with every other grew by 16).
+// Each undo is also set against the bare renames of the same files in the same folder: the
+// least any undo must do.
 //   bench_swapundo [entries]   (default: 20000, so the larger journal has 80000)
 #include <FileIdentity.h>
 #include <OutputFolderLock.h>
@@ -50,6 +52,22 @@ void layOutKilledRun(const QString& output, int entries)
     write(QDir(output).filePath(SwapJournal::fileName), journal.text());
 }
 
+// The renames an undo makes, without its checks.
+double bareRenameSeconds(int entries)
+{
+    QTemporaryDir folder;
+    layOutKilledRun(folder.path(), entries);
+    const QString work = folder.filePath(SwapJournal::workFolderPrefix + QStringLiteral("Bench0"));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < entries; ++i) {
+        const QString file = QStringLiteral("textures/%1-Albedo.png").arg(i, 6, 10, QLatin1Char('0'));
+        QFile::rename(folder.filePath(file), work + QStringLiteral("/new/") + file);
+        QFile::rename(work + QStringLiteral("/previous/") + file, folder.filePath(file));
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 double undoSeconds(int entries)
 {
     QTemporaryDir folder;
@@ -77,7 +95,11 @@ int main(int argc, char** argv)
     const int entries = argc > 1 ? std::atoi(argv[1]) : 20000;
     const double baseline = undoSeconds(entries);
     const double larger = undoSeconds(4 * entries);
-    std::printf("undo of %d entries: %.2f s; of %d entries: %.2f s (x%.2f for 4 times the entries)\n", entries,
-                baseline, 4 * entries, larger, larger / baseline);
+    const double baselineRenames = bareRenameSeconds(entries);
+    const double largerRenames = bareRenameSeconds(4 * entries);
+    std::printf("undo of %d entries: %.2f s (x%.2f its bare renames); of %d entries: %.2f s (x%.2f its bare "
+                "renames); x%.2f for 4 times the entries\n",
+                entries, baseline, baseline / baselineRenames, 4 * entries, larger, larger / largerRenames,
+                larger / baseline);
     return 0;
 }
