@@ -14,6 +14,7 @@ packages=(
   xvfb xauth imagemagick librsvg2-bin pngcheck optipng libxml2-utils fonts-dejavu-core
   clang blender python3 openssl python3-jsonschema python3-pil
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dbus-daemon
+  ntfs-3g exfat-fuse exfatprogs
 )
 
 # npm tools pinned by their lockfiles (integrity hashes), installed without running package

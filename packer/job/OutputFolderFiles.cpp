@@ -19,6 +19,19 @@ bool statOf(const QString& path, struct stat* status)
     return ::lstat(QFile::encodeName(path).constData(), status) == 0;
 }
 
+FreeNameMove firstAllowedMove = FreeNameMove::NoReplaceRename;
+
+Error moveFailure(const QString& to, int error)
+{
+    return Error(QStringLiteral("Failed to move a file into place: %1").arg(qt_error_string(error)), to);
+}
+
+// The file system does not offer the way at all, as opposed to refusing this one move.
+bool isRefusedWay(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP || error == EXDEV;
+}
+
 } // namespace
 
 bool exists(const QString& path)
@@ -45,6 +58,26 @@ bool isLink(const QString& path)
     return statOf(path, &status) && S_ISLNK(status.st_mode);
 }
 
+bool isOwnFolder(const QString& path)
+{
+    struct stat status;
+    return statOf(path, &status) && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+bool isOwnRegularFile(const QString& path)
+{
+    struct stat status;
+    return statOf(path, &status) && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+bool areOneFile(const QString& first, const QString& second)
+{
+    struct stat firstStatus;
+    struct stat secondStatus;
+    return statOf(first, &firstStatus) && statOf(second, &secondStatus) && S_ISREG(firstStatus.st_mode)
+           && firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
 QString createUniqueFolder(const QString& parent, const QString& prefix)
 {
     QByteArray name = QFile::encodeName(parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
@@ -65,10 +98,38 @@ void ensureFolder(const QString& path)
 
 void moveToFreeName(const QString& from, const QString& to)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                    RENAME_NOREPLACE)
-        != 0)
-        throw Error(QStringLiteral("Failed to move a file into place: %1").arg(qt_error_string(errno)), to);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (firstAllowedMove == FreeNameMove::NoReplaceRename) {
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return;
+        if (errno != EINVAL && errno != ENOSYS)
+            throw moveFailure(to, errno);
+    }
+    if (firstAllowedMove != FreeNameMove::CheckedRename) {
+        if (::link(source.constData(), target.constData()) == 0) {
+            if (::unlink(source.constData()) != 0)
+                throw moveFailure(to, errno);
+            return;
+        }
+        if (!isRefusedWay(errno))
+            throw moveFailure(to, errno);
+    }
+    if (exists(to))
+        throw moveFailure(to, EEXIST);
+    if (::rename(source.constData(), target.constData()) != 0)
+        throw moveFailure(to, errno);
+}
+
+void refuseMovesBeforeForTesting(FreeNameMove firstAllowed)
+{
+    firstAllowedMove = firstAllowed;
+}
+
+void removeFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        throw Error(QStringLiteral("Failed to remove a file: %1").arg(qt_error_string(errno)), path);
 }
 
 void moveReplacing(const QString& from, const QString& to)

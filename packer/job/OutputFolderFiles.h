@@ -13,14 +13,31 @@ bool exists(const QString& path);
 bool isRegularFile(const QString& path);
 bool isFolder(const QString& path);
 bool isLink(const QString& path);
+// A folder or a regular file (not a link) that belongs to the user running the program.
+bool isOwnFolder(const QString& path);
+bool isOwnRegularFile(const QString& path);
+// Both paths name one regular file: a move by hard link was stopped between its two steps.
+bool areOneFile(const QString& first, const QString& second);
 
 // Creates a new folder "<parent>/<prefix>XXXXXX" with a random, unused name, readable by the
 // user alone; returns its path.
 QString createUniqueFolder(const QString& parent, const QString& prefix);
 // Creates the folder; an existing folder (not a link to one) is fine.
 void ensureFolder(const QString& path);
-// Renames from to to, which must be free: an entry that appeared there meanwhile stays.
+// Renames from to to, which must be free: an entry that appeared there meanwhile stays. Where
+// the file system refuses a rename that cannot replace (ntfs-3g, exFAT through FUSE, NFS,
+// sshfs), the file gets a hard link at the new name and loses the old one, which cannot
+// replace either. Where hard links are refused too (exFAT), the name is checked right before a
+// plain rename; an entry that appears in the moment between the two calls would be replaced.
+// Both names lie in the output folder or in the run's work folder inside it.
 void moveToFreeName(const QString& from, const QString& to);
+
+// The ways moveToFreeName moves a file, the first that the file system allows.
+enum class FreeNameMove { NoReplaceRename, HardLink, CheckedRename };
+// Tests take the ways before the given one as refused by the file system.
+void refuseMovesBeforeForTesting(FreeNameMove firstAllowed);
+// Removes a file, never a folder; throws Error with the system's reason.
+void removeFile(const QString& path);
 // Replaces to, which must be the run's own file, or nothing.
 void moveReplacing(const QString& from, const QString& to);
 

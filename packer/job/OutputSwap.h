@@ -2,6 +2,7 @@
 
 #include "SwapJournal.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,13 @@ public:
     using StepHook = std::function<void(const QString& step)>;
 
     // Undoes what a killed run left in the folder: the earlier run's files come back, the work
-    // folder and the journal go. Throws Error when the journal's name holds something else.
+    // folder and the journal go, and so do work folders of runs killed before their journal was
+    // written. Only the journal's own work folder is used, and only when every entry in it is a
+    // folder or a regular file of the user's, laid out as a run lays it out; a new file is taken
+    // back only while it is still the file the journal names. Throws Error, before anything is
+    // moved, when the journal's name or the work folder holds something else. Call it only
+    // while holding the folder's OutputFolderLock: a work folder of a run under way looks like
+    // a killed run's.
     static void recover(const QString& outputFolder);
 
     // Creates the work folder and the journal. Throws Error.
@@ -31,11 +38,13 @@ public:
 
     // Where a new file is written before it is placed.
     QString stagedPath(const QString& file) const;
-    // Moves the earlier run's files that are still regular files aside. newFiles are all files
-    // this run may place.
-    void begin(const QStringList& previousFiles, const QStringList& newFiles);
-    // Moves staged files to their names, which must be free.
+    // Moves the earlier run's files that are still regular files aside.
+    void begin(const QStringList& previousFiles);
+    // Moves staged files to their names, which must be free. Throws Error when a staged file
+    // cannot be read.
     void place(const QStringList& files);
+    // What identified a placed file when it was placed.
+    FileIdentity placedIdentity(const QString& file) const { return m_placedIdentities.value(file); }
     // Takes placed files back to the work folder: they are not part of the run after all.
     void withdraw(const QStringList& files);
     // Ends the swap: the earlier run's files and the work folder are deleted.
@@ -44,6 +53,7 @@ public:
 private:
     static void undo(const QString& outputFolder, const SwapJournal& journal);
     static void removeWorkFolder(const QString& outputFolder, const SwapJournal& journal);
+    static void removeOrphanWorkFolders(const QString& outputFolder);
     void writeJournal(const SwapJournal& journal);
     void step(const QString& name) const;
     QString outputPath(const QString& file) const;
@@ -52,5 +62,6 @@ private:
     QString m_workFolder;
     StepHook m_hook;
     SwapJournal m_journal;
+    QHash<QString, FileIdentity> m_placedIdentities;
     bool m_open = true;
 };

@@ -1,7 +1,5 @@
 #include "SwapJournal.h"
 
-#include "RunManifest.h"
-
 #include <QRegularExpression>
 
 const QString SwapJournal::fileName = QStringLiteral(".orvanta-swap");
@@ -9,14 +7,18 @@ const QString SwapJournal::workFolderPrefix = QStringLiteral(".orvanta-work-");
 
 namespace {
 
-const QByteArray heading = QByteArrayLiteral("# Orvanta swap journal: a run into this folder is under way or was stopped");
+// Journals of earlier versions, with bare names, are not read: they are no journals.
+const QByteArray heading =
+    QByteArrayLiteral("# Orvanta swap journal 2: a run into this folder is under way or was stopped");
 
 const QList<std::pair<SwapJournal::State, QByteArray>> stateNames{
     {SwapJournal::State::Staging, "staging"}, {SwapJournal::State::Swapping, "swapping"}, {SwapJournal::State::Done, "done"}};
 
-bool isListedFile(const QString& file)
+std::optional<QString> listedFile(const QByteArray& escaped)
 {
-    return RunManifest::isListablePath(file) || file == RunManifest::fileName;
+    if (escaped == RunManifest::fileName.toUtf8())
+        return RunManifest::fileName;
+    return RunManifest::Entry::unescaped(escaped);
 }
 
 } // namespace
@@ -30,9 +32,9 @@ QByteArray SwapJournal::text() const
             text += "state " + name + '\n';
     }
     for (const QString& file : previousFiles)
-        text += "previous " + file.toUtf8() + '\n';
-    for (const QString& file : newFiles)
-        text += "new " + file.toUtf8() + '\n';
+        text += "previous " + RunManifest::Entry::escaped(file) + '\n';
+    for (const RunManifest::Entry& entry : newFiles)
+        text += "new " + entry.line() + '\n';
     return text;
 }
 
@@ -62,17 +64,21 @@ std::optional<SwapJournal> SwapJournal::parse(const QByteArray& text)
     if (!knownState)
         return std::nullopt;
     for (qsizetype i = 3; i < lines.size(); ++i) {
-        const qsizetype space = lines[i].indexOf(' ');
-        const QByteArray key = lines[i].left(space);
-        const QString file = QString::fromUtf8(lines[i].mid(space + 1));
-        if (space < 0 || !isListedFile(file))
+        const QList<QByteArray> fields = lines[i].split(' ');
+        if (fields.size() == 2 && fields[0] == "previous") {
+            const std::optional<QString> file = listedFile(fields[1]);
+            if (!file)
+                return std::nullopt;
+            journal.previousFiles.append(*file);
+        } else if (fields.size() == 4 && fields[0] == "new") {
+            const std::optional<FileIdentity> identity = FileIdentity::parse(fields[1], fields[2]);
+            const std::optional<QString> file = listedFile(fields[3]);
+            if (!identity || !file)
+                return std::nullopt;
+            journal.newFiles.append(RunManifest::Entry{*file, identity});
+        } else {
             return std::nullopt;
-        if (key == "previous")
-            journal.previousFiles.append(file);
-        else if (key == "new")
-            journal.newFiles.append(file);
-        else
-            return std::nullopt;
+        }
     }
     return journal;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RunManifest.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +11,8 @@
 
 // What a run is doing to its output folder, kept there under a fixed name while the run lasts,
 // so that the next run can undo a run that was killed. The text begins with a heading line by
-// which a journal tells itself from a user's file of the same name.
+// which a journal tells itself from a user's file of the same name. Names are stored escaped,
+// as in the manifest.
 struct SwapJournal
 {
     enum class State { Staging, Swapping, Done };
@@ -19,7 +23,9 @@ struct SwapJournal
     State state = State::Staging;
     // Relative to the output folder.
     QStringList previousFiles;
-    QStringList newFiles;
+    // The files the run moves into place, each with what identified it before the move: an
+    // undo takes back only a file that is still that one.
+    QList<RunManifest::Entry> newFiles;
 
     QByteArray text() const;
     // Nothing when the text is no journal. A work folder name of another form or a listed file

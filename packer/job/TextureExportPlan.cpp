@@ -98,14 +98,22 @@ TextureExportPlan::TextureExportPlan(const ExportSettings& settings, const QList
     checkSourcesOutsideTexturesFolder();
     checkOutputFolder();
     if (QFileInfo(m_outputDirectory).isDir()) {
+        m_lock = std::make_unique<OutputFolderLock>(m_outputDirectory);
         OutputSwap::recover(m_outputDirectory);
-        m_previousFiles = RunManifest(m_outputDirectory).read();
+        m_previousFiles = RunManifest(m_outputDirectory).unchangedFiles();
+        m_previousFileSet = QSet<QString>(m_previousFiles.cbegin(), m_previousFiles.cend());
     }
     for (const OutputModelWriter& writer : std::as_const(m_writers))
         checkFreeOrEarlierOutput(QFileInfo(modelOutputPath(writer.model())).fileName());
 }
 
-TextureExportPlan::~TextureExportPlan() = default;
+TextureExportPlan::~TextureExportPlan()
+{
+    m_swap.reset();
+    m_lock.reset();
+    for (auto folder = m_createdFolders.crbegin(); folder != m_createdFolders.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
 
 QString TextureExportPlan::outputFileName(int index, const QString& textureType, bool copied,
                                           const QString& extension) const
@@ -234,9 +242,11 @@ void TextureExportPlan::swapInNewFiles()
     QStringList models;
     for (const OutputModelWriter& writer : std::as_const(m_writers))
         models.append(QFileInfo(modelOutputPath(writer.model())).fileName());
-    m_swap->begin(m_previousFiles + QStringList{RunManifest::fileName}, textures + models + QStringList{RunManifest::fileName});
-    if (!textures.isEmpty())
+    m_swap->begin(m_previousFiles + QStringList{RunManifest::fileName});
+    if (!textures.isEmpty() && !OutputFolderFiles::exists(m_texturesDirectory)) {
         OutputFolderFiles::ensureFolder(m_texturesDirectory);
+        m_createdFolders.append(m_texturesDirectory);
+    }
     m_swap->place(textures);
 
     for (int i = 0; i < m_writers.size(); ++i) {
@@ -256,7 +266,10 @@ void TextureExportPlan::swapInNewFiles()
         m_swap->withdraw(textures);
         written = models;
     }
-    FileTools::writeFile(m_swap->stagedPath(RunManifest::fileName), RunManifest::text(written));
+    QList<RunManifest::Entry> entries;
+    for (const QString& file : std::as_const(written))
+        entries.append(RunManifest::Entry{file, m_swap->placedIdentity(file)});
+    FileTools::writeFile(m_swap->stagedPath(RunManifest::fileName), RunManifest::text(entries));
     m_swap->place({RunManifest::fileName});
     m_swap->commit();
 }
@@ -402,7 +415,8 @@ void TextureExportPlan::checkOutputFolder() const
 void TextureExportPlan::checkFreeOrEarlierOutput(const QString& file) const
 {
     const QString path = QDir(m_outputDirectory).filePath(file);
-    if (!OutputFolderFiles::exists(path) || (m_previousFiles.contains(file) && OutputFolderFiles::isRegularFile(path)))
+    if (!OutputFolderFiles::exists(path)
+        || (m_previousFileSet.contains(file) && OutputFolderFiles::isRegularFile(path)))
         return;
     throw Error(QStringLiteral("The file is in the way of an output and was not written by an earlier run; move it or "
                                "choose another output folder."),
@@ -432,8 +446,12 @@ void TextureExportPlan::prepareStaging()
     for (QString path = QDir::cleanPath(QFileInfo(m_outputDirectory).absoluteFilePath()); !QFileInfo::exists(path);
          path = QFileInfo(path).absolutePath())
         missing.prepend(path);
-    for (const QString& path : std::as_const(missing))
+    for (const QString& path : std::as_const(missing)) {
         OutputFolderFiles::ensureFolder(path);
+        m_createdFolders.append(path);
+    }
+    if (!m_lock)
+        m_lock = std::make_unique<OutputFolderLock>(m_outputDirectory);
     m_swap = std::make_unique<OutputSwap>(m_outputDirectory, m_stepHook);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExportSettings.h"
+#include "OutputFolderLock.h"
 #include "OutputModelWriter.h"
 #include "OutputSwap.h"
 
@@ -8,6 +9,7 @@
 #include <PackerInput.h>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +36,10 @@ public:
     // Throws Error, before anything is written, when the output folder is a file or cannot be
     // written, when its textures folder is a link or a file, when a source texture or model
     // lies inside the textures folder, when an output model would replace its source model or
-    // a file the earlier run did not write, or when two models would be written to one file.
-    // Restores the earlier run first when a killed run left its files half swapped.
+    // a file the earlier run did not write, or when two models would be written to one file,
+    // or while another run writes into the output folder. A file that the earlier run's
+    // manifest lists but that has changed since counts as the user's. Restores the earlier run
+    // first when a killed run left its files half swapped.
     TextureExportPlan(const ExportSettings& settings, const QList<GraphicsModelFileFbx*>& models,
                       const IAbortCheck* abortCheck = nullptr);
     ~TextureExportPlan();
@@ -90,8 +94,14 @@ private:
     QList<OutputModelWriter> m_writers;
     const IAbortCheck* m_abortCheck;
     OutputSwap::StepHook m_stepHook;
-    // The earlier run's files, relative to the output folder.
+    // Held from the first look into the output folder to the end of the run; before the run's
+    // own work folder, which it protects.
+    std::unique_ptr<OutputFolderLock> m_lock;
+    // Folders the run created, outermost first: removed again when the run leaves them empty.
+    QStringList m_createdFolders;
+    // The earlier run's files that are still as it wrote them, relative to the output folder.
     QStringList m_previousFiles;
+    QSet<QString> m_previousFileSet;
     // Texture file names in the textures folder, in writing order.
     QStringList m_newFiles;
     std::unique_ptr<OutputSwap> m_swap;

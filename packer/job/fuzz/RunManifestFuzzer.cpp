@@ -24,19 +24,33 @@ bool staysInTheFolder(const QString& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (const std::optional<QStringList> files = RunManifest::parse(text)) {
-        for (const QString& file : *files) {
-            if (!staysInTheFolder(file))
+    if (const std::optional<QList<RunManifest::Entry>> entries = RunManifest::parse(text)) {
+        for (const RunManifest::Entry& entry : *entries) {
+            if (!staysInTheFolder(entry.file))
                 std::abort();
+            // What is read is written back as it was: no name splits into several entries.
+            if (entry.identity) {
+                const std::optional<QList<RunManifest::Entry>> again = RunManifest::parse(RunManifest::text({entry}));
+                if (!again || again->size() != 1 || again->first().file != entry.file
+                    || again->first().identity != entry.identity)
+                    std::abort();
+            }
         }
     }
     if (const std::optional<SwapJournal> journal = SwapJournal::parse(text)) {
         if (!journal->workFolderName.startsWith(SwapJournal::workFolderPrefix) || journal->workFolderName.contains('/'))
             std::abort();
-        for (const QString& file : journal->previousFiles + journal->newFiles) {
+        QStringList files = journal->previousFiles;
+        for (const RunManifest::Entry& entry : journal->newFiles)
+            files.append(entry.file);
+        for (const QString& file : std::as_const(files)) {
             if (!staysInTheFolder(file) && file != RunManifest::fileName)
                 std::abort();
         }
+        const std::optional<SwapJournal> again = SwapJournal::parse(journal->text());
+        if (!again || again->previousFiles != journal->previousFiles
+            || again->newFiles.size() != journal->newFiles.size())
+            std::abort();
     }
     return 0;
 }

@@ -16,10 +16,10 @@
 
 namespace JobTesting {
 
-bool SampleModel::load(const QString& sampleName, const QString& folder, quint32 seed)
+bool SampleModel::load(const QString& sampleName, const QString& folder, quint32 seed, const QString& copyName)
 {
     QDir().mkpath(folder);
-    const QString copy = QDir(folder).filePath(sampleName);
+    const QString copy = QDir(folder).filePath(copyName.isEmpty() ? sampleName : copyName);
     if (!QFile::copy(samplePath(sampleName), copy))
         return false;
     m_model = std::make_unique<GraphicsModelFileFbx>(nullptr, nullptr);

@@ -21,8 +21,9 @@ namespace JobTesting {
 class SampleModel
 {
 public:
-    // False when the sample does not load or has no texture.
-    bool load(const QString& sampleName, const QString& folder, quint32 seed);
+    // False when the sample does not load or has no texture. The copy takes the sample's name
+    // unless another is given.
+    bool load(const QString& sampleName, const QString& folder, quint32 seed, const QString& copyName = QString());
     GraphicsModelFileFbx* model() const { return m_model.get(); }
 
 private:

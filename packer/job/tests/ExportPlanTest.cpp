@@ -213,7 +213,7 @@ TEST_F(ExportPlanTest, AModelThatCannotBeSavedNamesItsPath)
 QStringList writtenTextures(const QString& output)
 {
     QStringList names;
-    for (const QString& file : RunManifest(output).read()) {
+    for (const QString& file : RunManifest(output).unchangedFiles()) {
         if (file.startsWith("textures/"))
             names.append(file.mid(9));
     }
@@ -271,7 +271,7 @@ TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunRep
     SampleModel again;
     ASSERT_TRUE(again.load(QFileInfo(samples[0]->model()->path()).fileName(), folder.filePath("again"), 99));
     exportRun({again.model()}, output);
-    QStringList expected = RunManifest(output).read();
+    QStringList expected = RunManifest(output).unchangedFiles();
     expected << "textures/001-photo.jpg" << RunManifest::fileName;
     expected.sort();
     EXPECT_EQ(filesBelow(output), expected);

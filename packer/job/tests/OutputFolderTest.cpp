@@ -2,6 +2,8 @@
 
 #include <Error.h>
 #include <ImageCache.h>
+#include <OutputFolderFiles.h>
+#include <OutputFolderLock.h>
 #include <RunManifest.h>
 #include <SwapJournal.h>
 #include <TextureExportPlan.h>
@@ -13,11 +15,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +33,27 @@ namespace {
 
 const char* const killSwitch = "ORV_TEST_KILL_EXPORT_AT_STEP";
 const char* const killFolder = "ORV_TEST_KILL_EXPORT_FOLDER";
+const char* const killMove = "ORV_TEST_KILL_EXPORT_MOVE";
+
+using FreeNameMove = OutputFolderFiles::FreeNameMove;
+
+const struct
+{
+    FreeNameMove way;
+    const char* name;
+} moveWays[] = {
+    {FreeNameMove::NoReplaceRename, "rename without replacing"},
+    {FreeNameMove::HardLink, "hard link (no-replace rename refused)"},
+    {FreeNameMove::CheckedRename, "checked rename (hard links refused too)"},
+};
+
+// Moves as on a file system that refuses the ways before the given one, for the test's scope.
+class MovesAsOn
+{
+public:
+    explicit MovesAsOn(FreeNameMove firstAllowed) { OutputFolderFiles::refuseMovesBeforeForTesting(firstAllowed); }
+    ~MovesAsOn() { OutputFolderFiles::refuseMovesBeforeForTesting(FreeNameMove::NoReplaceRename); }
+};
 
 // Fresh copies of sample models in a folder of their own, textures generated from the seed.
 class RunModels
@@ -109,6 +136,23 @@ QString errorTextOf(const std::function<void()>& call)
     return QStringLiteral("no error");
 }
 
+// The work folder of the run under way.
+QString workFolderIn(const QString& output)
+{
+    const QStringList found =
+        QDir(output).entryList({SwapJournal::workFolderPrefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return found.size() == 1 ? QDir(output).filePath(found.first()) : QString();
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed() + QStringLiteral(" ");
+}
+
 // The steps of a swap that replaces a run of two models by a run of one, and the ones tests
 // stop or fail a run at: the first and the last of each kind.
 class OutputFolderTest : public testing::Test
@@ -184,6 +228,7 @@ TEST_F(OutputFolderTest, FilesInTheWayThatNoEarlierRunWroteAreRefusedByNameAndKe
         {"spider.fbx", "the user's own Trawler"},
         {RunManifest::fileName, "the user's own list\nspider.fbx\n"},
         {SwapJournal::fileName, "the user's own notes"},
+        {OutputFolderLock::fileName, "the user's own notes"},
         {"textures", "a file where the textures folder goes"},
     };
     int caseNumber = 0;
@@ -226,7 +271,7 @@ TEST_F(OutputFolderTest, PlantedLinksAreNeverWrittenThroughAndTheirTargetsStayAs
     QString earlierTexture;
     for (const QString& step : nextRunSteps()) {
         const QString file = step.section(' ', 1);
-        if (step.startsWith("placed textures/") && RunManifest(output()).read().contains(file))
+        if (step.startsWith("placed textures/") && RunManifest(output()).unchangedFiles().contains(file))
             earlierTexture = file;
     }
     ASSERT_FALSE(earlierTexture.isEmpty());
@@ -239,6 +284,7 @@ TEST_F(OutputFolderTest, PlantedLinksAreNeverWrittenThroughAndTheirTargetsStayAs
     } cases[] = {
         {RunManifest::fileName, true},
         {SwapJournal::fileName, true},
+        {OutputFolderLock::fileName, true},
         {"spider.fbx", true},
         {earlierTexture, true},
         {"textures", true},
@@ -306,8 +352,10 @@ TEST(OutputFolderChild, exportsUntilKilled)
         GTEST_SKIP() << "runs only as the child of OutputFolderTest.ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts";
     const int killAt = qEnvironmentVariableIntValue(killSwitch);
     const QString folder = qEnvironmentVariable(killFolder);
+    const int way = qEnvironmentVariableIntValue(killMove);
+    const MovesAsOn moves{FreeNameMove(way)};
     RunModels next;
-    ASSERT_TRUE(next.load({"spider.fbx"}, folder + QStringLiteral("/child%1").arg(killAt), 50));
+    ASSERT_TRUE(next.load({"spider.fbx"}, folder + QStringLiteral("/child%1-%2").arg(killAt).arg(way), 50));
     int step = 0;
     exportInto(next.models(), folder + "/out", [&](const QString&) {
         if (step++ == killAt)
@@ -315,31 +363,45 @@ TEST(OutputFolderChild, exportsUntilKilled)
     });
 }
 
+// Every way of moving, killed at the first and the last step of each kind; the next run finds
+// the earlier run exactly, whatever the earlier one left (a work folder without a journal too).
 TEST_F(OutputFolderTest, ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts)
 {
     writeEarlierRun();
     const QMap<QString, QByteArray> before = snapshot(output());
     const QStringList steps = nextRunSteps();
-    for (const int killAt : firstAndLastOfEachKind(steps)) {
-        SCOPED_TRACE(steps[killAt].toStdString());
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(killSwitch, QString::number(killAt));
-        environment.insert(killFolder, folder.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OutputFolderChild.exportsUntilKilled"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
-        EXPECT_TRUE(QFileInfo::exists(output() + "/" + SwapJournal::fileName));
+    ASSERT_TRUE(steps.contains("created work folder")) << steps.join(", ").toStdString();
+    int kills = 0;
+    int mixes = 0;
+    for (const auto& way : moveWays) {
+        for (const int killAt : firstAndLastOfEachKind(steps)) {
+            SCOPED_TRACE(std::string(way.name) + ": " + steps[killAt].toStdString());
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(killSwitch, QString::number(killAt));
+            environment.insert(killFolder, folder.path());
+            environment.insert(killMove, QString::number(int(way.way)));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=OutputFolderChild.exportsUntilKilled"});
+            ASSERT_TRUE(child.waitForFinished(60000));
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+            ++kills;
+            const bool journalWritten = steps[killAt] != "created work folder";
+            EXPECT_EQ(QFileInfo::exists(output() + "/" + SwapJournal::fileName), journalWritten);
 
-        // The next run restores the earlier one as it starts.
-        TextureExportPlan(ExportSettings{output(), "png", 100, 2, false}, {});
-        expectEarlierRun(before);
+            // The next run restores the earlier one as it starts.
+            TextureExportPlan(ExportSettings{output(), "png", 100, 2, false}, {});
+            mixes += snapshot(output()) == before ? 0 : 1;
+            expectEarlierRun(before);
+        }
     }
+    std::cout << "[ figures  ] " << kills << " kills over " << std::size(moveWays) << " ways of moving, " << mixes
+              << " mixes" << std::endl;
     RunModels next;
     ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("last"), 50));
     exportInto(next.models(), output());
-    QStringList expected = RunManifest(output()).read() + QStringList{RunManifest::fileName};
+    QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
     expected.sort();
     EXPECT_EQ(filesBelow(output()), expected);
 }
@@ -399,6 +461,320 @@ TEST_F(OutputFolderTest, ATextureThatCannotBeWrittenGivesTheSystemsReason)
     EXPECT_TRUE(text.startsWith("Failed to save texture file " + output() + "/textures/0")) << text.toStdString();
     EXPECT_TRUE(text.contains(": File too large")) << text.toStdString();
     expectEarlierRun(before);
+}
+
+TEST_F(OutputFolderTest, WhereTheFileSystemRefusesTheNoReplaceRenameRunsWriteRunAgainAndReplaceNothing)
+{
+    int caseNumber = 0;
+    for (const auto& way : moveWays) {
+        SCOPED_TRACE(way.name);
+        ++caseNumber;
+        const MovesAsOn moves(way.way);
+        QDir(output()).removeRecursively();
+        writeEarlierRun();
+        // A file that appears at an output's name while the run swaps stays as it is.
+        const QString intruder = output() + "/spider.fbx";
+        RunModels intruded;
+        ASSERT_TRUE(intruded.load({"spider.fbx"}, folder.filePath("intruded%1").arg(caseNumber), 50));
+        const QString text = errorTextOf([&]() {
+            exportInto(intruded.models(), output(), [&](const QString& step) {
+                if (step == "moved aside spider.fbx")
+                    writeFile(intruder, "the user's new file");
+            });
+        });
+        EXPECT_EQ(text, intruder + ": Failed to move a file into place: File exists");
+        EXPECT_EQ(contentOf(intruder), "the user's new file");
+
+        QFile::remove(intruder);
+        RunModels next;
+        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(caseNumber), 60));
+        EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), "no error");
+        QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
+        expected.sort();
+        EXPECT_EQ(filesBelow(output()), expected);
+        EXPECT_TRUE(expected.contains("spider.fbx") && !expected.contains("box_orphant_embedded_texture.fbx"));
+    }
+}
+
+// The kill test does not reach inside one move; the hook makes the state of a move by hard link
+// stopped after the link, with the file at both names.
+TEST_F(OutputFolderTest, AMoveByHardLinkStoppedBetweenItsTwoStepsIsUndone)
+{
+    writeEarlierRun();
+    const QMap<QString, QByteArray> before = snapshot(output());
+    const MovesAsOn moves(FreeNameMove::HardLink);
+    int caseNumber = 0;
+    for (const QString& stopAt : {QString("moved aside spider.fbx"), QString("placed spider.fbx")}) {
+        SCOPED_TRACE(stopAt.toStdString());
+        RunModels next;
+        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(++caseNumber), 50));
+        const QString text = errorTextOf([&]() {
+            exportInto(next.models(), output(), [&](const QString& step) {
+                if (step != stopAt)
+                    return;
+                const QString placed = output() + "/spider.fbx";
+                if (step.startsWith("moved aside"))
+                    ASSERT_EQ(::link(QFile::encodeName(workFolderIn(output()) + "/previous/spider.fbx").constData(),
+                                     QFile::encodeName(placed).constData()),
+                              0);
+                else
+                    ASSERT_EQ(::link(QFile::encodeName(placed).constData(),
+                                     QFile::encodeName(workFolderIn(output()) + "/new/spider.fbx").constData()),
+                              0);
+                throw Error("stopped between link and unlink");
+            });
+        });
+        EXPECT_EQ(text, "stopped between link and unlink");
+        expectEarlierRun(before);
+    }
+}
+
+// Loop-mounted images of the file systems that refuse the no-replace rename, through FUSE.
+TEST_F(OutputFolderTest, RunsIntoNtfsAndExfatThroughFuseWriteAndRunAgain)
+{
+    const auto tool = [](const QString& name) {
+        return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    };
+    if (::geteuid() != 0 || !QFileInfo::exists("/dev/fuse") || tool("mkfs.ntfs").isEmpty() || tool("ntfs-3g").isEmpty()
+        || tool("mkfs.exfat").isEmpty() || tool("mount.exfat-fuse").isEmpty() || tool("losetup").isEmpty())
+        GTEST_SKIP() << "needs root, /dev/fuse, ntfs-3g, exfat-fuse and exfatprogs to mount file system images";
+    struct FileSystem
+    {
+        QString name;
+        QStringList format;
+    };
+    for (const FileSystem& fileSystem : {FileSystem{"ntfs", {tool("mkfs.ntfs"), "-F", "-q", "-f"}},
+                                         FileSystem{"exfat", {tool("mkfs.exfat")}}}) {
+        SCOPED_TRACE(fileSystem.name.toStdString());
+        const QString image = folder.filePath(fileSystem.name + ".img");
+        const QString mountPoint = folder.filePath(fileSystem.name);
+        QDir().mkpath(mountPoint);
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024));
+        }
+        ASSERT_FALSE(run(fileSystem.format.first(), fileSystem.format.mid(1) + QStringList{image}).isEmpty());
+        // exfat-fuse mounts block devices only.
+        QString loopDevice;
+        if (fileSystem.name == "exfat") {
+            loopDevice = run(tool("losetup"), {"-f", "--show", image}).trimmed();
+            ASSERT_FALSE(loopDevice.isEmpty());
+        }
+        const auto detach = qScopeGuard([&]() {
+            if (!loopDevice.isEmpty())
+                run(tool("losetup"), {"-d", loopDevice});
+        });
+        const bool mounted = fileSystem.name == "ntfs"
+                                 ? !run(tool("ntfs-3g"), {image, mountPoint}).isEmpty()
+                                 : !run(tool("mount.exfat-fuse"), {loopDevice, mountPoint}).isEmpty();
+        if (!mounted)
+            GTEST_SKIP() << "mounting through FUSE is not allowed here";
+        const auto unmount = qScopeGuard([&]() { run(tool("umount"), {mountPoint}); });
+        const QString output = mountPoint + "/out";
+        for (int runNumber = 1; runNumber <= 3; ++runNumber) {
+            RunModels models;
+            ASSERT_TRUE(models.load(runNumber == 1 ? QStringList{"spider.fbx", "box_orphant_embedded_texture.fbx"}
+                                                   : QStringList{"spider.fbx"},
+                                    folder.filePath("%1-in%2").arg(fileSystem.name).arg(runNumber), runNumber * 10));
+            EXPECT_EQ(errorTextOf([&]() { exportInto(models.models(), output); }), "no error");
+            QStringList expected = RunManifest(output).unchangedFiles() + QStringList{RunManifest::fileName};
+            expected.sort();
+            EXPECT_EQ(filesBelow(output), expected);
+            EXPECT_TRUE(expected.contains("spider.fbx"));
+            EXPECT_EQ(expected.contains("box_orphant_embedded_texture.fbx"), runNumber == 1);
+        }
+    }
+}
+
+TEST_F(OutputFolderTest, AModelNameWithLineFeedsNeverListsTheUsersFilesItSpellsOut)
+{
+    writeFile(output() + "/notes.txt", "the user's notes");
+    const QString name = "car\nnotes.txt\ncar.fbx";
+    for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+        SampleModel model;
+        ASSERT_TRUE(model.load("spider.fbx", folder.filePath("in%1").arg(runNumber), runNumber * 10, name));
+        EXPECT_EQ(errorTextOf([&]() { exportInto({model.model()}, output()); }), "no error");
+        EXPECT_EQ(contentOf(output() + "/notes.txt"), "the user's notes");
+        EXPECT_TRUE(QFileInfo::exists(output() + "/" + name));
+    }
+}
+
+// A journal planted as a killed run would leave it, naming thesis.txt as a file the run placed
+// (with the identity of another file, as a stopped run's journal would) and a file outside as
+// an earlier run's.
+TEST_F(OutputFolderTest, AForgedJournalMovesNothingThatIsNotTheStoppedRunsOwn)
+{
+    const QString outside = folder.filePath("outside");
+    const QString work = output() + "/.orvanta-work-AAAAAA";
+    SwapJournal journal;
+    journal.workFolderName = ".orvanta-work-AAAAAA";
+    journal.state = SwapJournal::State::Swapping;
+    journal.previousFiles = {"outside.txt"};
+    journal.newFiles = {{"thesis.txt", FileIdentity{12, QByteArray(32, 'x')}}};
+    const auto link = [](const QString& target, const QString& name) { ASSERT_TRUE(QFile::link(target, name)); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+        QString refused;
+    } cases[] = {
+        {"links for new/ and previous/",
+         [&]() {
+             QDir().mkpath(work);
+             link(outside + "/new", work + "/new");
+             link(outside + "/previous", work + "/previous");
+         },
+         work + "/new"},
+        {"a link for the work folder", [&]() { link(outside, work); }, work},
+        {"a link in previous/",
+         [&]() {
+             QDir().mkpath(work + "/new");
+             QDir().mkpath(work + "/previous");
+             link(outside + "/previous/outside.txt", work + "/previous/outside.txt");
+         },
+         work + "/previous/outside.txt"},
+        {"a real new/ folder",
+         [&]() {
+             QDir().mkpath(work + "/new");
+             QDir().mkpath(work + "/previous");
+         },
+         QString()},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(output()).removeRecursively();
+        QDir(outside).removeRecursively();
+        writeFile(output() + "/thesis.txt", "the user's thesis");
+        writeFile(output() + "/" + SwapJournal::fileName, journal.text());
+        writeFile(outside + "/previous/outside.txt", "an outside file");
+        QDir().mkpath(outside + "/new");
+        c.plant();
+        const QMap<QString, QByteArray> outsideBefore = snapshot(outside);
+        const QMap<QString, QByteArray> before = snapshot(output());
+        RunModels next;
+        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(++caseNumber), 50));
+        const QString text = errorTextOf([&]() { exportInto(next.models(), output()); });
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(text, "no error");
+        } else {
+            EXPECT_TRUE(text.startsWith(c.refused + ": ") && text.contains("nothing was moved")) << text.toStdString();
+            expectEarlierRun(before);
+        }
+        EXPECT_EQ(contentOf(output() + "/thesis.txt"), "the user's thesis");
+        EXPECT_TRUE(snapshot(outside) == outsideBefore);
+    }
+}
+
+TEST_F(OutputFolderTest, AForgedOrOutdatedManifestNeverCostsTheUserAFile)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray manifest;
+    } cases[] = {
+        {"an earlier version's manifest", "# Orvanta run: the files below are replaced or removed by the next run\n"
+                                          "thesis.txt\n"},
+        {"another file's identity", RunManifest::text({{"thesis.txt", FileIdentity{17, QByteArray(32, 'x')}}})},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(output()).removeRecursively();
+        writeFile(output() + "/thesis.txt", "the user's thesis");
+        writeFile(output() + "/" + RunManifest::fileName, c.manifest);
+        RunModels next;
+        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(++caseNumber), 50));
+        EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), "no error");
+        EXPECT_EQ(contentOf(output() + "/thesis.txt"), "the user's thesis");
+    }
+
+    // An output of the earlier run that the user changed is the user's now.
+    QDir(output()).removeRecursively();
+    writeEarlierRun();
+    QFile model(output() + "/spider.fbx");
+    ASSERT_TRUE(model.open(QIODevice::Append));
+    model.write("the user's change");
+    model.close();
+    const QMap<QString, QByteArray> before = snapshot(output());
+    RunModels next;
+    ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("changed"), 50));
+    const QString text = errorTextOf([&]() { exportInto(next.models(), output()); });
+    EXPECT_TRUE(text.startsWith(output() + "/spider.fbx: ") && text.contains("was not written by an earlier run"))
+        << text.toStdString();
+    expectEarlierRun(before);
+}
+
+TEST_F(OutputFolderTest, ASecondRunIntoTheFolderIsRefusedWhileTheFirstWrites)
+{
+    for (const bool earlierRun : {true, false}) {
+        SCOPED_TRACE(earlierRun ? "over an earlier run" : "into a folder that does not exist yet");
+        QDir(output()).removeRecursively();
+        if (earlierRun)
+            writeEarlierRun();
+        RunModels first;
+        RunModels second;
+        ASSERT_TRUE(first.load({"spider.fbx"}, folder.filePath("first%1").arg(earlierRun), 50));
+        ASSERT_TRUE(second.load({"spider.fbx"}, folder.filePath("second%1").arg(earlierRun), 60));
+        // Into a new folder, both look before the first one has created it.
+        std::optional<TextureExportPlan> secondPlan;
+        if (!earlierRun)
+            secondPlan.emplace(ExportSettings{output(), "png", 100, 2, false}, second.models());
+        const PackedRun secondRun(second.models());
+        QString secondText;
+        const QString firstText = errorTextOf([&]() {
+            exportInto(first.models(), output(), [&](const QString& step) {
+                if (step != "staging")
+                    return;
+                secondText = errorTextOf([&]() {
+                    if (earlierRun)
+                        secondPlan.emplace(ExportSettings{output(), "png", 100, 2, false}, second.models());
+                    secondPlan->exportPacked(secondRun.sheets);
+                });
+            });
+        });
+        EXPECT_EQ(secondText, "Another run is writing into " + output() + "; wait until it has ended.");
+        EXPECT_EQ(firstText, "no error");
+        secondPlan.reset();
+        QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
+        expected.sort();
+        EXPECT_EQ(filesBelow(output()), expected);
+        EXPECT_TRUE(expected.contains("spider.fbx"));
+    }
+}
+
+TEST_F(OutputFolderTest, WhatAStoppedOrFailedRunMadeItselfIsGoneAfterwards)
+{
+    // A run killed before writing its journal leaves its work folder so.
+    writeEarlierRun();
+    const QString orphan = output() + "/.orvanta-work-Zz9Zz9";
+    for (const QString part : {"/new/textures", "/previous/textures"})
+        QDir().mkpath(orphan + part);
+    RunModels next;
+    ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next"), 50));
+    EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), "no error");
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+
+    // A failed first run takes away the folders it created, and only those.
+    const QString made = folder.filePath("made");
+    QDir().mkpath(made);
+    int caseNumber = 0;
+    for (const QString& failAt : {QString("staging"), QString("placed spider.fbx")}) {
+        for (const QString& output : {folder.filePath("fresh/out"), made}) {
+            SCOPED_TRACE((failAt + " in " + output).toStdString());
+            RunModels failing;
+            ASSERT_TRUE(failing.load({"spider.fbx"}, folder.filePath("failing%1").arg(++caseNumber), 50));
+            const QString text = errorTextOf([&]() {
+                exportInto(failing.models(), output, [&](const QString& step) {
+                    if (step == failAt)
+                        throw Error("injected failure");
+                });
+            });
+            EXPECT_EQ(text, "injected failure");
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath("fresh")));
+            EXPECT_TRUE(QFileInfo(made).isDir() && QDir(made).isEmpty());
+        }
+    }
 }
 
 } // namespace

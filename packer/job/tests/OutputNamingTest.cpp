@@ -19,6 +19,25 @@
 
 namespace {
 
+// Entries with made-up identities.
+QList<RunManifest::Entry> entriesOf(const QStringList& files)
+{
+    QList<RunManifest::Entry> entries;
+    for (const QString& file : files)
+        entries.append({file, FileIdentity{qint64(file.size()), QByteArray(32, char(file.size()))}});
+    return entries;
+}
+
+QStringList filesOf(const std::optional<QList<RunManifest::Entry>>& entries)
+{
+    if (!entries)
+        return {"no manifest"};
+    QStringList files;
+    for (const RunManifest::Entry& entry : *entries)
+        files.append(entry.file);
+    return files;
+}
+
 void touch(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -70,15 +89,41 @@ TEST(TextureExportPlanNames, EmptyExtensionIsTheImageFormatAndEveryNameStaysInTh
 
 TEST(RunManifest, ListsOnlyPlainNamesOfTheFolderAndItsTexturesFolder)
 {
-    const QByteArray text = RunManifest::text({"Trawler.fbx", "textures/000-Albedo.png", "textures/u001-Gloss.TGA",
-                                               "../outside.txt", "textures/../x", "textures/a/b", "/etc/passwd",
-                                               ".orvanta-run", "textures/.orvanta-work-abcdef", "..", "",
-                                               "Trawler.fbx", "a\\b"});
-    EXPECT_EQ(RunManifest::parse(text).value_or(QStringList{"no manifest"}),
+    const QByteArray text = RunManifest::text(entriesOf({"Trawler.fbx", "textures/000-Albedo.png",
+                                                         "textures/u001-Gloss.TGA", "../outside.txt", "textures/../x",
+                                                         "textures/a/b", "/etc/passwd", ".orvanta-run",
+                                                         "textures/.orvanta-work-abcdef", "..", "", "Trawler.fbx",
+                                                         "a\\b"}));
+    EXPECT_EQ(filesOf(RunManifest::parse(text)),
               QStringList({"Trawler.fbx", "textures/000-Albedo.png", "textures/u001-Gloss.TGA"}));
+    // Escapes hide nothing: they are undone before the name is checked.
+    EXPECT_EQ(filesOf(RunManifest::parse(RunManifest::text(entriesOf({"a"})).replace(" a\n", " ..%2Fa\n"))),
+              QStringList());
     // A user's file that happens to have the manifest's name lacks its heading.
     EXPECT_FALSE(RunManifest::parse("Trawler.fbx\n"));
     EXPECT_FALSE(RunManifest::parse(""));
+}
+
+TEST(RunManifest, ANameWithLineFeedsOrSpacesIsOneEntryWithItsIdentity)
+{
+    const QList<RunManifest::Entry> entries = entriesOf({"car\nnotes.txt\ncar.fbx", "100% car .fbx", "car\r.fbx"});
+    const std::optional<QList<RunManifest::Entry>> read = RunManifest::parse(RunManifest::text(entries));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ((*read)[i].file, entries[i].file);
+        EXPECT_EQ((*read)[i].identity, entries[i].identity);
+    }
+}
+
+TEST(RunManifest, TheEntriesOfAnEarlierVersionHaveNoIdentity)
+{
+    const std::optional<QList<RunManifest::Entry>> read =
+        RunManifest::parse("# Orvanta run: the files below are replaced or removed by the next run\nTrawler.fbx\n");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1);
+    EXPECT_EQ(read->first().file, "Trawler.fbx");
+    EXPECT_FALSE(read->first().identity);
 }
 
 TEST(RunManifest, AnythingButAManifestAtItsNameIsNotAnEarlierRunsAndNothingIsFollowed)
@@ -87,12 +132,12 @@ TEST(RunManifest, AnythingButAManifestAtItsNameIsNotAnEarlierRunsAndNothingIsFol
     const QString output = folder.filePath("out");
     const QString manifest = output + "/" + RunManifest::fileName;
     QDir().mkpath(output);
-    EXPECT_EQ(RunManifest(output).read(), QStringList());
+    EXPECT_TRUE(RunManifest(output).read().isEmpty());
 
     const QString elsewhere = folder.filePath("elsewhere");
     QFile file(elsewhere);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(RunManifest::text({"Trawler.fbx"}));
+    file.write(RunManifest::text(entriesOf({"Trawler.fbx"})));
     file.close();
     ASSERT_TRUE(QFile::link(elsewhere, manifest));
     EXPECT_THROW(RunManifest(output).read(), Error);
@@ -117,20 +162,25 @@ TEST(SwapJournal, ReadsBackWhatItWroteAndRefusesAnythingElse)
     journal.workFolderName = ".orvanta-work-Ab12cD";
     journal.state = SwapJournal::State::Swapping;
     journal.previousFiles = {"Trawler.fbx", "textures/000-Albedo.png", RunManifest::fileName};
-    journal.newFiles = {"textures/000-Albedo.png", "Tanker.fbx", RunManifest::fileName};
+    journal.newFiles = entriesOf({"textures/000-Albedo.png", "Tanker.fbx", "car\nnotes.txt", RunManifest::fileName});
     const std::optional<SwapJournal> read = SwapJournal::parse(journal.text());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->workFolderName, journal.workFolderName);
     EXPECT_EQ(read->state, journal.state);
     EXPECT_EQ(read->previousFiles, journal.previousFiles);
-    EXPECT_EQ(read->newFiles, journal.newFiles);
+    EXPECT_EQ(filesOf(read->newFiles), filesOf(journal.newFiles));
+    for (int i = 0; i < journal.newFiles.size(); ++i)
+        EXPECT_EQ(read->newFiles[i].identity, journal.newFiles[i].identity);
 
     const QByteArray text = journal.text();
     const QList<std::pair<QByteArray, QByteArray>> damages{
         {"work .orvanta-work-Ab12cD", "work ../elsewhere"},
         {"work .orvanta-work-Ab12cD", "work .orvanta-work-Ab12cD/.."},
         {"state swapping", "state unknown"},
-        {"new Tanker.fbx", "new ../Tanker.fbx"},
+        {" Tanker.fbx\n", " ../Tanker.fbx\n"},
+        {" Tanker.fbx\n", " Tanker.fbx extra\n"},
+        {"new 10 ", "new -10 "},
+        {"previous Trawler.fbx", "previous textures%2F..%2Fx"},
         {"previous Trawler.fbx", "previous textures/../../x"},
         {"previous Trawler.fbx", "older Trawler.fbx"},
         {"# Orvanta", "# Someone"},
@@ -170,18 +220,22 @@ TEST(TextureExportPlanCopies, ACopyWithoutSuffixTakesItsDetectedFormatAndFailure
         scene, {TextureSetEntry("Albedo", plain, QSize(8, 8)), TextureSetEntry("Gloss", jpeg, QSize(8, 8))});
     const QString output = scene.folder() + "/out";
 
-    TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
-    const QList<QStringList> files = plan.exportCopied(input);
-    EXPECT_EQ(files, QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
-    EXPECT_EQ(plan.copiedTextureCount(), 2);
-    EXPECT_EQ(plan.outputPixelCount(), 128);
-    EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
-    plan.saveModels();
-    QFile copy(files[0][0]);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    QFile source(plain);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), source.readAll());
+    // A plan keeps the output folder to itself while it lasts.
+    {
+        TextureExportPlan plan(ExportSettings{output, "tga", 100, 0, false}, {});
+        const QList<QStringList> files = plan.exportCopied(input);
+        EXPECT_EQ(files,
+                  QList<QStringList>({{output + "/textures/u000-Albedo.png", output + "/textures/u000-Gloss.JPG"}}));
+        EXPECT_EQ(plan.copiedTextureCount(), 2);
+        EXPECT_EQ(plan.outputPixelCount(), 128);
+        EXPECT_EQ(plan.outputByteCount(), QFileInfo(plain).size() + QFileInfo(jpeg).size());
+        plan.saveModels();
+        QFile copy(files[0][0]);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        QFile source(plain);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), source.readAll());
+    }
 
     const PackerInput missing = unpackableInput(scene, {TextureSetEntry("Albedo", scene.folder() + "/gone.png", QSize(8, 8))});
     TextureExportPlan failing(ExportSettings{output, "png", 100, 0, false}, {});

@@ -240,7 +240,7 @@ TEST(PackerJobRun, TwoSamplesRunOnAWorkerToACompleteOutputFolder)
 
     // The outputs as an outside reader sees them.
     QStringList written;
-    for (const QString& file : RunManifest(output).read())
+    for (const QString& file : RunManifest(output).unchangedFiles())
         written.append(QFileInfo(file).fileName());
     EXPECT_FALSE(written.isEmpty());
     for (const QString& name : textures) {
@@ -739,7 +739,7 @@ TEST(PackerJobOutputFolder, EachRunLeavesExactlyItsOwnFilesBesideTheUsersOnes)
         recording.runToEnd(job, sample.project);
         ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
 
-        const QStringList written = RunManifest(output).read();
+        const QStringList written = RunManifest(output).unchangedFiles();
         QStringList expected = written + userFiles.keys() + QStringList{RunManifest::fileName};
         expected.sort();
         EXPECT_EQ(filesBelow(output), expected);
