@@ -77,7 +77,10 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
     return false;
 }
 
-PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
+PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck)
+{
+    m_pipelineThread.setMaxThreadCount(1);
+}
 
 namespace {
 std::function<void(PackerJob*)> afterFinishedHook;
@@ -98,7 +101,7 @@ void PackerJob::runAsync(const ProjectPtr& project)
     QTimer::singleShot(0, this, [this, project]() {
         if (!prepare(project))
             return;
-        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() { run(project); });
+        m_pipeline = QtConcurrent::run(&m_pipelineThread, [this, project]() { run(project); });
     });
 }
 

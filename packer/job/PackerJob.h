@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -107,6 +108,10 @@ private:
     int m_exportTimeMs = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;
+    // The pipeline's own thread, never one of Qt's global pool: the pipeline waits for the image
+    // savers, whose painting queues its parallel fills to the global pool; on one CPU that pool
+    // has a single thread, which the waiting pipeline would hold.
+    QThreadPool m_pipelineThread;
     QFuture<void> m_pipeline;
 };
 

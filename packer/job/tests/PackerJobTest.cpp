@@ -22,10 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -430,6 +432,56 @@ TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
     EXPECT_TRUE(run.progress.isEmpty());
     EXPECT_EQ(run.finished, 0);
     EXPECT_TRUE(events.names.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+const char* const onePoolThreadSwitch = "ORV_TEST_RUN_WITH_ONE_GLOBAL_POOL_THREAD";
+
+// Runs only as the child of the test below: a whole run through runAsync with Qt's global
+// pool at one thread, as on a one-CPU machine.
+TEST(PackerJobOneCpuChild, runsThroughRunAsync)
+{
+    if (qEnvironmentVariableIsEmpty(onePoolThreadSwitch))
+        GTEST_SKIP() << "runs only as the child of PackerJobRun.ARunEndsWhenQtsGlobalPoolHasOneThread";
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(1024, 1024), 3));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    sample.project->outputSettings()->setMaxTextureSize(2048);
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    QEventLoop loop;
+    QObject::connect(&job, &PackerJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    job.runAsync(sample.project);
+    loop.exec();
+    settle();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    EXPECT_EQ(run.progress.last(), qMakePair(100, QStringLiteral("Done!")));
+}
+
+TEST(PackerJobRun, ARunEndsWhenQtsGlobalPoolHasOneThread)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(onePoolThreadSwitch, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PackerJobOneCpuChild.runsThroughRunAsync"});
+    // Two minutes stand for "never": the run takes seconds under the sanitizers.
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(ended) << "the run hangs\n" << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 } // namespace
