@@ -79,13 +79,15 @@ private:
     enum class Stage { Settings, InputTextures, Loading, Analysing, Packing, Exporting };
 
     void logPackerInput(const ProjectPtr& project);
-    // Fresh copies of the loaded models; throws Error naming every model and its reason when the
-    // project has models but none can be used, else names each one left out in a warning line.
+    // Fresh copies of the loaded models; throws Error when the project has no models, naming
+    // every model and its reason when none can be used, and when every mesh of every model is
+    // left out for model errors; else names each model left out in a warning line.
     void loadModels(const ProjectPtr& project);
     // Throws Error when two entries would write one output model file.
     void checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) const;
     // A warning line per mesh that model errors keep out of packing; counted for the summary.
-    void reportLeftOutMeshes(const Scene* scene);
+    // Answers how many meshes of the scene are left out.
+    int reportLeftOutMeshes(const Scene* scene);
     // Answers how many polygon lists take part in no group (no textures defined).
     int groupPolygonLists(Scene* scene);
     void onPackingProgress(int value, const QString& text);
