@@ -74,14 +74,17 @@ bool GraphicsModelFileFbx::load(const QString& path)
 bool GraphicsModelFileFbx::save(const QString& path, bool embedMedia, const QString& folder)
 {
     if (!m_scene || !m_file) {
-        Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), QStringLiteral("no model loaded"),
-                         path);
+        m_saveError = QStringLiteral("no model loaded");
+        Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), m_saveError, path);
         return false;
     }
     m_scene->prepareSave(folder.isEmpty() ? QFileInfo(path).absolutePath() : folder);
-    if (m_file->save(path, embedMedia))
+    if (m_file->save(path, embedMedia)) {
+        m_saveError.clear();
         return true;
-    Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), m_file->errorText(), path);
+    }
+    m_saveError = m_file->errorText();
+    Logger::logError(facility, QStringLiteral("Exporting FBX file failed (%1): %2"), m_saveError, path);
     return false;
 }
 

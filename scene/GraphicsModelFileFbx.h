@@ -34,12 +34,15 @@ public:
     // Texture file names are stored relative to folder, the one the file is to lie in (empty:
     // the path's own), so that a file written elsewhere first and moved there later finds them.
     bool save(const QString& path, bool embedMedia, const QString& folder = QString());
+    // Why the last save failed; empty after a successful one.
+    QString saveError() const { return m_saveError; }
     // Removes the extraction area of embedded media; called once at shut-down.
     static void removeEmbeddedMediaFolders();
 
 private:
     QString m_path;
     QString m_loadError;
+    QString m_saveError;
     // Declared before the scene: the scene's nodes point into the file's document.
     std::unique_ptr<FbxModelFile> m_file;
     std::unique_ptr<SceneFbx> m_scene;

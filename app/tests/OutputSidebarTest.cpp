@@ -174,6 +174,10 @@ TEST_F(OutputSidebarTest, chosenFolderIsOneUndoStepAndTheNextStartFolder)
 TEST_F(OutputSidebarTest, manyRunsClosedAtOnceLeaveNothingBehind)
 {
     ProjectInFolder folder;
+    // A model without meshes: quick to load, and a run of it reaches its worker.
+    FbxFixture fixture;
+    fixture.addNode("Empty", 0, fixture.addNullAttribute(), {});
+    ASSERT_NE(folder.addModelFile(fixture.save(folder.dir.path(), "empty.fbx")), nullptr);
     folder.project->outputSettings()->setOutputDirectory(folder.path("out"));
     OutputSidebar sidebar(nullptr);
     sidebar.setProject(folder.project);

@@ -94,5 +94,5 @@ void OutputModelWriter::save(const QString& path, bool embedMedia, const QString
     renameUnusedTextures();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!m_model->save(path, embedMedia, folder))
-        throw Error(QStringLiteral("Failed to save model file"), path);
+        throw Error(QStringLiteral("Failed to save model file: %1").arg(m_model->saveError()), path);
 }

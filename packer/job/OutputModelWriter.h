@@ -35,8 +35,8 @@ public:
     // Every texture of the model that no output file was given is named "unused".
     void renameUnusedTextures();
     // Renames the unused textures and saves the model to path, its texture names relative to
-    // folder, where the file is to lie. Throws Error ("<path>: Failed to save model file")
-    // when it cannot be saved.
+    // folder, where the file is to lie. Throws Error ("<path>: Failed to save model file:
+    // <reason>") when it cannot be saved.
     void save(const QString& path, bool embedMedia, const QString& folder);
 
     // The textures pointed to an output file so far.

@@ -77,7 +77,10 @@ bool PackerJob::reportingFailures(const ProjectPtr& project, Body body)
     return false;
 }
 
-PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck) {}
+PackerJob::PackerJob(IAbortCheck* abortCheck) : m_abortCheck(abortCheck)
+{
+    m_pipelineThread.setMaxThreadCount(1);
+}
 
 namespace {
 std::function<void(PackerJob*)> afterFinishedHook;
@@ -98,7 +101,7 @@ void PackerJob::runAsync(const ProjectPtr& project)
     QTimer::singleShot(0, this, [this, project]() {
         if (!prepare(project))
             return;
-        m_pipeline = QtConcurrent::run(QThreadPool::globalInstance(), [this, project]() { run(project); });
+        m_pipeline = QtConcurrent::run(&m_pipelineThread, [this, project]() { run(project); });
     });
 }
 
@@ -288,6 +291,9 @@ void PackerJob::loadModels(const ProjectPtr& project)
     m_models.clear();
     m_leftOutMeshCount = 0;
     const QList<GraphicsModelFile*> entries = project->modelFiles(true);
+    // A run without models would only clear the earlier output.
+    if (entries.isEmpty())
+        throw Error(QStringLiteral("The project has no model files: there is nothing to pack."));
     checkDistinctOutputs(project->modelFiles(false));
     QStringList unusable;
     for (const GraphicsModelFile* entry : entries) {
@@ -310,14 +316,20 @@ void PackerJob::loadModels(const ProjectPtr& project)
         emit infoMessage(QStringLiteral("Warning: model left out: ") + reason);
 
     m_groups.clear();
+    // A model that simply has no meshes is written as it is; one whose every mesh is left out
+    // gives nothing, and a run of only such models would only clear the earlier output.
+    bool anyModelKept = false;
     for (const QSharedPointer<GraphicsModelFile>& copy : std::as_const(m_models)) {
-        reportLeftOutMeshes(copy->scene());
+        const int leftOut = reportLeftOutMeshes(copy->scene());
+        anyModelKept = anyModelKept || leftOut == 0 || leftOut < meshesOf(copy->scene()).size();
         const int skipped = groupPolygonLists(copy->scene());
         if (skipped > 0)
             emit infoMessage(QStringLiteral("%1: Skipped %2 polygon lists (no textures defined)")
                                  .arg(copy->fileName(true))
                                  .arg(skipped));
     }
+    if (!anyModelKept)
+        throw Error(QStringLiteral("Every mesh of every model is left out for model errors: there is nothing to pack."));
 }
 
 void PackerJob::checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) const
@@ -347,16 +359,19 @@ void PackerJob::checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) c
     }
 }
 
-void PackerJob::reportLeftOutMeshes(const Scene* scene)
+int PackerJob::reportLeftOutMeshes(const Scene* scene)
 {
     // A mesh whose model errors kept it from having polygon lists takes no part in packing.
+    int leftOut = 0;
     for (const Mesh* mesh : meshesOf(scene)) {
         if (!mesh->hasErrors() || !mesh->polygonLists().isEmpty())
             continue;
-        ++m_leftOutMeshCount;
+        ++leftOut;
         emit infoMessage(QStringLiteral("Warning: mesh left out: %1%2")
                              .arg(mesh->logPrefix(), QStringList(mesh->errors()).join(QStringLiteral("; "))));
     }
+    m_leftOutMeshCount += leftOut;
+    return leftOut;
 }
 
 int PackerJob::groupPolygonLists(Scene* scene)

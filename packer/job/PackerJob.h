@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -78,13 +79,15 @@ private:
     enum class Stage { Settings, InputTextures, Loading, Analysing, Packing, Exporting };
 
     void logPackerInput(const ProjectPtr& project);
-    // Fresh copies of the loaded models; throws Error naming every model and its reason when the
-    // project has models but none can be used, else names each one left out in a warning line.
+    // Fresh copies of the loaded models; throws Error when the project has no models, naming
+    // every model and its reason when none can be used, and when every mesh of every model is
+    // left out for model errors; else names each model left out in a warning line.
     void loadModels(const ProjectPtr& project);
     // Throws Error when two entries would write one output model file.
     void checkDistinctOutputs(const QList<GraphicsModelFile*>& entries) const;
     // A warning line per mesh that model errors keep out of packing; counted for the summary.
-    void reportLeftOutMeshes(const Scene* scene);
+    // Answers how many meshes of the scene are left out.
+    int reportLeftOutMeshes(const Scene* scene);
     // Answers how many polygon lists take part in no group (no textures defined).
     int groupPolygonLists(Scene* scene);
     void onPackingProgress(int value, const QString& text);
@@ -107,6 +110,10 @@ private:
     int m_exportTimeMs = 0;
     RunSettings m_settings;
     Stage m_stage = Stage::Settings;
+    // The pipeline's own thread, never one of Qt's global pool: the pipeline waits for the image
+    // savers, whose painting queues its parallel fills to the global pool; on one CPU that pool
+    // has a single thread, which the waiting pipeline would hold.
+    QThreadPool m_pipelineThread;
     QFuture<void> m_pipeline;
 };
 

@@ -253,8 +253,9 @@ void TextureExportPlan::swapInNewFiles()
         throwIfAborted();
         try {
             m_writers[i].save(m_swap->stagedPath(models[i]), m_settings.embedMedia, m_outputDirectory);
-        } catch (const Error&) {
-            throw Error(QStringLiteral("Failed to save model file"), QDir(m_outputDirectory).filePath(models[i]));
+        } catch (const Error& error) {
+            // Named by its final path: the staged one means nothing to the user.
+            throw Error(error.message(), QDir(m_outputDirectory).filePath(models[i]));
         }
         if (m_stepHook)
             m_stepHook(QStringLiteral("saved ") + models[i]);

@@ -59,7 +59,7 @@ public:
     // list of final paths per group, in texture-set order. Throws Error when a copy fails.
     QList<QStringList> exportCopied(const PackerInput& input);
     // Saves every model and puts the new set in place of the earlier run's files. Throws Error
-    // ("<path>: Failed to save model file") with the earlier files back in place.
+    // ("<path>: Failed to save model file: <reason>") with the earlier files back in place.
     void saveModels();
     // Called at every step that changes the output folder; tests stop or fail the run there.
     void setStepHook(OutputSwap::StepHook hook) { m_stepHook = std::move(hook); }

@@ -1,18 +1,19 @@
 #include "FbxMediaFolder.h"
 
+#include "FbxMediaArea.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
 
 QMutex areaMutex;
-std::unique_ptr<QTemporaryDir> areaFolder;
+std::unique_ptr<FbxMediaArea> areaFolder;
 int importCounter = 0;
 
 constexpr int maxNameLength = 120;
@@ -44,23 +45,15 @@ QString FbxMediaFolder::area()
         if (application == QLatin1String("media"))
             application = QStringLiteral("orvanta");
         const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        areaFolder = std::make_unique<QTemporaryDir>(temp + QLatin1Char('/') + application + QStringLiteral("-fbx-embedded-media-XXXXXX"));
+        areaFolder = std::make_unique<FbxMediaArea>(temp, application + QStringLiteral("-fbx-embedded-media-"));
     }
-    return areaFolder->isValid() ? areaFolder->path() : QString();
+    return areaFolder->path();
 }
 
-QString FbxMediaFolder::importFolder(const QString& modelPath)
+QString FbxMediaFolder::importFolderName(const QString& modelPath)
 {
-    const QString root = area();
-    int number;
-    {
-        QMutexLocker lock(&areaMutex);
-        number = importCounter++;
-    }
-    if (root.isEmpty())
-        return QString();
-    return root + QLatin1Char('/') + QString::number(number) + QLatin1Char('-')
-        + sanitisedName(QFileInfo(modelPath).fileName());
+    QMutexLocker lock(&areaMutex);
+    return QString::number(importCounter++) + QLatin1Char('-') + sanitisedName(QFileInfo(modelPath).fileName());
 }
 
 QString FbxMediaFolder::writeMedia(const QString& folder, const QString& mediaName, const QByteArray& bytes,

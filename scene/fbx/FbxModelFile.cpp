@@ -28,7 +28,7 @@ bool FbxModelFile::fail(const QString& message)
 
 bool FbxModelFile::load(const QString& path)
 {
-    const QString folder = FbxMediaFolder::importFolder(path);
+    const QString folderName = FbxMediaFolder::importFolderName(path);
     QByteArray data;
     try {
         data = RegularFile::read(path, 0);
@@ -40,8 +40,7 @@ bool FbxModelFile::load(const QString& path)
         return fail(document->errorText());
     auto graph = std::make_unique<FbxGraph>(document.get());
     graph->setModelFolder(QFileInfo(path).absolutePath());
-    if (!folder.isEmpty())
-        extractMedia(graph.get(), folder);
+    const QString folder = extractMedia(graph.get(), folderName);
     m_graph = std::move(graph);
     m_document = std::move(document);
     m_path = path;
@@ -64,13 +63,21 @@ QByteArray FbxModelFile::mediaContent(const FbxRecord* content)
     return QByteArray::fromBase64(base64);
 }
 
-void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
+QString FbxModelFile::extractMedia(FbxGraph* graph, const QString& folderName)
 {
+    QString folder;
     QHash<QString, int> namesWritten;
     for (FbxGraphObject* video : graph->objectsOf({FbxGraphObject::Video})) {
         const QByteArray bytes = mediaContent(video->record()->child("Content"));
         if (bytes.isEmpty())
             continue;
+        // The area is made only for a model that brings media.
+        if (folder.isEmpty()) {
+            const QString area = FbxMediaFolder::area();
+            if (area.isEmpty())
+                return QString();
+            folder = area + QLatin1Char('/') + folderName;
+        }
         QString name;
         for (const char* key : {"RelativeFilename", "Filename"}) {
             const FbxRecord* record = video->record()->child(key);
@@ -83,6 +90,7 @@ void FbxModelFile::extractMedia(FbxGraph* graph, const QString& folder)
         if (!extracted.isEmpty())
             graph->setExtractedMedia(video, extracted);
     }
+    return folder;
 }
 
 QByteArray FbxModelFile::embeddableImage(const QFileInfo& info)

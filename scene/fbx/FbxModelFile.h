@@ -26,7 +26,7 @@ public:
     QString errorText() const { return m_errorText; }
     FbxDocument* document() const { return m_document.get(); }
     FbxGraph* graph() const { return m_graph.get(); }
-    // Where the embedded media of the last load went; it exists only when there were any.
+    // Where the embedded media of the last load went; empty when there were none.
     QString mediaFolder() const { return m_mediaFolder; }
 
     // The bytes of a video's Content record (binary data, or base64 text pieces in ASCII).
@@ -35,7 +35,8 @@ public:
     static constexpr qint64 maxEmbeddedFileSize = qint64(1) << 30;
 
 private:
-    void extractMedia(FbxGraph* graph, const QString& folder);
+    // Answers the folder the media went to, in the extraction area; empty without media.
+    QString extractMedia(FbxGraph* graph, const QString& folderName);
     // The file's bytes when it is an image our loader decodes, else empty.
     static QByteArray embeddableImage(const QFileInfo& info);
     // Embeds the texture files that are images; logs a warning naming each texture whose file is not.

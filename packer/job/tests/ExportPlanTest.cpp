@@ -3,6 +3,7 @@
 
 #include <AbortException.h>
 #include <Error.h>
+#include <FileSizeLimit.h>
 #include <IAbortCheck.h>
 #include <ImageCache.h>
 #include <Material.h>
@@ -197,16 +198,32 @@ TEST_F(ExportPlanTest, WritersChangeOnlyTheirOwnModelAndNameLeftoversUnused)
     }
 }
 
-TEST_F(ExportPlanTest, AModelThatCannotBeSavedNamesItsPath)
+TEST_F(ExportPlanTest, AModelThatCannotBeSavedNamesItsPathAndTheSystemsReason)
 {
     ASSERT_TRUE(loadTwoSamples());
+    // A run names the model by its final path, not by the one it is staged under.
+    const QString output = folder.filePath("out");
+    const PackedRun run(models());
+    TextureExportPlan plan(ExportSettings{output, "png", 100, 2, false}, models());
+    plan.exportPacked(run.sheets);
+    plan.exportCopied(run.input);
+    QString text;
+    {
+        // Files may grow no larger than the run's journal, as on a full disk.
+        const FileSizeLimit limit(4096);
+        text = expectErrorText([&]() { plan.saveModels(); });
+    }
+    EXPECT_EQ(text, output + "/" + QFileInfo(samples[0]->model()->path()).fileName() +
+                        ": Failed to save model file: cannot write the file: File too large");
+
     const QString blocker = folder.filePath("blocker");
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     OutputModelWriter writer(samples[0]->model());
     const QString path = blocker + "/model.fbx";
-    EXPECT_EQ(expectErrorText([&]() { writer.save(path, false, blocker); }), path + ": Failed to save model file");
+    EXPECT_EQ(expectErrorText([&]() { writer.save(path, false, blocker); }),
+              path + ": Failed to save model file: cannot open the file for writing: Not a directory");
 }
 
 // The texture file names that the run's manifest lists.

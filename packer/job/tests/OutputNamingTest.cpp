@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,25 @@ TEST(OutputFileNames, NumbersTypesAndSuffixes)
     };
     for (const auto& [index, type, copied, extension, expected] : cases)
         EXPECT_EQ(OutputFileNames::textureFileName(index, type, copied, extension), expected) << expected.toStdString();
+}
+
+// Output folders lie on USB sticks and drives shared with Windows too: NTFS and exFAT refuse
+// these characters in names, and Windows drops trailing dots and spaces.
+TEST(OutputFileNames, TypeNamesAndSuffixesGiveNamesThatNtfsAndExfatAccept)
+{
+    QStringList types{"Normal<Map>", "Diffuse:Color", "\"Gloss\"", "Bump|Map", "What?", "Spec*", "Trailing. ",
+                      "Trailing.", "Trailing ", "a\u007fb", "CON", "aux", "LPT1"};
+    for (char16_t c = 1; c < 0x20; ++c)
+        types.append(QStringLiteral("a") + QChar(c) + QStringLiteral("b"));
+    const QList<QPair<QString, QString>> extensions{{"png", "png"}, {"p:n?g", "p_n_g"}, {"png.", "png"}, {"png ", "png_"}};
+    for (const QString& type : std::as_const(types)) {
+        for (const auto& [extension, sanitisedExtension] : extensions) {
+            const QString name = OutputFileNames::textureFileName(3, type, true, extension);
+            EXPECT_TRUE(QRegularExpression("^u003-[A-Za-z0-9_][A-Za-z0-9_.-]*[A-Za-z0-9_]\\.[A-Za-z0-9_]+$").match(name).hasMatch())
+                << name.toStdString();
+            EXPECT_TRUE(name.endsWith("." + sanitisedExtension)) << name.toStdString();
+        }
+    }
 }
 
 TEST(OutputFileNames, SuffixIsTheTextAfterTheLastDotOfTheFileName)

@@ -24,10 +24,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -438,6 +440,56 @@ TEST(PackerJobRun, AJobDestroyedBeforeItsRunStartsReportsNothing)
 
 namespace {
 
+const char* const onePoolThreadSwitch = "ORV_TEST_RUN_WITH_ONE_GLOBAL_POOL_THREAD";
+
+// Runs only as the child of the test below: a whole run through runAsync with Qt's global
+// pool at one thread, as on a one-CPU machine.
+TEST(PackerJobOneCpuChild, runsThroughRunAsync)
+{
+    if (qEnvironmentVariableIsEmpty(onePoolThreadSwitch))
+        GTEST_SKIP() << "runs only as the child of PackerJobRun.ARunEndsWhenQtsGlobalPoolHasOneThread";
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(1024, 1024), 3));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    sample.project->outputSettings()->setMaxTextureSize(2048);
+    PackerJob job(nullptr);
+    Recording run;
+    run.listen(job);
+    QEventLoop loop;
+    QObject::connect(&job, &PackerJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    job.runAsync(sample.project);
+    loop.exec();
+    settle();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    EXPECT_EQ(run.progress.last(), qMakePair(100, QStringLiteral("Done!")));
+}
+
+TEST(PackerJobRun, ARunEndsWhenQtsGlobalPoolHasOneThread)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(onePoolThreadSwitch, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PackerJobOneCpuChild.runsThroughRunAsync"});
+    // Two minutes stand for "never": the run takes seconds under the sanitizers.
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(ended) << "the run hangs\n" << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+} // namespace
+
+namespace {
+
 // A one-square mesh whose UVs reach maxUv, drawn with a material of one diffuse texture.
 void addTexturedSquare(FbxFixture& fixture, const QByteArray& name, const QByteArray& texture, double maxUv)
 {
@@ -606,6 +658,17 @@ TEST(PackerJobModels, AnUnusableModelBesideAGoodOneIsNamedInAWarningAndTheOtherI
     EXPECT_EQ(runProgram("assimp", {"info", sample.output() + "/spider.fbx"}), 0);
 }
 
+// A square whose UV index lies out of range: model errors leave its mesh out.
+void addBrokenUvSquare(FbxFixture& fixture, const QByteArray& name, const QByteArray& texture)
+{
+    const qint64 material = fixture.addMaterial(name + "-material");
+    fixture.connectToProperty(fixture.addTexture(name + "-texture", texture), material, "DiffuseColor");
+    const qint64 mesh = fixture.addMesh({{0, 1, 3, 2}},
+                                        {FbxFixture::uvLayer("UVMap", {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 99})},
+                                        {FbxFixture::materialLayer("AllSame", {0})});
+    fixture.addNode(name, 0, mesh, {material});
+}
+
 TEST(PackerJobModels, MeshesLeftOutForModelErrorsAreNamedAndCounted)
 {
     SampleProject sample;
@@ -614,12 +677,7 @@ TEST(PackerJobModels, MeshesLeftOutForModelErrorsAreNamedAndCounted)
     noiseImage(QSize(64, 64), 6).save(folder + "/bad.png");
     FbxFixture fixture;
     addTexturedSquare(fixture, "Good", "good.png", 1.0);
-    const qint64 material = fixture.addMaterial("Bad-material");
-    fixture.connectToProperty(fixture.addTexture("Bad-texture", "bad.png"), material, "DiffuseColor");
-    const qint64 mesh = fixture.addMesh({{0, 1, 3, 2}},
-                                        {FbxFixture::uvLayer("UVMap", {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 99})},
-                                        {FbxFixture::materialLayer("AllSame", {0})});
-    fixture.addNode("Bad", 0, mesh, {material});
+    addBrokenUvSquare(fixture, "Bad", "bad.png");
     auto entry = QSharedPointer<GraphicsModelFile>::create(sample.project.data());
     ASSERT_TRUE(entry->load(fixture.save(folder, "broken-uv.fbx")));
     sample.project->modelFileList()->appendSharedNoUndo(entry);
@@ -634,6 +692,70 @@ TEST(PackerJobModels, MeshesLeftOutForModelErrorsAreNamedAndCounted)
     const int result = int(run.info.indexOf("Packer result:"));
     ASSERT_GE(result, 0);
     EXPECT_EQ(run.info[result + 3], "    1 meshes left out for model errors");
+}
+
+TEST(PackerJobModels, ARunWithNothingToPackFailsAndLeavesTheEarlierOutputAsItWas)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 41));
+    sample.project->outputSettings()->setOutputDirectory(sample.output());
+    {
+        PackerJob first(nullptr);
+        Recording run;
+        run.runToEnd(first, sample.project);
+        ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    }
+    const QMap<QString, QByteArray> before = snapshot(sample.output());
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString folder = sample.dir.path();
+    noiseImage(QSize(64, 64), 42).save(folder + "/bad.png");
+    FbxFixture broken;
+    addBrokenUvSquare(broken, "Bad", "bad.png");
+    addBrokenUvSquare(broken, "Worse", "bad.png");
+    const QString brokenPath = broken.save(folder, "broken.fbx");
+    FbxFixture alsoBroken;
+    addBrokenUvSquare(alsoBroken, "Bad", "bad.png");
+    const QString alsoBrokenPath = alsoBroken.save(folder, "also-broken.fbx");
+    const QString allLeftOut = "Every mesh of every model is left out for model errors: there is nothing to pack.";
+    const struct
+    {
+        const char* name;
+        QStringList models;
+        QString error;
+    } cases[] = {
+        {"no models", {}, "The project has no model files: there is nothing to pack."},
+        {"every mesh left out", {brokenPath}, allLeftOut},
+        {"every mesh of two models left out", {brokenPath, alsoBrokenPath}, allLeftOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectPtr project = ProjectPtr::create();
+        project->outputSettings()->setOutputDirectory(sample.output());
+        for (const QString& path : c.models)
+            ASSERT_NE(addEntry(project, path)->scene(), nullptr);
+        Events events;
+        PackerJob job(nullptr);
+        Recording run;
+        run.runToEnd(job, project);
+        EXPECT_EQ(run.errors, QStringList({c.error}));
+        EXPECT_EQ(run.finished, 1);
+        EXPECT_EQ(events.names, QStringList({"packer start", "packer failed"}));
+        EXPECT_TRUE(snapshot(sample.output()) == before);
+    }
+
+    // A model that simply has no meshes is still written, beside one whose every mesh is left out.
+    FbxFixture empty;
+    empty.addNode("Empty", 0, empty.addNullAttribute(), {});
+    const ProjectPtr project = ProjectPtr::create();
+    project->outputSettings()->setOutputDirectory(sample.output());
+    ASSERT_NE(addEntry(project, brokenPath)->scene(), nullptr);
+    ASSERT_NE(addEntry(project, empty.save(folder, "empty.fbx"))->scene(), nullptr);
+    PackerJob job(nullptr);
+    Recording run;
+    run.runToEnd(job, project);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+    EXPECT_EQ(runProgram("assimp", {"info", sample.output() + "/empty.fbx"}), 0);
 }
 
 TEST(PackerJobModels, AModelListedThousandsOfTimesIsRefusedBeforeItsCopiesAreLoaded)
