@@ -166,6 +166,13 @@ void ensureParentDirectory(const QString& filePath)
         parent.mkpath(QStringLiteral("."));
 }
 
+QString withHomeExpanded(const QString& path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
 QStringList expandFileList(const QStringList& paths, const QStringList& nameFilters)
 {
     QStringList result;

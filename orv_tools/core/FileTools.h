@@ -21,6 +21,9 @@ void deleteFiles(const QStringList& paths);
 // A symbolic link is removed itself, never followed. True also when nothing was there.
 bool removeDirectoryRecursively(const QString& folder);
 void ensureParentDirectory(const QString& filePath);
+// "~" and "~/…" are the home folder, as a shell reads them; "~name" and a "~" further on are
+// ordinary names.
+QString withHomeExpanded(const QString& path);
 // Every file among the paths and below the folders among them whose name matches a filter.
 QStringList expandFileList(const QStringList& paths, const QStringList& nameFilters);
 // One display name per path: the file name, lengthened until paths sharing it differ.

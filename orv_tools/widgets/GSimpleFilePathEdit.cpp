@@ -5,6 +5,8 @@
 #include "GSettingsBase.h"
 #include "GSvgIconEngine.h"
 
+#include <FileTools.h>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -19,6 +21,15 @@ GSimpleFilePathEdit::GSimpleFilePathEdit(QWidget* parent) : GAbstractFilePathEdi
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_lineEdit);
     connect(m_lineEdit, &QLineEdit::textEdited, this, [this](const QString& text) { emit valueChanged(GFileName(text)); });
+    // A typed "~/…" is kept as the home folder it means: stored as typed, a project file would
+    // read it back as a folder named "~" beside itself.
+    connect(m_lineEdit, &QLineEdit::editingFinished, this, [this] {
+        const QString expanded = FileTools::withHomeExpanded(m_lineEdit->text());
+        if (expanded == m_lineEdit->text())
+            return;
+        m_lineEdit->setText(expanded);
+        emit valueChanged(GFileName(expanded));
+    });
     m_button = new GImageButton(svgIcon(QStringLiteral(":orv_icons/small/folder.svg")), this);
     m_button->setToolTip(tr("Open file selector"));
     connect(m_button, &GImageButton::clicked, this, &GSimpleFilePathEdit::openFileSelector);

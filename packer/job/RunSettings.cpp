@@ -1,13 +1,13 @@
 #include "RunSettings.h"
 
 #include <Error.h>
+#include <FileTools.h>
 #include <OutputSettings.h>
 #include <PropertyDescriptionEnum.h>
 #include <PropertyDescriptionFilename.h>
 #include <PropertyDescriptionInt.h>
 #include <PropertyEnumElement.h>
 
-#include <QDir>
 
 namespace {
 
@@ -32,22 +32,13 @@ QString checkedElement(const PropertyDescriptionEnum* description, const QString
                     .arg(description->displayName(), name));
 }
 
-// "~" and "~/…" are the home folder, as a shell reads them; "~name" and a "~" further on are
-// ordinary names.
-QString withHomeExpanded(const QString& folder)
-{
-    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + folder.mid(1);
-    return folder;
-}
-
 } // namespace
 
 RunSettings RunSettings::fromOutputSettings(const OutputSettings& settings)
 {
     RunSettings run;
     // The one place the run's folder is taken: its files and the summary's link both use it.
-    run.exportSettings.outputDirectory = withHomeExpanded(settings.outputDirectory());
+    run.exportSettings.outputDirectory = FileTools::withHomeExpanded(settings.outputDirectory());
     if (run.exportSettings.outputDirectory.isEmpty())
         throw Error(QStringLiteral("The output setting \"%1\" is empty.")
                         .arg(OutputSettings::outputDirectoryDescription()->displayName()));

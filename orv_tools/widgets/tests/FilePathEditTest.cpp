@@ -2,6 +2,7 @@
 #include "GSimpleFilePathEdit.h"
 #include "WidgetTestSupport.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -72,6 +73,30 @@ TEST_F(FilePathEdit, typingEmitsEveryEditAndSetPathNever)
     QTest::keyClicks(line, "xy");
     ASSERT_EQ(spy.size(), 2);
     EXPECT_EQ(spy.at(1).at(0).value<GFileName>().path(), "xy");
+}
+
+TEST_F(FilePathEdit, aTypedHomeFolderIsKeptAsTheHomePathWhenTheEditEnds)
+{
+    const struct
+    {
+        const char* typed;
+        QString kept;
+    } cases[] = {
+        {"~", QDir::homePath()},
+        {"~/orv-out", QDir::homePath() + "/orv-out"},
+        {"~other/out", "~other/out"},
+        {"out/~", "out/~"},
+    };
+    for (const auto& c : cases) {
+        GSimpleFilePathEdit edit(nullptr);
+        QSignalSpy spy(&edit, &GAbstractFilePathEdit::valueChanged);
+        QLineEdit* line = edit.findChild<QLineEdit*>();
+        QTest::keyClicks(line, c.typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(edit.path(), c.kept) << c.typed;
+        ASSERT_FALSE(spy.isEmpty());
+        EXPECT_EQ(spy.last().at(0).value<GFileName>().path(), c.kept) << c.typed;
+    }
 }
 
 TEST_F(FilePathEdit, folderButtonOpensTheDialogAtTheStartPath)

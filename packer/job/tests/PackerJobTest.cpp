@@ -924,7 +924,7 @@ TEST(PackerJobOutputFolder, ALeadingTildeIsTheHomeFolderForTheFilesAndTheSummary
     recording.runToEnd(job, sample.project);
     ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
     const QString output = home.filePath("orv-out");
-    EXPECT_TRUE(RunManifest(output).read().contains("spider.fbx"));
+    EXPECT_TRUE(RunManifest(output).unchangedFiles().contains("spider.fbx"));
     ASSERT_FALSE(recording.info.isEmpty());
     EXPECT_EQ(recording.info.last(),
               QStringLiteral("<a href='%1'>%2</a>").arg(GLinkDispatcher::fileLink(output), output.toHtmlEscaped()));
