@@ -362,9 +362,10 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         EXPECT_LT(c.bytes.size(), 2 * 1024 * 1024) << "a small file";
         const ChildRead size = readInChild([&] { return sizeError(path); }, boundKiB);
         const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
-        ASSERT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took a minute";
-        EXPECT_EQ(size.error, QStringLiteral("Failed to read image data from %1: %2").arg(path, c.reason));
-        EXPECT_EQ(read.error, QStringLiteral("%1: %2").arg(path, c.reason));
+        EXPECT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took a minute";
+        EXPECT_EQ(size.error.toStdString(),
+                  QStringLiteral("Failed to read image data from %1: %2").arg(path, c.reason).toStdString());
+        EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, c.reason).toStdString());
         const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
         EXPECT_LT(peakKiB, boundKiB);
         RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
@@ -392,10 +393,11 @@ TEST(BoundedReads, MngIsRefusedAtOnce)
         ASSERT_TRUE(QFile::copy(mngFolder + c.source, path));
         const ChildRead size = readInChild([&] { return sizeError(path); }, 200 * 1024, std::chrono::seconds(30));
         const ChildRead read = readInChild([&] { return readError(path); }, 200 * 1024, std::chrono::seconds(30));
-        ASSERT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took 30 seconds";
+        EXPECT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took 30 seconds";
         const QString reason = QStringLiteral("MNG images are not supported, convert the texture to PNG");
-        EXPECT_EQ(size.error, QStringLiteral("Failed to read image data from %1: %2").arg(path, reason));
-        EXPECT_EQ(read.error, QStringLiteral("%1: %2").arg(path, reason));
+        EXPECT_EQ(size.error.toStdString(),
+                  QStringLiteral("Failed to read image data from %1: %2").arg(path, reason).toStdString());
+        EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, reason).toStdString());
         const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
         RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
     }
