@@ -328,6 +328,18 @@ QByteArray pvrHeader(quint32 width, quint32 height)
     return header;
 }
 
+// A PKM header of an ETC1 image of width x height pixels, without its blocks.
+QByteArray pkmHeader(quint16 width, quint16 height)
+{
+    QByteArray header("PKM 10\0\0", 8);
+    for (const quint16 field : {width, height, width, height}) {
+        char bytes[2];
+        qToBigEndian(field, bytes);
+        header.append(bytes, 2);
+    }
+    return header;
+}
+
 const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><!--";
 const QByteArray svgTail = "--></svg>";
 
@@ -345,6 +357,7 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         {"declares-65535.png", pngDeclaring(65535, 65535), declared.arg("65535 x 65535 pixels (16384 MB)")},
         {"declares-65500.jpg", jpegDeclaring(65500, 65500), declared.arg("65500 x 65500 pixels (16367 MB)")},
         {"declares-30000.png", pngDeclaring(30000, 30000), declared.arg("30000 x 30000 pixels (3434 MB)")},
+        {"declares-65535.pkm", pkmHeader(65535, 65535), declared.arg("65535 x 65535 pixels (16384 MB)")},
         {"declares-65535.pvr.gz", gzipBomb(pvrHeader(65535, 65535), '\0', 0, QByteArray(64, '\0')),
          declared.arg("65535 x 65535 pixels (16384 MB)")},
         {"comment-of-1-gb.svgz", gzipBomb(svgHead, 'a', 1000, svgTail),
