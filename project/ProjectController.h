@@ -23,7 +23,9 @@ public:
 
     ProjectPtr newProject();
     // Reads the file and loads its models; a model that cannot be loaded stays as an unloaded
-    // entry. The result is not modified. On Error the current project and selection stay.
+    // entry. Entries that name one file (after resolving the path) are refused with Error
+    // before any model loads. The result is not modified. On Error the current project and
+    // selection stay.
     ProjectPtr openProject(const QString& path);
     // Drops unused texture file mappings and custom textures (without undo), then writes the
     // project under the path and marks it saved. On Error the file on disk and the project's
