@@ -128,7 +128,7 @@ ProjectPtr DataModelReader::load(const QString& path)
 {
     QByteArray bytes;
     try {
-        bytes = RegularFile::read(path, 0);
+        bytes = RegularFile::read(path, ProjectFileFormat::maxFileSize);
     } catch (const Error& error) {
         throw Error(tr("Failed to open file '%1': %2").arg(path, error.message()));
     }

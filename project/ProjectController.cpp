@@ -37,6 +37,29 @@ GUndoStack* undoStackOf(const Project* project)
     return static_cast<GUndoStack*>(project->undoStack());
 }
 
+// Entries that name one file, spelled differently or through a link, would each load it again,
+// and a run refuses them anyway: they are found before any model loads.
+void checkDistinctModelFiles(const Project& project, const QString& path)
+{
+    QHash<QString, int> counts;
+    QStringList files;
+    for (const GraphicsModelFile* entry : project.modelFiles(true)) {
+        const QFileInfo info(entry->fileName(false));
+        const QString canonical = info.canonicalFilePath();
+        const QString file = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+        if (counts[file]++ == 0)
+            files.append(file);
+    }
+    QStringList repeated;
+    for (const QString& file : std::as_const(files)) {
+        if (counts.value(file) > 1)
+            repeated.append(ProjectController::tr("%1 (listed %2 times)").arg(file).arg(counts.value(file)));
+    }
+    if (!repeated.isEmpty())
+        throw Error(ProjectController::tr("'%1' lists the same model file more than once:").arg(path) +
+                    QStringLiteral("\n    ") + repeated.join(QStringLiteral("\n    ")));
+}
+
 } // namespace
 
 ProjectController::ProjectController()
@@ -57,6 +80,7 @@ ProjectPtr ProjectController::openProject(const QString& path)
 {
     DataModelReader reader;
     const ProjectPtr project = reader.load(path);
+    checkDistinctModelFiles(*project, path);
     // Loaded before it becomes current, so an Error on the way leaves the controller as it was.
     for (GraphicsModelFile* entry : project->modelFiles(true))
         entry->load(entry->fileName(false));

@@ -14,4 +14,7 @@ struct ProjectFileFormat
     // The version of the data layout; recorded, not compared.
     static const QString dataVersionAttribute;
     static const QString dataVersion;
+    // Far above real projects (a thousand entries take some 60 KB); a larger file is refused
+    // before a byte of it is read, since the parsed document takes several times the file.
+    static constexpr qint64 maxFileSize = qint64(64) << 20;
 };

@@ -3,22 +3,30 @@
 #include "Error.h"
 #include "RegularFile.h"
 
+#include <QList>
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace QtUniversalImageLoader {
 
 namespace {
 
-constexpr int Piece = 128 * 1024;
-constexpr qint64 MaxContent = qint64(1) << 30;
+constexpr qint64 Mebi = 1024 * 1024;
 
-} // namespace
+struct GzCloser
+{
+    void operator()(gzFile file) const { gzclose(file); }
+};
 
-QByteArray GzipFile::read(const QString& path, const QString& openFailure, const QString& inflateFailure)
+// Opens the regular file at path for gzip reading; throws Error(openFailure) with the reason.
+std::unique_ptr<gzFile_s, GzCloser> openGzip(const QString& path, const QString& openFailure)
 {
     int descriptor = -1;
     try {
@@ -38,26 +46,57 @@ QByteArray GzipFile::read(const QString& path, const QString& openFailure, const
             throw Error(openFailure.arg(path));
         throw Error(QStringLiteral("%1 (%2)").arg(openFailure.arg(path), QString::fromLocal8Bit(strerror(reason))));
     }
-    QByteArray content;
-    bool failed = false;
+    return std::unique_ptr<gzFile_s, GzCloser>(file);
+}
+
+} // namespace
+
+QByteArray GzipFile::read(const QString& path, const QString& openFailure, const QString& inflateFailure,
+                          qint64 maxBytes, const ContentLength& declaredLength)
+{
+    const std::unique_ptr<gzFile_s, GzCloser> file = openGzip(path, openFailure);
+    qint64 declared = -1;
+    // Kept in pieces and joined once at the end: a buffer grown by reallocation would hold up
+    // to twice the content, and the bounds are checked before the content is ever whole.
+    QList<QByteArray> pieces;
+    qint64 total = 0;
     for (;;) {
-        const qsizetype start = content.size();
-        content.resize(start + Piece);
-        const int got = gzread(file, content.data() + start, Piece);
-        if (got < 0 || gzdirect(file) || content.size() > MaxContent) {
-            failed = true;
-            break;
-        }
-        content.resize(start + got);
-        if (got < Piece)
+        QByteArray piece(HeadSize, Qt::Uninitialized);
+        const int got = gzread(file.get(), piece.data(), HeadSize);
+        if (got < 0 || gzdirect(file.get()))
+            throw Error(inflateFailure.arg(path));
+        piece.truncate(got);
+        if (total == 0 && got > 0 && declaredLength)
+            declared = declaredLength(piece);
+        total += got;
+        if (declared >= 0 && total > declared)
+            throw Error(QStringLiteral("the content inflates to more than the %1 bytes its header declares")
+                            .arg(declared),
+                        path);
+        if (maxBytes > 0 && total > maxBytes)
+            throw Error(QStringLiteral("the content inflates to more than the %1 MB that can be read")
+                            .arg(maxBytes / Mebi),
+                        path);
+        pieces.append(piece);
+        if (got < HeadSize)
             break;
     }
     int errorNumber = Z_OK;
-    gzerror(file, &errorNumber);
-    gzclose(file);
-    if (failed || (errorNumber != Z_OK && errorNumber != Z_STREAM_END) || content.isEmpty())
+    gzerror(file.get(), &errorNumber);
+    if ((errorNumber != Z_OK && errorNumber != Z_STREAM_END) || total == 0)
         throw Error(inflateFailure.arg(path));
+    QByteArray content;
+    content.reserve(qsizetype(total));
+    for (QByteArray& piece : pieces)
+        content += std::exchange(piece, QByteArray());
     return content;
+}
+
+qint64 GzipFile::lengthPrefixed(const QByteArray& head)
+{
+    if (head.size() < 4)
+        return head.size();
+    return 4 + qint64(qFromBigEndian<quint32>(head.constData()));
 }
 
 QByteArray GzipFile::compress(const QByteArray& content)

@@ -1,6 +1,7 @@
 #include "ImageLoader.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "ImageLoaderPlugin.h"
 #include "KtxLoaderPlugin.h"
 #include "PKMLoaderPlugin.h"
@@ -83,7 +84,10 @@ QImage ImageLoader::read(const QString& path, const QString& key, ReadInfo* info
 
 QSize ImageLoader::readSize(const QString& path) const
 {
-    return reader(path)->readSize(path);
+    // Callers allocate and trace from this size: whatever plug-in told it, it obeys the limit.
+    const QSize size = reader(path)->readSize(path);
+    ImageAllocationLimit::check(path, size.width(), size.height());
+    return size;
 }
 
 ImageLoaderPlugin* ImageLoader::reader(const QString& path) const

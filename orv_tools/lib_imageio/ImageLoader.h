@@ -30,7 +30,8 @@ public:
 
     ImageLoaderPlugin* pluginFor(const QString& text, bool needRead, bool needWrite) const;
     QImage read(const QString& path, const QString& key, ReadInfo* info = nullptr) const;
-    // The pixel size, from the header where the format allows; throws Error as read does.
+    // The pixel size, from the header where the format allows; throws Error as read does, and
+    // when the size is above the decode limit.
     QSize readSize(const QString& path) const;
     void write(const QString& path, const QString& format, const QImage& image,
                const WriteOptions& options) const;

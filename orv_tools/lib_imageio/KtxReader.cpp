@@ -61,7 +61,8 @@ QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
         if (info)
             info->format = suffix;
         const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load file"),
-                                                  QStringLiteral("%1: Failed to decompress gzip stream"));
+                                                  QStringLiteral("%1: Failed to decompress gzip stream"),
+                                                  ImageFileBytes::maxFileSize(), GzipFile::lengthPrefixed);
         return decode(content.mid(4), path);
     }
     throw Error(QStringLiteral("KtxReader: Unknown file format: ") + suffix);

@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "ImageFileBytes.h"
 #include "EtcDecoder.h"
 #include "EtcEncoder.h"
@@ -75,6 +76,9 @@ QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     const int extendedHeight = be16(h + 10);
     const int width = be16(h + 12);
     const int height = be16(h + 14);
+    // Before the data length is compared: a file of the decode limit's size holds eight times
+    // as many ETC1 pixels as the limit allows.
+    ImageAllocationLimit::check(path, width, height);
     if (extendedWidth < width || extendedWidth > width + 3 || extendedHeight < height || extendedHeight > height + 3)
         throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
     const int code = formatCode(data.mid(4, 2), be16(h + 6));

@@ -1,10 +1,13 @@
 #include "QtFallbackLoaderPlugin.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "ImageFileBytes.h"
 #include "ImageLoader.h"
 #include "RegularFile.h"
+#include "SvgDocument.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -55,6 +58,57 @@ const QMap<QString, QString>& descriptions()
     return table;
 }
 
+// Qt's reader over one file, with the format that Qt recognises in the content (whatever the
+// suffix says) and the checks that Qt's readers lack: the size the header declares is checked
+// against the decode limit before any pixel is decoded, an SVG document is read under a bound
+// of its own (SvgDocument), and MNG is refused: libmng allocates the canvas that its header
+// declares, outside Qt's limit, and spins on crafted headers where nothing can stop it.
+class QtImageSource
+{
+public:
+    explicit QtImageSource(const QString& path) : m_path(path)
+    {
+        if (!QFileInfo::exists(path))
+            throw Error(QStringLiteral("Failed to open file: ") + path);
+        m_file = ImageFileBytes::open(path);
+        m_reader.setDevice(m_file->device());
+        const QByteArray format = m_reader.format();
+        if (format == "mng")
+            throw Error(QStringLiteral("MNG images are not supported, convert the texture to PNG"), path);
+        if (format == "svg" || format == "svgz") {
+            m_document.setData(SvgDocument::read(path));
+            m_document.open(QIODevice::ReadOnly);
+            m_reader.setDevice(&m_document);
+            m_reader.setFormat("svg");
+        }
+    }
+
+    // Invalid when Qt's plug-in cannot tell the size without decoding, or the header is broken.
+    QSize declaredSize()
+    {
+        if (!m_reader.supportsOption(QImageIOHandler::Size))
+            return QSize();
+        const QSize size = m_reader.size();
+        ImageAllocationLimit::check(m_path, size.width(), size.height());
+        return size;
+    }
+
+    QImage read()
+    {
+        declaredSize();
+        const QImage image = m_reader.read();
+        if (image.isNull())
+            throw Error(QStringLiteral("Failed to load image: ") + m_path);
+        return image;
+    }
+
+private:
+    QString m_path;
+    std::unique_ptr<RegularFile> m_file;
+    QBuffer m_document;
+    QImageReader m_reader;
+};
+
 } // namespace
 
 QtFallbackLoaderPlugin::QtFallbackLoaderPlugin(ImageLoader* loader)
@@ -80,25 +134,21 @@ void QtFallbackLoaderPlugin::write(const QString& path, const QImage& image, con
 
 QImage QtFallbackLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
-    const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("Failed to open file: ") + path);
-    QImage image;
-    if (!image.loadFromData(bytes))
-        throw Error(QStringLiteral("Failed to load image: ") + path);
+    QtImageSource source(path);
+    const QImage image = source.read();
     info->format = QFileInfo(path).suffix().toLower();
     return image;
 }
 
 QSize QtFallbackLoaderPlugin::readSize(const QString& path)
 {
-    try {
-        const std::unique_ptr<RegularFile> file = ImageFileBytes::open(path);
-        const QSize size = QImageReader(file->device()).size();
-        if (size.isValid() && !size.isEmpty())
-            return size;
-    } catch (const Error&) {
-    }
-    // The whole read gives the reason.
-    return ImageLoaderPlugin::readSize(path);
+    QtImageSource source(path);
+    const QSize size = source.declaredSize();
+    if (size.isValid() && !size.isEmpty())
+        return size;
+    // Qt's plug-in cannot tell the size alone, or the header is broken: the read gives the size
+    // or the reason.
+    return source.read().size();
 }
 
 QMap<QString, QString> QtFallbackLoaderPlugin::formats() const

@@ -1,6 +1,7 @@
 #include "WebpFileReader.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "ImageFileBytes.h"
 
 #include <webp/decode.h>
@@ -13,6 +14,7 @@ QImage WebpFileReader::read(const QString& path)
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(bytes, size_t(data.size()), &features) == VP8_STATUS_OK) {
+        ImageAllocationLimit::check(path, features.width, features.height);
         QImage image(features.width, features.height,
                      features.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (!image.isNull()

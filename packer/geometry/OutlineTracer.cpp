@@ -96,7 +96,7 @@ QList<PolyShape> OutlineTracer::trace(const QImage& image, int alphaThreshold, i
     const int w = image.width();
     const int h = image.height();
     if (qint64(w) * qint64(h) > qint64(std::numeric_limits<int>::max()))
-        throw TracerError(QStringLiteral("Sprite image to large, tracer failed"));
+        throw TracerError(QStringLiteral("Sprite image too large, tracer failed"));
 
     QList<PolyShape> result;
     buffer.reset();

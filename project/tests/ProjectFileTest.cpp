@@ -230,10 +230,15 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
     }
     const TestFifo fifo(dir.filePath("pipe.ovx"));
     ASSERT_TRUE(fifo.created());
+    // Sparse: a gigabyte that takes no disk, refused before a byte of it is read.
+    QFile huge(dir.filePath("huge.ovx"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+    huge.close();
     const std::pair<QString, QString> unreadable[] = {
         {dir.filePath("missing.ovx"), QString::fromLocal8Bit(strerror(ENOENT))},
         {dir.path(), "is a folder, not a file"},
         {dir.filePath("pipe.ovx"), "is a pipe (FIFO), not a regular file"},
+        {dir.filePath("huge.ovx"), "the file has 1024 MB, more than the 64 MB that can be read"},
     };
     for (const auto& [path, reason] : unreadable)
         EXPECT_EQ(thrownMessage([&] { DataModelReader().load(path); }),

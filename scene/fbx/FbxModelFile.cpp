@@ -31,7 +31,7 @@ bool FbxModelFile::load(const QString& path)
     const QString folderName = FbxMediaFolder::importFolderName(path);
     QByteArray data;
     try {
-        data = RegularFile::read(path, 0);
+        data = RegularFile::read(path, maxModelFileSize);
     } catch (const Error& error) {
         return fail(QStringLiteral("cannot open the file for reading: %1").arg(error.message()));
     }

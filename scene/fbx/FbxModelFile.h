@@ -33,6 +33,9 @@ public:
     static QByteArray mediaContent(const FbxRecord* content);
 
     static constexpr qint64 maxEmbeddedFileSize = qint64(1) << 30;
+    // Far above real models; a larger file is refused before a byte of it is read, since the
+    // document takes several times the file in memory.
+    static constexpr qint64 maxModelFileSize = qint64(1) << 30;
 
 private:
     // Answers the folder the media went to, in the extraction area; empty without media.

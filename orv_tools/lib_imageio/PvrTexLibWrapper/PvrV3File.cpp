@@ -1,6 +1,7 @@
 #include "PvrV3File.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 
 #include <QtEndian>
 
@@ -28,25 +29,9 @@ bool PvrV3File::looksLike(const QByteArray& bytes)
 
 PvrTextureData PvrV3File::parse(const QByteArray& bytes)
 {
-    if (bytes.size() < HeaderSize || !looksLike(bytes))
-        throw Error(QStringLiteral("not a PVR file"));
+    PvrTextureData t = readHeader(bytes);
     const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
-    PvrTextureData t;
-    t.premultiplied = (u32(4) & 0x02) != 0;
-    t.pixelFormat = qFromLittleEndian<quint64>(bytes.constData() + 8);
-    t.colourSpace = u32(16) == 1 ? PvrTextureData::Srgb : PvrTextureData::Linear;
-    t.channelType = int(u32(20) & 0xFF);
-    const quint32 height = u32(24), width = u32(28), depth = u32(32), surfaces = u32(36), faces = u32(40);
-    const quint32 mips = u32(44), metaSize = u32(48);
-    if (depth > 1 || surfaces > 1 || faces > 1)
-        throw Error(QStringLiteral("only 2D textures are supported"));
-    if (width == 0 || height == 0 || mips == 0 || mips > 32)
-        throw Error(QStringLiteral("invalid dimensions"));
-    if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
-        throw Error(QStringLiteral("Out of memory."));
-    t.width = int(width);
-    t.height = int(height);
-    t.mipLevels = int(mips);
+    const quint32 metaSize = u32(48);
     if (metaSize > quint64(bytes.size() - HeaderSize))
         throw Error(QStringLiteral("truncated file"));
     for (qint64 at = HeaderSize; at + 12 <= HeaderSize + qint64(metaSize);) {
@@ -64,6 +49,42 @@ PvrTextureData PvrV3File::parse(const QByteArray& bytes)
     if (bytes.size() - dataOffset < total)
         throw Error(QStringLiteral("truncated file"));
     t.data = bytes.mid(dataOffset, qsizetype(total));
+    return t;
+}
+
+qint64 PvrV3File::declaredLength(const QByteArray& head, const QString& path)
+{
+    if (head.size() >= HeaderSize && looksLike(head))
+        ImageAllocationLimit::check(path, qFromLittleEndian<quint32>(head.constData() + 28),
+                                    qFromLittleEndian<quint32>(head.constData() + 24));
+    const PvrTextureData t = readHeader(head);
+    const qint64 total = t.totalSize();
+    if (total < 0)
+        throw Error(QStringLiteral("unsupported pixel format"));
+    return HeaderSize + qint64(qFromLittleEndian<quint32>(head.constData() + 48)) + total;
+}
+
+PvrTextureData PvrV3File::readHeader(const QByteArray& bytes)
+{
+    if (bytes.size() < HeaderSize || !looksLike(bytes))
+        throw Error(QStringLiteral("not a PVR file"));
+    const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
+    PvrTextureData t;
+    t.premultiplied = (u32(4) & 0x02) != 0;
+    t.pixelFormat = qFromLittleEndian<quint64>(bytes.constData() + 8);
+    t.colourSpace = u32(16) == 1 ? PvrTextureData::Srgb : PvrTextureData::Linear;
+    t.channelType = int(u32(20) & 0xFF);
+    const quint32 height = u32(24), width = u32(28), depth = u32(32), surfaces = u32(36), faces = u32(40);
+    const quint32 mips = u32(44);
+    if (depth > 1 || surfaces > 1 || faces > 1)
+        throw Error(QStringLiteral("only 2D textures are supported"));
+    if (width == 0 || height == 0 || mips == 0 || mips > 32)
+        throw Error(QStringLiteral("invalid dimensions"));
+    if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
+        throw Error(QStringLiteral("Out of memory."));
+    t.width = int(width);
+    t.height = int(height);
+    t.mipLevels = int(mips);
     return t;
 }
 

@@ -2,7 +2,8 @@
 """Writes the seed corpora of the image fuzzers: small valid files of every format the loader
 reads, made by ImageMagick from one test pattern, and GPU texture headers built by hand.
 image_loader_fuzzer inputs start with the index of their suffix in SUFFIXES (the fuzzer's table);
-image_codec_fuzzer inputs are plain TGA and PSD files."""
+image_codec_fuzzer inputs are plain TGA and PSD files. Inputs that once hung or exhausted a reader
+(tests/data/mng) join the loader's seeds."""
 import gzip
 import shutil
 import struct
@@ -29,6 +30,8 @@ MAGICK = [
     ('a.gif', []), ('a.ico', []), ('a.pbm', []), ('a.pgm', []), ('a.ppm', []), ('a.xbm', []), ('a.xpm', []),
     ('a.tif', ['-compress', 'LZW']), ('a.tiff', []), ('a.wbmp', []), ('a.mng', []),
 ]
+
+REGRESSIONS = Path(__file__).resolve().parent.parent / 'tests' / 'data' / 'mng'
 
 SVG = b'<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6"><rect width="4" height="3" fill="red"/></svg>'
 
@@ -73,6 +76,7 @@ def main(folder):
             path = Path(work) / name
             subprocess.run(['convert', str(source)] + options + [str(path)], check=True)
             files.append((name, path.read_bytes()))
+    files += [(path.name, path.read_bytes()) for path in sorted(REGRESSIONS.glob('*.mng'))]
     for name, data in files:
         (loader / name).write_bytes(bytes([SUFFIXES.index(suffix_of(name))]) + data)
         if name.endswith(('.tga', '.psd')):

@@ -3,23 +3,28 @@
 #include "ImageLoader.h"
 #include "TestFifo.h"
 #include "TestImages.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -163,9 +168,12 @@ qint64 peakKiBOf(pid_t pid)
     return -1;
 }
 
-// ImageCache::imageSize of the path in a child process, which is killed once its peak memory
-// passes the bound (or after a minute): what it read would otherwise take the test machine down.
-ChildRead readSizeInChild(const QString& path, qint64 boundKiB)
+// The error of one read (ImageCache::imageSize or ImageLoader::read) in a child process, which
+// is killed once its peak memory passes the bound or its time the deadline: what it read would
+// otherwise take the test machine down, or never end. One read a child, so that the memory the
+// sanitizer keeps back after one read does not count for the next.
+ChildRead readInChild(const std::function<QString()>& read, qint64 boundKiB,
+                      std::chrono::seconds deadline = std::chrono::minutes(1))
 {
     imageLoader();
     ImageCache::instance();
@@ -175,18 +183,18 @@ ChildRead readSizeInChild(const QString& path, qint64 boundKiB)
     const pid_t pid = fork();
     if (pid == 0) {
         close(channel[0]);
-        const QByteArray error = sizeError(path).toUtf8();
-        const QByteArray report = error + '\n' + QByteArray::number(peakKiBOf(getpid()));
+        const QByteArray report = read().toUtf8();
         if (write(channel[1], report.constData(), size_t(report.size())) < 0)
             _exit(2);
         _exit(0);
     }
     close(channel[1]);
     ChildRead result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto end = std::chrono::steady_clock::now() + deadline;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (peakKiBOf(pid) > boundKiB || std::chrono::steady_clock::now() > deadline) {
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (peakKiBOf(pid) > boundKiB || std::chrono::steady_clock::now() > end) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             result.killed = true;
@@ -196,13 +204,13 @@ ChildRead readSizeInChild(const QString& path, qint64 boundKiB)
     }
     QByteArray report;
     char chunk[4096];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;)
+    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
         report.append(chunk, got);
     close(channel[0]);
     if (!result.killed) {
-        const qsizetype split = report.lastIndexOf('\n');
-        result.error = QString::fromUtf8(report.left(split));
-        result.peakKiB = report.mid(split + 1).toLongLong();
+        result.error = QString::fromUtf8(report);
+        // The kernel's account of the whole child, taken when it ended.
+        result.peakKiB = usage.ru_maxrss;
     }
     return result;
 }
@@ -225,12 +233,186 @@ TEST(BoundedReads, AHugeSparseImageAndAnEndlessDeviceStayWithinMemory)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const ChildRead child = readSizeInChild(c.path, boundKiB);
+        const ChildRead child = readInChild([&] { return sizeError(c.path); }, boundKiB);
         ASSERT_FALSE(child.killed) << "peak memory passed 200 MB";
         EXPECT_EQ(child.error, QStringLiteral("Failed to read image data from %1: %2").arg(c.path, c.reason));
         EXPECT_GT(child.peakKiB, 0);
         EXPECT_LT(child.peakKiB, boundKiB);
         RecordProperty(("peak KiB of " + QFileInfo(c.path).fileName()).toStdString(), int(child.peakKiB));
+    }
+}
+
+QByteArray rawDeflate(const QByteArray& data, int flush)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 64), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, flush);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+void appendLe32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// A valid gzip file of head, fillerMiB MiB of filler and tail, a few KB small: after a full flush
+// a deflate stream starts afresh, so one compressed MiB of filler is repeated as it stands, and
+// the trailer's checksum is combined without the content ever being held.
+QByteArray gzipBomb(const QByteArray& head, char filler, int fillerMiB, const QByteArray& tail)
+{
+    const QByteArray mebibyte(1024 * 1024, filler);
+    const QByteArray compressedMebibyte = rawDeflate(mebibyte, Z_FULL_FLUSH);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += rawDeflate(head, Z_FULL_FLUSH);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    const uLong mebibyteCrc = crc32(0, reinterpret_cast<const Bytef*>(mebibyte.constData()), uInt(mebibyte.size()));
+    for (int i = 0; i < fillerMiB; ++i) {
+        out += compressedMebibyte;
+        crc = crc32_combine(crc, mebibyteCrc, z_off_t(mebibyte.size()));
+    }
+    out += rawDeflate(tail, Z_FINISH);
+    crc = crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
+                        z_off_t(tail.size()));
+    appendLe32(out, quint32(crc));
+    appendLe32(out, quint32(qint64(head.size()) + (qint64(fillerMiB) << 20) + tail.size()));
+    return out;
+}
+
+QByteArray encoded(const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TestImages::pattern(8, 8, QImage::Format_RGB32).save(&buffer, format);
+    return bytes;
+}
+
+// A small valid PNG whose header declares another size (checksum mended).
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray png = encoded("PNG");
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17)), png.data() + 29);
+    return png;
+}
+
+// A small valid JPEG whose frame header declares another size.
+QByteArray jpegDeclaring(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encoded("JPEG");
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    if (frame < 0)
+        return {};
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+// A PVR v3 header of width x height 8-bit RGBA pixels, one level, no metadata.
+QByteArray pvrHeader(quint32 width, quint32 height)
+{
+    QByteArray header;
+    for (const quint32 field : {0x03525650u, 0u, 0x61626772u, 0x08080808u, 0u, 0u, height, width, 1u, 1u, 1u, 1u, 0u})
+        appendLe32(header, field);
+    return header;
+}
+
+// A PKM header of an ETC1 image of width x height pixels, without its blocks.
+QByteArray pkmHeader(quint16 width, quint16 height)
+{
+    QByteArray header("PKM 10\0\0", 8);
+    for (const quint16 field : {width, height, width, height}) {
+        char bytes[2];
+        qToBigEndian(field, bytes);
+        header.append(bytes, 2);
+    }
+    return header;
+}
+
+const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><!--";
+const QByteArray svgTail = "--></svg>";
+
+TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
+{
+    QTemporaryDir dir;
+    constexpr qint64 boundKiB = 200 * 1024;
+    const QString declared = QStringLiteral("the header declares %1, more than the 1024 MB that can be decoded");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"declares-65535.png", pngDeclaring(65535, 65535), declared.arg("65535 x 65535 pixels (16384 MB)")},
+        {"declares-65500.jpg", jpegDeclaring(65500, 65500), declared.arg("65500 x 65500 pixels (16367 MB)")},
+        {"declares-30000.png", pngDeclaring(30000, 30000), declared.arg("30000 x 30000 pixels (3434 MB)")},
+        {"declares-65535.pkm", pkmHeader(65535, 65535), declared.arg("65535 x 65535 pixels (16384 MB)")},
+        {"declares-65535.pvr.gz", gzipBomb(pvrHeader(65535, 65535), '\0', 0, QByteArray(64, '\0')),
+         declared.arg("65535 x 65535 pixels (16384 MB)")},
+        {"comment-of-1-gb.svgz", gzipBomb(svgHead, 'a', 1000, svgTail),
+         "the content inflates to more than the 64 MB that can be read"},
+        {"zeros-of-1-gb.pvr.gz", gzipBomb(pvrHeader(4, 4) + QByteArray(64, '\x7f'), '\0', 1000, QByteArray()),
+         "the content inflates to more than the 116 bytes its header declares"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        EXPECT_LT(c.bytes.size(), 2 * 1024 * 1024) << "a small file";
+        const ChildRead size = readInChild([&] { return sizeError(path); }, boundKiB);
+        const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
+        EXPECT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took a minute";
+        EXPECT_EQ(size.error.toStdString(),
+                  QStringLiteral("Failed to read image data from %1: %2").arg(path, c.reason).toStdString());
+        EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, c.reason).toStdString());
+        const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
+        EXPECT_LT(peakKiB, boundKiB);
+        RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
+    }
+}
+
+// libmng takes the canvas its header declares outside the decode limit and spins on such
+// headers (two inputs the loader's fuzzer found), so MNG is refused, whatever the suffix says.
+TEST(BoundedReads, MngIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString mngFolder = TestPaths::dataDir() + QStringLiteral("/mng/");
+    const struct
+    {
+        const char* source;
+        const char* name;
+    } cases[] = {
+        {"wide-frame.mng", "wide-frame.mng"},
+        {"tall-frame.mng", "tall-frame.mng"},
+        {"wide-frame.mng", "wide-frame-named.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        ASSERT_TRUE(QFile::copy(mngFolder + c.source, path));
+        const ChildRead size = readInChild([&] { return sizeError(path); }, 200 * 1024, std::chrono::seconds(30));
+        const ChildRead read = readInChild([&] { return readError(path); }, 200 * 1024, std::chrono::seconds(30));
+        EXPECT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took 30 seconds";
+        const QString reason = QStringLiteral("MNG images are not supported, convert the texture to PNG");
+        EXPECT_EQ(size.error.toStdString(),
+                  QStringLiteral("Failed to read image data from %1: %2").arg(path, reason).toStdString());
+        EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, reason).toStdString());
+        const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
+        RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
     }
 }
 

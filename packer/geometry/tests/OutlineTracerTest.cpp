@@ -78,7 +78,7 @@ TEST(OutlineTracer, imagesOfMoreThanIntMaxPixelsAreRefused)
         tracer.trace(huge, 0, 0);
         FAIL() << "no error";
     } catch (const TracerError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Sprite image to large, tracer failed"));
+        EXPECT_EQ(error.message(), QStringLiteral("Sprite image too large, tracer failed"));
     }
 }
 

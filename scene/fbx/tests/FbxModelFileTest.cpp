@@ -166,6 +166,19 @@ TEST_P(FbxEditTest, ChangedUvsAndTextureNameReadBackInAssimp)
 INSTANTIATE_TEST_SUITE_P(Samples, FbxEditTest,
                          testing::Values("spider.fbx", "maxPbrMaterial_metalRough.fbx"));
 
+TEST(FbxModelFileTest, OversizedModelIsRefusedBeforeReading)
+{
+    QTemporaryDir dir;
+    // Sparse: two gigabytes that take no disk.
+    QFile huge(dir.filePath("huge.fbx"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(2) << 30));
+    huge.close();
+    FbxModelFile model;
+    EXPECT_FALSE(model.load(huge.fileName()));
+    EXPECT_EQ(model.errorText(),
+              "cannot open the file for reading: the file has 2048 MB, more than the 1024 MB that can be read");
+}
+
 TEST(FbxModelFileTest, EmbeddedMediaIsExtractedIntoAPrivateFolder)
 {
     const QString input = FbxTestFiles::sample(QStringLiteral("embedded_ascii/box.FBX"));
