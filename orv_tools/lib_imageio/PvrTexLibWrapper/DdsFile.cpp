@@ -17,6 +17,15 @@ constexpr int HeaderSize = 128;  // magic + header
 constexpr quint32 FourCc = 0x4, Rgb = 0x40, AlphaPixels = 0x1, Alpha = 0x2, Luminance = 0x20000;
 constexpr quint32 MipMapCount = 0x20000, Complex = 0x8, Texture = 0x1000, MipMap = 0x400000;
 constexpr quint64 Bgr888 = 0x8080800726762ull;  // channels b, g, r of 8 bits each
+// 16-bit words with alpha on top: A4R4G4B4 and A1R5G5B5, the layouts D3D readers know.
+constexpr quint64 Argb4444 = 0x404040462677261ull, Argb1555 = 0x505050162677261ull;
+
+struct AlphaOnTop
+{
+    quint64 from, to;
+    int alphaBits;
+};
+constexpr AlphaOnTop alphaOnTop[] = {{PvrPixelFormat::Rgba4444, Argb4444, 4}, {PvrPixelFormat::Rgba5551, Argb1555, 1}};
 
 quint32 fourCc(const char* text)
 {
@@ -144,6 +153,17 @@ QByteArray DdsFile::serialize(const PvrTextureData& source)
         t.pixelFormat = alpha ? PvrPixelFormat::Bgra8888 : Bgr888;
         for (qsizetype i = 0; i + bytes - 1 < t.data.size(); i += bytes)
             std::swap(t.data[i], t.data[i + 2]);
+    }
+    // Our 16-bit words keep alpha in the lowest bits, which ImageMagick and others refuse: turning
+    // each word right by alpha's width gives the same channels with alpha on top.
+    for (const AlphaOnTop& layout : alphaOnTop) {
+        if (t.pixelFormat != layout.from)
+            continue;
+        t.pixelFormat = layout.to;
+        for (qsizetype i = 0; i + 1 < t.data.size(); i += 2) {
+            const quint16 word = qFromLittleEndian<quint16>(t.data.constData() + i);
+            qToLittleEndian(quint16((word >> layout.alphaBits) | (word << (16 - layout.alphaBits))), t.data.data() + i);
+        }
     }
     quint32 pfFlags = 0, code = 0, bits = 0;
     quint32 masks[4] = {};
