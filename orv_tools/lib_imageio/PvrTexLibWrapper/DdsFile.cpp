@@ -39,6 +39,24 @@ void append32(QByteArray& out, quint32 v)
     out.append(b, 4);
 }
 
+// The family of a compressed format that DDS files cannot hold, as users know it.
+QString formatFamily(quint64 format)
+{
+    if (format <= PvrPixelFormat::Pvrtc1_4bppRgba)
+        return QStringLiteral("PVRTC1");
+    if (format == PvrPixelFormat::Pvrtc2_2bpp || format == PvrPixelFormat::Pvrtc2_4bpp)
+        return QStringLiteral("PVRTC2");
+    if (format == PvrPixelFormat::Etc1)
+        return QStringLiteral("ETC1");
+    if (format >= PvrPixelFormat::Etc2Rgb && format <= PvrPixelFormat::Etc2RgbA1)
+        return QStringLiteral("ETC2");
+    if (format >= PvrPixelFormat::Astc4x4 && format <= PvrPixelFormat::Astc12x12)
+        return QStringLiteral("ASTC");
+    if (format == PvrPixelFormat::BasisEtc1s || format == PvrPixelFormat::BasisUastc)
+        return QStringLiteral("Basis Universal");
+    return QStringLiteral("BC7");
+}
+
 int maskValue(quint32 pixel, quint32 mask)
 {
     if (!mask)
@@ -176,7 +194,7 @@ QByteArray DdsFile::serialize(const PvrTextureData& source)
         else if (t.pixelFormat == PvrPixelFormat::Dxt5)
             code = fourCc("DXT5");
         else
-            throw Error(QStringLiteral("pixel format not supported in DDS files"));
+            throw Error(QStringLiteral("DDS files cannot hold %1 textures").arg(formatFamily(t.pixelFormat)));
         pfFlags = FourCc;
     } else {
         int total = 0, count = 0;

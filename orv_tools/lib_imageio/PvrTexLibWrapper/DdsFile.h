@@ -15,7 +15,7 @@ public:
     static bool looksLike(const QByteArray& bytes);
     // Throws Error with a short reason.
     static PvrTextureData parse(const QByteArray& bytes);
-    // Throws Error for formats DDS cannot hold.
+    // Throws Error "DDS files cannot hold <family> textures" for ETC, ASTC, PVRTC, Basis and BC7.
     static QByteArray serialize(const PvrTextureData& texture);
 };
 

@@ -439,8 +439,10 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
               "Unknown texture format 35");
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("t.pvr"), "pvr", image, codeOptions(25)); }),
               "Failed to transcode PVR data");
-    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(9)); }),
-              dir.filePath("e.dds") + ": Failed to write file");
+    for (const auto& [code, family] : std::initializer_list<std::pair<int, QString>>{
+             {8, "ETC1"}, {10, "ETC2"}, {11, "ASTC"}, {27, "PVRTC1"}, {32, "PVRTC2"}})
+        EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(code)); }),
+                  dir.filePath("e.dds") + ": Failed to write file: DDS files cannot hold " + family + " textures");
     const QString readOnly = dir.filePath("ro");
     QDir().mkdir(readOnly);
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
