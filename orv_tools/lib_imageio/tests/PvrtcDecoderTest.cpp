@@ -72,6 +72,7 @@ TEST(PvrtcDecoder, twoBppModulationModes)
         const char* name;
         Word word;
         std::vector<Probe> probes;
+        PvrtcDecoder::Generation generation = PvrtcDecoder::Pvrtc1;
     } cases[] = {
         {"one bit per texel, row by row", {0x0000FFFFu, BlackWhite},
          {{0, 0, white}, {5, 1, white}, {3, 2, black}, {7, 3, black}, {12, 5, white}, {9, 6, black}}},
@@ -98,9 +99,14 @@ TEST(PvrtcDecoder, twoBppModulationModes)
         {"values 1 and 2 averaged beside", {0xAA205501u, BlackWhiteInterpolated},
          {{1, 1, qRgba(95, 95, 95, 255)}, {0, 1, qRgba(95, 95, 95, 255)}, {0, 3, qRgba(159, 159, 159, 255)},
           {3, 2, qRgba(127, 127, 127, 255)}, {5, 2, qRgba(127, 127, 127, 255)}}},
+        // PVRTC2 (opacity in bit 31) has the same 2 bpp modes: stored 10 is 5/8, (1, 0) averages
+        // 8 (the first texel, one bit) and three 5s.
+        {"PVRTC2 interpolated", {0xAAAAAAAAu, 0xFFFF0001u},
+         {{2, 0, qRgba(159, 159, 159, 255)}, {1, 1, qRgba(159, 159, 159, 255)}, {1, 0, qRgba(191, 191, 191, 255)}},
+         PvrtcDecoder::Pvrtc2},
     };
     for (const Case& c : cases) {
-        const QImage image = PvrtcDecoder::decode(wordsOf({c.word, c.word, c.word, c.word}), 16, 8, 2, PvrtcDecoder::Pvrtc1);
+        const QImage image = PvrtcDecoder::decode(wordsOf({c.word, c.word, c.word, c.word}), 16, 8, 2, c.generation);
         ASSERT_EQ(image.size(), QSize(16, 8));
         expectTexels(image, c.probes, c.name);
     }
