@@ -34,7 +34,7 @@ QImage BasisFileReader::read(const QString& path, const QString&, ReadInfo* info
     if (!validHeader(bytes))
         throw Error(QStringLiteral("%1: Invalid .basis file header").arg(path));
     if (BasisuTool::executable().isEmpty())
-        throw Error(QStringLiteral("%1: Failed to start transcoding").arg(path));
+        throw Error(QStringLiteral("%1: Failed to start transcoding: %2").arg(path, BasisuTool::missingReason()));
     const QImage image = BasisuTool::decode(bytes);
     if (image.isNull())
         throw Error(QStringLiteral("%1: Failed to transcode image").arg(path));

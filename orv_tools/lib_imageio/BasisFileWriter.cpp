@@ -26,7 +26,7 @@ QStringList BasisFileWriter::arguments(const WriteOptions& options)
 void BasisFileWriter::write(const QString& path, const QImage& image, const QString&, const WriteOptions& options)
 {
     if (BasisuTool::executable().isEmpty())
-        throw Error(QStringLiteral("%1: Failed to initialize basis compressor").arg(path));
+        throw Error(QStringLiteral("%1: Failed to initialize basis compressor: %2").arg(path, BasisuTool::missingReason()));
     const QImage rgba = (options.flipY ? image.mirrored(false, true) : image).convertToFormat(QImage::Format_RGBA8888);
     const BasisuTool::Result result = BasisuTool::encode(rgba, arguments(options), QStringLiteral("basis"));
     if (result.exitCode != 0 || result.output.isEmpty())

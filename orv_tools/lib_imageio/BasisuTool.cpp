@@ -13,6 +13,12 @@ namespace {
 // Encoding a large texture with the best settings takes minutes.
 constexpr int TimeoutMs = 30 * 60 * 1000;
 
+QString& testFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -42,14 +48,32 @@ int run(const QString& folder, const QStringList& arguments)
 
 QString BasisuTool::executable()
 {
-    const QString folder = QStringLiteral(ORV_BASISU_DIR);
+    const QString path = expectedPath();
+    return !path.isEmpty() && QFileInfo(path).isExecutable() ? path : QString();
+}
+
+QString BasisuTool::missingReason()
+{
+    const QString path = expectedPath();
+    if (path.isEmpty())
+        return QStringLiteral("the basisu program is not built for this processor");
+    return QStringLiteral("the basisu program is missing (looked for %1)").arg(path);
+}
+
+void BasisuTool::setFolderForTests(const QString& folder)
+{
+    testFolder() = folder;
+}
+
+QString BasisuTool::expectedPath()
+{
 #if defined(__x86_64__)
+    const QString folder = testFolder().isEmpty() ? QStringLiteral(ORV_BASISU_DIR) : testFolder();
     const QString variant = __builtin_cpu_supports("sse4.1") ? QStringLiteral("x64_sse") : QStringLiteral("x64");
+    return folder + QLatin1Char('/') + variant + QStringLiteral("/basisu");
 #else
-    const QString variant;
+    return QString();
 #endif
-    const QString path = folder + QLatin1Char('/') + variant + QStringLiteral("/basisu");
-    return !variant.isEmpty() && QFileInfo(path).isExecutable() ? path : QString();
 }
 
 BasisuTool::Result BasisuTool::encode(const QImage& image, const QStringList& arguments, const QString& suffix)

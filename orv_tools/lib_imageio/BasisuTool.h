@@ -16,6 +16,12 @@ class BasisuTool
 public:
     // The binary for this processor; empty when it is not installed.
     static QString executable();
+    // Why executable() is empty, naming the path it looked for: "the basisu program is missing
+    // (looked for <path>)".
+    static QString missingReason();
+    // Looks in the folder instead of the build tree's, so that tests see a missing program;
+    // empty restores the build tree's. Call while no Basis file is being read or written.
+    static void setFolderForTests(const QString& folder);
 
     struct Result
     {
@@ -28,6 +34,10 @@ public:
     // Unpacks a .basis file to RGBA (colour and alpha as basisu's unpacking to RGBA32 gives
     // them, the exact decode); a null image when basisu refuses the file.
     static QImage decode(const QByteArray& basisFile);
+
+private:
+    // Where the binary for this processor would be; empty on processors without one.
+    static QString expectedPath();
 };
 
 } // namespace QtUniversalImageLoader

@@ -207,8 +207,7 @@ void KtxTextureWrapper::compressBasis(int code, int quality)
     if (k.version != 2)
         throw Error(QStringLiteral("Basis Universal compression requires KTX2 format"));
     if (BasisuTool::executable().isEmpty())
-        throw Error(QStringLiteral("Failed to compress Basis Universal: %1")
-                        .arg(QStringLiteral("the basisu encoder is not installed")));
+        throw Error(QStringLiteral("Failed to compress Basis Universal: %1").arg(BasisuTool::missingReason()));
     const bool known = quality >= 0 && quality <= 4;
     QStringList arguments = {QStringLiteral("-file"), QStringLiteral("in.png"), QStringLiteral("-output_file"),
                              QStringLiteral("out.ktx2"), QStringLiteral("-ktx2")};
@@ -328,7 +327,7 @@ QImage KtxTextureWrapper::ktxToImage()
         const QImage image = BasisuTool::decode(basisFile);
         if (image.isNull())
             throw Error(QStringLiteral("Failed to transcode KTX2 texture: %1")
-                            .arg(BasisuTool::executable().isEmpty() ? QStringLiteral("the basisu tool is not installed")
+                            .arg(BasisuTool::executable().isEmpty() ? BasisuTool::missingReason()
                                                                     : QStringLiteral("basisu refused the file")));
         return image;
     }

@@ -4,6 +4,7 @@
 #include "CczContainer.h"
 #include "Error.h"
 #include "GzipFile.h"
+#include "PvrTexLibWrapper/DdsFile.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
 
 #include <QtEndian>
@@ -30,6 +31,14 @@ void PvrTexLibWriter::write(const QString& path, const QImage& image, const QStr
         char length[4];
         qToBigEndian(quint32(ktx.size()), length);
         AtomicFileWriter::write(path, GzipFile::compress(QByteArray(length, 4) + ktx), openFailure);
+    } else if (format == QLatin1String("dds")) {
+        QByteArray dds;
+        try {
+            dds = DdsFile::serialize(texture.data());
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1: Failed to write file: %2").arg(path, e.message()));
+        }
+        AtomicFileWriter::write(path, dds, QStringLiteral("%1: Failed to write file"));
     } else if (!texture.saveToFile(path)) {
         throw Error(QStringLiteral("%1: Failed to write file").arg(path));
     }

@@ -3,12 +3,15 @@
 #include <ImageCache.h>
 #include <Material.h>
 #include <Mesh.h>
+#include <OutlineTracer.h>
+#include <PackerShapeBuilder.h>
 #include <PolyMerger.h>
 #include <PolygonFunctions.h>
 #include <PolygonList.h>
 #include <PolygonsToShapes.h>
 #include <Scene.h>
 #include <Texture.h>
+#include <UvShape.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,27 +44,18 @@ int roundedInt(double value)
     return int(std::lround(value));
 }
 
-// A grid coordinate in texels of a side of the given length, rounded half away from zero.
-int gridToTexels(int value, int side)
+// The texels the packer would cover for the shape, traced back into shapes in texel
+// coordinates: every texel the UV outline touches, even in part. Texels outside the texture
+// hold nothing, and a shape that covers none gives none.
+QList<PolyShape> coveredTexels(const PolyShape& gridShape, QSize textureSize)
 {
-    return roundedInt(double(value) * side / PolygonsToShapes::gridSize);
-}
-
-QPolygon texelPolygon(const QPolygon& gridPolygon, QSize textureSize)
-{
-    QPolygon polygon;
-    polygon.reserve(gridPolygon.size());
-    for (const QPoint& p : gridPolygon)
-        polygon.append(QPoint(gridToTexels(p.x(), textureSize.width()), gridToTexels(p.y(), textureSize.height())));
-    return polygon;
-}
-
-PolyShape texelShape(const PolyShape& gridShape, QSize textureSize)
-{
-    QList<QPolygon> holes;
-    for (const QPolygon& hole : gridShape.holes())
-        holes.append(texelPolygon(hole, textureSize));
-    return PolyShape(texelPolygon(gridShape.outline(), textureSize), holes, gridShape.size());
+    QRect maskRect;
+    const QImage mask = rasterizePolygons(UvShape(gridShape, {}), textureSize, false, maskRect);
+    if (mask.isNull())
+        return {};
+    QList<PolyShape> shapes = OutlineTracer().trace(mask, 0, 0);
+    translateShapes(shapes, maskRect.x(), maskRect.y());
+    return shapes;
 }
 
 QImage shapeImage(const QImage& image, const PolyShape& shape, double scale)
@@ -69,7 +63,10 @@ QImage shapeImage(const QImage& image, const PolyShape& shape, double scale)
     QImage canvas(image.size(), QImage::Format_ARGB32);
     canvas.fill(Qt::transparent);
     {
+        // The outlines run along texel borders: without a pen the fill holds exactly the
+        // covered texels.
         QPainter painter(&canvas);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::red);
         painter.drawPolygon(shape.outline(), Qt::OddEvenFill);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -188,12 +185,8 @@ QList<PolyShape> ImageExtractor::mergeMeshPolygons(const Mesh* mesh, const Mater
     }
     out() << "Mesh '" << mesh->name() << "': merging " << polygons.size() << " polygons" << Qt::endl;
     QList<PolyShape> shapes;
-    for (const PolyShape& shape : PolyMerger::merge(polygons, textureSize)) {
-        // Rounding to texels can flatten a sliver's outline: such a shape shows nothing.
-        const PolyShape texels = texelShape(shape, textureSize);
-        if (!texels.outline().isEmpty())
-            shapes.append(texels);
-    }
+    for (const PolyShape& shape : PolyMerger::merge(polygons, textureSize))
+        shapes.append(coveredTexels(shape, textureSize));
     out() << "Mesh '" << mesh->name() << "': got " << shapes.size() << " shapes" << Qt::endl;
     return shapes;
 }

@@ -29,10 +29,12 @@ public:
     // Throws Error when a texture's image size cannot be read, before anything is written.
     int extractShapes(const Scene* scene, const QString& outputFolder);
     void collectShapes(const Scene* scene);
-    // In pixel coordinates of the texture; empty (with a line on standard error) for a mesh
-    // without polygons of the material or with polygons in several UV sets. A polygon with a UV
-    // that cannot go onto the merger's grid (beyond PolygonsToShapes::maxUvCoordinate or not
-    // finite) is left out.
+    // The texels of the texture that the merged polygons cover, as the packer covers them (every
+    // texel an edge touches, even in part), as shapes along texel borders; a merged shape whose
+    // texels lie apart gives several. Empty (with a line on standard error) for a mesh without
+    // polygons of the material or with polygons in several UV sets. A polygon with a UV that
+    // cannot go onto the merger's grid (beyond PolygonsToShapes::maxUvCoordinate or not finite)
+    // is left out. Throws OutOfMemoryError and TracerError as the packer's shape building does.
     QList<PolyShape> mergeMeshPolygons(const Mesh* mesh, const Material* material, QSize textureSize) const;
 
     // The part of the texture a shape image shows: the outline's bounding rectangle grown by a

@@ -17,6 +17,15 @@ constexpr int HeaderSize = 128;  // magic + header
 constexpr quint32 FourCc = 0x4, Rgb = 0x40, AlphaPixels = 0x1, Alpha = 0x2, Luminance = 0x20000;
 constexpr quint32 MipMapCount = 0x20000, Complex = 0x8, Texture = 0x1000, MipMap = 0x400000;
 constexpr quint64 Bgr888 = 0x8080800726762ull;  // channels b, g, r of 8 bits each
+// 16-bit words with alpha on top: A4R4G4B4 and A1R5G5B5, the layouts D3D readers know.
+constexpr quint64 Argb4444 = 0x404040462677261ull, Argb1555 = 0x505050162677261ull;
+
+struct AlphaOnTop
+{
+    quint64 from, to;
+    int alphaBits;
+};
+constexpr AlphaOnTop alphaOnTop[] = {{PvrPixelFormat::Rgba4444, Argb4444, 4}, {PvrPixelFormat::Rgba5551, Argb1555, 1}};
 
 quint32 fourCc(const char* text)
 {
@@ -28,6 +37,24 @@ void append32(QByteArray& out, quint32 v)
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
+}
+
+// The family of a compressed format that DDS files cannot hold, as users know it.
+QString formatFamily(quint64 format)
+{
+    if (format <= PvrPixelFormat::Pvrtc1_4bppRgba)
+        return QStringLiteral("PVRTC1");
+    if (format == PvrPixelFormat::Pvrtc2_2bpp || format == PvrPixelFormat::Pvrtc2_4bpp)
+        return QStringLiteral("PVRTC2");
+    if (format == PvrPixelFormat::Etc1)
+        return QStringLiteral("ETC1");
+    if (format >= PvrPixelFormat::Etc2Rgb && format <= PvrPixelFormat::Etc2RgbA1)
+        return QStringLiteral("ETC2");
+    if (format >= PvrPixelFormat::Astc4x4 && format <= PvrPixelFormat::Astc12x12)
+        return QStringLiteral("ASTC");
+    if (format == PvrPixelFormat::BasisEtc1s || format == PvrPixelFormat::BasisUastc)
+        return QStringLiteral("Basis Universal");
+    return QStringLiteral("BC7");
 }
 
 int maskValue(quint32 pixel, quint32 mask)
@@ -145,6 +172,17 @@ QByteArray DdsFile::serialize(const PvrTextureData& source)
         for (qsizetype i = 0; i + bytes - 1 < t.data.size(); i += bytes)
             std::swap(t.data[i], t.data[i + 2]);
     }
+    // Our 16-bit words keep alpha in the lowest bits, which ImageMagick and others refuse: turning
+    // each word right by alpha's width gives the same channels with alpha on top.
+    for (const AlphaOnTop& layout : alphaOnTop) {
+        if (t.pixelFormat != layout.from)
+            continue;
+        t.pixelFormat = layout.to;
+        for (qsizetype i = 0; i + 1 < t.data.size(); i += 2) {
+            const quint16 word = qFromLittleEndian<quint16>(t.data.constData() + i);
+            qToLittleEndian(quint16((word >> layout.alphaBits) | (word << (16 - layout.alphaBits))), t.data.data() + i);
+        }
+    }
     quint32 pfFlags = 0, code = 0, bits = 0;
     quint32 masks[4] = {};
     const bool compressed = !PvrPixelFormat::isGeneric(t.pixelFormat);
@@ -156,7 +194,7 @@ QByteArray DdsFile::serialize(const PvrTextureData& source)
         else if (t.pixelFormat == PvrPixelFormat::Dxt5)
             code = fourCc("DXT5");
         else
-            throw Error(QStringLiteral("pixel format not supported in DDS files"));
+            throw Error(QStringLiteral("DDS files cannot hold %1 textures").arg(formatFamily(t.pixelFormat)));
         pfFlags = FourCc;
     } else {
         int total = 0, count = 0;

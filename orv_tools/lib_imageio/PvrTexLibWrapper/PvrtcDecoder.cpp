@@ -132,9 +132,10 @@ Modulation modulation4bpp(const Word& own, int x, int y)
     return {bits, standardWeights[bits], false};
 }
 
-// A texel whose 2 bpp modulation is stored: one bit per texel, or (punch-through mode) two bits
+// A texel whose 2 bpp modulation is stored: one bit per texel, or (interpolated mode) two bits
 // for the texels where x + y is even. There the first texel, and with the block's flag in bit 0
-// the one at (4, 2), has a single bit that stands for 00 or 11.
+// the one at (4, 2), has a single bit that stands for 00 or 11. 2 bpp has no punch-through: the
+// two bits always weigh 0, 3, 5 or 8 eighths.
 Modulation stored2bpp(const Blocks& blocks, int x, int y)
 {
     const Word word = wordAt(blocks, x >> 3, y >> 2);
@@ -145,10 +146,10 @@ Modulation stored2bpp(const Blocks& blocks, int x, int y)
     int bits = int((word.modulation >> (2 * index)) & 3);
     if (index == 0 || (index == 10 && (word.modulation & 1)))
         bits = (bits & 2) ? 3 : 0;
-    return {bits, punchThroughWeights[bits], bits == 2};
+    return {bits, standardWeights[bits], false};
 }
 
-// In punch-through mode the texels without stored bits average their neighbours' weights
+// In interpolated mode the texels without stored bits average their neighbours' weights
 // (neighbours across block edges included): all four, or with the flag in bit 0 the two above
 // and below (flag in bit 20) or left and right.
 Modulation modulation2bpp(const Blocks& blocks, int x, int y)

@@ -4,6 +4,9 @@
 #include "TestImages.h"
 #include "TextureTestSupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -139,6 +142,37 @@ TEST(BasisFiles, basisContentOfKtx2DecodesExactlyAsTheSameBasisFile)
     writeBytes(broken, bytes);
     EXPECT_EQ(errorOf([&] { imageLoader()->read(broken, {}); }),
               "Couldn't load texture: " + broken + " (Failed to transcode KTX2 texture: truncated file)");
+}
+
+// Without the basisu program every Basis read and write says so and names where it looked.
+TEST(BasisFiles, aMissingBasisuProgramIsNamedWithWhereItWasLookedFor)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("no-basisu");
+    BasisuTool::setFolderForTests(folder);
+    const auto restore = qScopeGuard([] { BasisuTool::setFolderForTests({}); });
+    const QString missing = QRegularExpression::escape(": the basisu program is missing (looked for " + folder) +
+                            "/x64(_sse)?/basisu\\)$";
+    QByteArray header(77, '\0');  // a .basis header that holds nothing
+    header.replace(0, 2, "sB");
+    qToLittleEndian<quint16>(77, header.data() + 4);
+    const QString basis = dir.filePath("a.basis");
+    writeBytes(basis, header);
+    const QImage image = smooth(8, 8);
+    const struct
+    {
+        QString error, expected;
+    } cases[] = {
+        {errorOf([&] { imageLoader()->read(basis, {}); }), QRegularExpression::escape(basis + ": Failed to start transcoding")},
+        {errorOf([&] { imageLoader()->write(dir.filePath("w.basis"), "basis", image, codeOptions(25, 1)); }),
+         QRegularExpression::escape(dir.filePath("w.basis") + ": Failed to initialize basis compressor")},
+        {errorOf([&] { imageLoader()->write(dir.filePath("w.ktx2"), "ktx2", image, codeOptions(26, 1)); }),
+         ".*" + QRegularExpression::escape("Failed to compress Basis Universal")},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(QRegularExpression("^" + c.expected + missing).match(c.error).hasMatch()) << c.error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("w.basis")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("w.ktx2")));
 }
 
 } // namespace

@@ -89,6 +89,56 @@ TEST(DdsFiles, imageMagickReadsOursAndWeReadItsFiles)
     }
 }
 
+// Codes 4 and 5 keep alpha in the top bits of each 16-bit word (A4R4G4B4, A1R5G5B5), the layouts
+// ImageMagick and D3D read. Files in the layout we wrote before, alpha in the lowest bits, are
+// still read through their masks. The source pixels lie on the codes' levels.
+TEST(DdsFiles, sixteenBitCodesWithAlphaAreWrittenWithAlphaOnTop)
+{
+    if (QStandardPaths::findExecutable("convert").isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    struct Case
+    {
+        int code, colourBits, alphaBits;
+        quint32 masks[4], formerMasks[4];  // r, g, b, a
+        int magickTolerance;  // ImageMagick widens 5-bit values with its own rounding
+    } cases[] = {
+        {4, 4, 4, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0xF000, 0x0F00, 0x00F0, 0x000F}, 0},
+        {5, 5, 1, {0x7C00, 0x03E0, 0x001F, 0x8000}, {0xF800, 0x07C0, 0x003E, 0x0001}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto level = [](int value, int bits) {
+            const int max = (1 << bits) - 1;
+            return (value % (max + 1) * 255 + max / 2) / max;
+        };
+        QImage image(16, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgba(level(x * 2 + 1, c.colourBits), level(y * 3, c.colourBits),
+                                           level(x + y * 5, c.colourBits), level(x * 3 + y, c.alphaBits)));
+        const QString path = dir.filePath(QStringLiteral("c%1.dds").arg(c.code));
+        ASSERT_EQ(errorOf([&] { imageLoader()->write(path, "dds", image, codeOptions(c.code)); }), "no error");
+        QByteArray bytes = readBytes(path);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 92 + 4 * i), c.masks[i]) << "mask " << i;
+        const QImage theirRead = TestImages::magickPixels(path);
+        ASSERT_FALSE(theirRead.isNull());
+        EXPECT_LE(maxDifference(theirRead, image), c.magickTolerance);
+        EXPECT_EQ(maxDifference(imageLoader()->read(path, {}), image), 0);
+
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<quint32>(c.formerMasks[i], bytes.data() + 92 + 4 * i);
+        for (qsizetype at = 128; at + 1 < bytes.size(); at += 2) {
+            const quint16 word = qFromLittleEndian<quint16>(bytes.constData() + at);
+            qToLittleEndian(quint16((word << c.alphaBits) | (word >> (16 - c.alphaBits))), bytes.data() + at);
+        }
+        const QString former = dir.filePath(QStringLiteral("former%1.dds").arg(c.code));
+        writeBytes(former, bytes);
+        EXPECT_EQ(maxDifference(imageLoader()->read(former, {}), image), 0);
+    }
+}
+
 // ImageMagick writes each further level resized from the source with its triangle filter and
 // compressed as it would compress that image alone. We read every level (DX9 header, and the
 // same file with a DX10 header) and write all of them back as ImageMagick wrote them, in DDS
@@ -389,8 +439,10 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
               "Unknown texture format 35");
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("t.pvr"), "pvr", image, codeOptions(25)); }),
               "Failed to transcode PVR data");
-    EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(9)); }),
-              dir.filePath("e.dds") + ": Failed to write file");
+    for (const auto& [code, family] : std::initializer_list<std::pair<int, QString>>{
+             {8, "ETC1"}, {10, "ETC2"}, {11, "ASTC"}, {27, "PVRTC1"}, {32, "PVRTC2"}})
+        EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("e.dds"), "dds", image, codeOptions(code)); }),
+                  dir.filePath("e.dds") + ": Failed to write file: DDS files cannot hold " + family + " textures");
     const QString readOnly = dir.filePath("ro");
     QDir().mkdir(readOnly);
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);

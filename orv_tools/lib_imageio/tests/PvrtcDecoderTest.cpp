@@ -3,6 +3,7 @@
 #include "PvrTexLibWrapper/PvrPixelFormat.h"
 #include "PvrTexLibWrapper/PvrV3File.h"
 #include "PvrTexLibWrapper/PvrtcDecoder.h"
+#include "TestPaths.h"
 #include "TextureTestSupport.h"
 
 #include <QColor>
@@ -19,7 +20,7 @@ using namespace QtUniversalImageLoader;
 // Hand-made PVRTC words from the published format description. A word is the modulation,
 // then the colours: colour A in the low half, B in the high half, each with its opacity
 // flag on top (PVRTC2: one flag in bit 31 for both, bit 15 is the hard-transition flag);
-// bit 0 selects the punch-through modulation mode.
+// bit 0 selects the second modulation mode (4 bpp punch-through, 2 bpp interpolated).
 namespace {
 
 struct Word
@@ -59,7 +60,7 @@ void expectTexels(const QImage& image, const std::vector<Probe>& probes, const c
 }
 
 // PVRTC1 opaque colours: A black, B white, modulation mode in bit 0.
-constexpr quint32 BlackWhite = 0xFFFF8000u, BlackWhitePunchThrough = 0xFFFF8001u;
+constexpr quint32 BlackWhite = 0xFFFF8000u, BlackWhiteInterpolated = 0xFFFF8001u;
 
 // 16x8 textures of four equal words, so that the upscaled colours are flat and only the
 // modulation varies; neighbours across block edges come from the equal words around.
@@ -71,29 +72,60 @@ TEST(PvrtcDecoder, twoBppModulationModes)
         const char* name;
         Word word;
         std::vector<Probe> probes;
+        PvrtcDecoder::Generation generation = PvrtcDecoder::Pvrtc1;
     } cases[] = {
         {"one bit per texel, row by row", {0x0000FFFFu, BlackWhite},
          {{0, 0, white}, {5, 1, white}, {3, 2, black}, {7, 3, black}, {12, 5, white}, {9, 6, black}}},
         // Stored texels 11 except the first (one bit, 0); the others average four neighbours.
-        {"average of four", {0xFFFFFFFCu, BlackWhitePunchThrough},
+        {"average of four", {0xFFFFFFFCu, BlackWhiteInterpolated},
          {{0, 0, black}, {2, 0, white}, {3, 0, white}, {1, 0, qRgba(191, 191, 191, 255)},
           {0, 1, qRgba(191, 191, 191, 255)}, {7, 0, qRgba(191, 191, 191, 255)}}},
         // Rows 1 and 3 stored 11, rows 0 and 2 stored 00; bit 20 asks for the texels above and
         // below, and bit 21 alone stands for the texel at (4, 2).
-        {"average of two above and below", {0xFF10FF01u, BlackWhitePunchThrough},
+        {"average of two above and below", {0xFF10FF01u, BlackWhiteInterpolated},
          {{1, 0, white}, {0, 1, black}, {5, 2, white}, {4, 2, black}}},
-        {"average of two beside", {0xFF20FF01u, BlackWhitePunchThrough},
+        {"average of two beside", {0xFF20FF01u, BlackWhiteInterpolated},
          {{1, 0, black}, {0, 1, white}, {4, 2, white}, {3, 2, qRgba(127, 127, 127, 255)},
           {5, 2, qRgba(127, 127, 127, 255)}}},
-        // Row 1 stored 10: half way and transparent; (1, 0) averages 0, 0, 8 and 4 eighths.
-        {"punch-through texels", {0xFF00AA00u, BlackWhitePunchThrough},
-         {{1, 1, qRgba(127, 127, 127, 0)}, {1, 0, qRgba(95, 95, 95, 255)}}},
+        // 2 bpp has no punch-through. Row 1 stored 10 (5/8), row 3 stored 01 (3/8), rows 0 and 2
+        // stored 00; (1, 0) averages 0, 0, 3 (row 3 above, wrapping) and 5 eighths.
+        {"stored values weigh 0, 3, 5 and 8 eighths", {0x5500AA00u, BlackWhiteInterpolated},
+         {{1, 1, qRgba(159, 159, 159, 255)}, {3, 3, qRgba(95, 95, 95, 255)}, {1, 0, qRgba(63, 63, 63, 255)},
+          {0, 1, qRgba(95, 95, 95, 255)}}},
+        // Rows stored 00, 01, 00 and 10 (the centre texel 00 through bit 21): above and below,
+        // then left and right.
+        {"values 1 and 2 averaged above and below", {0xAA105501u, BlackWhiteInterpolated},
+         {{1, 1, qRgba(95, 95, 95, 255)}, {1, 0, qRgba(127, 127, 127, 255)}, {0, 1, black}, {0, 3, black}}},
+        {"values 1 and 2 averaged beside", {0xAA205501u, BlackWhiteInterpolated},
+         {{1, 1, qRgba(95, 95, 95, 255)}, {0, 1, qRgba(95, 95, 95, 255)}, {0, 3, qRgba(159, 159, 159, 255)},
+          {3, 2, qRgba(127, 127, 127, 255)}, {5, 2, qRgba(127, 127, 127, 255)}}},
+        // PVRTC2 (opacity in bit 31) has the same 2 bpp modes: stored 10 is 5/8, (1, 0) averages
+        // 8 (the first texel, one bit) and three 5s.
+        {"PVRTC2 interpolated", {0xAAAAAAAAu, 0xFFFF0001u},
+         {{2, 0, qRgba(159, 159, 159, 255)}, {1, 1, qRgba(159, 159, 159, 255)}, {1, 0, qRgba(191, 191, 191, 255)}},
+         PvrtcDecoder::Pvrtc2},
     };
     for (const Case& c : cases) {
-        const QImage image = PvrtcDecoder::decode(wordsOf({c.word, c.word, c.word, c.word}), 16, 8, 2, PvrtcDecoder::Pvrtc1);
+        const QImage image = PvrtcDecoder::decode(wordsOf({c.word, c.word, c.word, c.word}), 16, 8, 2, c.generation);
         ASSERT_EQ(image.size(), QSize(16, 8));
         expectTexels(image, c.probes, c.name);
     }
+}
+
+// A PVR file from another encoder: four blocks of PVRTC1 2 bpp in interpolated mode, each with
+// modulation 0xAAAAAAAA (first texel 11, all other stored texels 10) and opaque black A, white B.
+TEST(PvrtcDecoder, readsInterpolatedTwoBppFilesOpaque)
+{
+    const QString path = TestPaths::dataDir() + QStringLiteral("/pvrtc1-2bpp-interpolated.pvr");
+    const QImage image = imageLoader()->read(path, {}).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(image.size(), QSize(16, 8));
+    int translucent = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            translucent += qAlpha(image.pixel(x, y)) != 255;
+    EXPECT_EQ(translucent, 0);
+    expectTexels(image, {{2, 0, qRgba(159, 159, 159, 255)}, {1, 0, qRgba(191, 191, 191, 255)}, {0, 0, qRgba(255, 255, 255, 255)}},
+                 "file");
 }
 
 // Opaque white B everywhere except red B in block (1, 0); all texels show B. The centre of

@@ -98,8 +98,7 @@ TEST(ImageExtractorTest, ShapesAreCutOutTransparentAroundWithTheMarginInOneFolde
                 for (int x = 0; x < image.width(); ++x) {
                     const QRgb pixel = image.pixel(x, y);
                     const QPoint source(crop.left() + x, crop.top() + y);
-                    // The outline's one-pixel stroke may reach one pixel beyond its box.
-                    if (!box.adjusted(-1, -1, 1, 1).contains(source) || !texture.contains(source)) {
+                    if (!box.contains(source) || !texture.contains(source)) {
                         wrong += qAlpha(pixel) != 0;
                         continue;
                     }
@@ -178,17 +177,9 @@ struct DrawnTexels
     qsizetype index(int x, int y) const { return qsizetype(y) * size.width() + x; }
 };
 
-TEST(ImageExtractorTest, ShapeImagesShowTheDrawnUvRegionsAndNothingBeyondThem)
+// Texel polygons as UV polygons of a texture of the size.
+QList<QPolygonF> uvPolygonsOf(const QList<QPolygonF>& texelPolygons, QSize size)
 {
-    // Four separate regions on a 200 x 100 texture: a triangle, a rectangle, a sliver a tenth
-    // of a texel thin and a triangle inside one texel.
-    const QSize size(200, 100);
-    const QList<QPolygonF> texelPolygons = {
-        QPolygonF({{20, 10}, {60, 10}, {20, 50}}),
-        QPolygonF({{120, 60}, {150, 60}, {150, 80}, {120, 80}}),
-        QPolygonF({{80, 20}, {110, 30}, {110, 30.1}}),
-        QPolygonF({{170.2, 10.2}, {170.6, 10.2}, {170.4, 10.6}}),
-    };
     QList<QPolygonF> uvPolygons;
     for (const QPolygonF& polygon : texelPolygons) {
         QPolygonF uv;
@@ -196,10 +187,18 @@ TEST(ImageExtractorTest, ShapeImagesShowTheDrawnUvRegionsAndNothingBeyondThem)
             uv.append(QPointF(p.x() / size.width(), p.y() / size.height()));
         uvPolygons.append(uv);
     }
+    return uvPolygons;
+}
+
+// Extracts the shapes of one mesh with the UV polygons over the source texture, checks each
+// shape image's size against its crop, and puts the images, read back by ImageMagick, where their
+// crops lie in the texture: transparent where no shape image shows a texel.
+QImage extractedTexels(const QList<QPolygonF>& uvPolygons, const QImage& source, int expectedShapes)
+{
     QTemporaryDir dir;
     const QString file = dir.filePath("regions.png");
-    const QImage source = noiseImage(size, 7);
-    ASSERT_TRUE(source.save(file));
+    if (!source.save(file))
+        return QImage();
     TestScene scene;
     auto* material = new FakeMaterial(&scene, "m");
     scene.appendMaterial(material);
@@ -212,43 +211,100 @@ TEST(ImageExtractorTest, ShapeImagesShowTheDrawnUvRegionsAndNothingBeyondThem)
     mesh->addList(new FakePolygonList(mesh, material, "uv", uvPolygons));
 
     ImageExtractor extractor;
-    ASSERT_EQ(extractor.extractShapes(&scene, dir.filePath("out")), 0);
-
+    EXPECT_EQ(extractor.extractShapes(&scene, dir.filePath("out")), 0);
     const QList<PolyShape> shapes = extractor.shapesByTexture().value(file);
-    ASSERT_EQ(shapes.size(), 4);
-    // Every shape image read back by ImageMagick and put where its crop lies in the texture.
-    const QRect textureRect(QPoint(0, 0), size);
-    const DrawnTexels drawn(uvPolygons, size);
-    QList<bool> opaque(size.width() * size.height());
+    EXPECT_EQ(shapes.size(), expectedShapes);
+    const QRect textureRect(source.rect());
+    QImage extracted(source.size(), QImage::Format_ARGB32);
+    extracted.fill(Qt::transparent);
     for (int i = 0; i < shapes.size(); ++i) {
         const QString name = QStringLiteral("out/regions.shapes/%1.png").arg(i, 4, 10, QLatin1Char('0'));
         const QImage image = magickPixels(dir.filePath(name));
-        ASSERT_FALSE(image.isNull()) << i;
+        EXPECT_FALSE(image.isNull()) << i;
         const QRect box = shapes[i].outline().boundingRect();
         EXPECT_LE(image.width(), box.width() + 2 * Margin) << i;
         EXPECT_LE(image.height(), box.height() + 2 * Margin) << i;
-        const QRect crop = ImageExtractor::cropRect(shapes[i], size);
-        ASSERT_EQ(image.size(), crop.size()) << i;
+        const QRect crop = ImageExtractor::cropRect(shapes[i], source.size());
+        EXPECT_EQ(image.size(), crop.size()) << i;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QPoint texel = crop.topLeft() + QPoint(x, y);
                 if (qAlpha(image.pixel(x, y)) != 0 && textureRect.contains(texel))
-                    opaque[drawn.index(texel.x(), texel.y())] = true;
+                    extracted.setPixel(texel, image.pixel(x, y));
             }
         }
     }
-    // The merge grows a sliver by a texel of the shorter side, two texels across this texture;
-    // the painted outline's stroke and the rounding to texels add one more.
+    return extracted;
+}
+
+TEST(ImageExtractorTest, ShapeImagesShowTheDrawnUvRegionsAndNothingBeyondThem)
+{
+    // Four separate regions on a 200 x 100 texture: a triangle, a rectangle, a sliver a tenth
+    // of a texel thin and a triangle inside one texel.
+    const QSize size(200, 100);
+    const QList<QPolygonF> uvPolygons = uvPolygonsOf({
+        QPolygonF({{20, 10}, {60, 10}, {20, 50}}),
+        QPolygonF({{120, 60}, {150, 60}, {150, 80}, {120, 80}}),
+        QPolygonF({{80, 20}, {110, 30}, {110, 30.1}}),
+        QPolygonF({{170.2, 10.2}, {170.6, 10.2}, {170.4, 10.6}}),
+    }, size);
+    const QImage extracted = extractedTexels(uvPolygons, noiseImage(size, 7), 4);
+    ASSERT_FALSE(extracted.isNull());
+    // The merge grows a sliver by a texel of the shorter side, two texels across this texture,
+    // and the coverage adds every texel that grown outline touches.
+    const DrawnTexels drawn(uvPolygons, size);
     int beyond = 0;
     int missing = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            beyond += opaque[drawn.index(x, y)] && !drawn.near(x, y, 3, 2);
-            missing += drawn.inside[drawn.index(x, y)] && !opaque[drawn.index(x, y)];
+            const bool opaque = qAlpha(extracted.pixel(x, y)) != 0;
+            beyond += opaque && !drawn.near(x, y, 3, 2);
+            missing += drawn.inside[drawn.index(x, y)] && !opaque;
         }
     }
     EXPECT_EQ(beyond, 0);
     EXPECT_EQ(missing, 0);
+}
+
+// Strips thinner than a texel, or a texel wide off the texel grid, cover many texels only in
+// part and with their centres outside: each such texel is extracted with its colour, as the
+// packer copies it. Like the packer, the extractor widens parts thinner than a texel to about a
+// texel, so texels up to two away from the strip may show too, none further.
+TEST(ImageExtractorTest, EveryTexelAThinStripTouchesIsExtracted)
+{
+    const QSize size(64, 64);
+    const QImage source = noiseImage(size, 11);
+    for (const double width : {0.3, 0.5, 1.0}) {
+        const QList<std::pair<const char*, QPolygonF>> strips{
+            {"horizontal", strip(QPointF(5.3, 10.6), QPointF(40.6, 10.6), width)},
+            {"vertical", strip(QPointF(20.7, 50.2), QPointF(20.7, 3.4), width)},
+            {"diagonal", strip(QPointF(8.2, 30.7), QPointF(38.2, 50.7), width)},
+            {"steep diagonal", strip(QPointF(45.3, 60.1), QPointF(55.9, 7.7), width)}};
+        for (const auto& [name, texels] : strips) {
+            SCOPED_TRACE(testing::Message() << name << " strip " << width << " wide");
+            const QImage extracted = extractedTexels(uvPolygonsOf({texels}, size), source, 1);
+            ASSERT_FALSE(extracted.isNull());
+            int touched = 0;
+            int beyond = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    // A share below 1e-4 of a texel may come from the UVs' own rounding.
+                    if (coveredTexelArea(texels, x, y) >= 1e-4) {
+                        ++touched;
+                        EXPECT_EQ(extracted.pixel(x, y), source.pixel(x, y)) << "texel " << x << "," << y;
+                        continue;
+                    }
+                    bool near = false;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx)
+                            near = near || coveredTexelArea(texels, x + dx, y + dy) > 0;
+                    beyond += qAlpha(extracted.pixel(x, y)) != 0 && !near;
+                }
+            }
+            EXPECT_GT(touched, 30);
+            EXPECT_EQ(beyond, 0);
+        }
+    }
 }
 
 TEST(ImageExtractorTest, PolygonsWithUvsOffTheMergeGridAreLeftOut)

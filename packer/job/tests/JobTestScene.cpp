@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
+
 namespace JobTesting {
 
 PaintScene::PaintScene() = default;
@@ -50,6 +52,49 @@ OutputTextureSlot sheetSlot(const QString& type, QSize originalSize, QSize sheet
 QPolygonF uvRect(double x, double y, double width, double height)
 {
     return QPolygonF({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}});
+}
+
+// The polygon clipped by each of the texel's four sides in turn.
+double coveredTexelArea(const QPolygonF& polygon, int column, int row)
+{
+    QPolygonF clipped = polygon;
+    const auto clip = [&clipped](auto inside, auto cross) {
+        QPolygonF kept;
+        for (qsizetype i = 0; i < clipped.size(); ++i) {
+            const QPointF a = clipped[i];
+            const QPointF b = clipped[(i + 1) % clipped.size()];
+            if (inside(a))
+                kept.append(a);
+            if (inside(a) != inside(b))
+                kept.append(cross(a, b));
+        }
+        clipped = kept;
+    };
+    const auto atX = [](double x) {
+        return [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+    };
+    const auto atY = [](double y) {
+        return [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+    };
+    clip([&](QPointF p) { return p.x() >= column; }, atX(column));
+    clip([&](QPointF p) { return p.x() <= column + 1; }, atX(column + 1));
+    clip([&](QPointF p) { return p.y() >= row; }, atY(row));
+    clip([&](QPointF p) { return p.y() <= row + 1; }, atY(row + 1));
+    double doubleArea = 0.0;
+    for (qsizetype i = 0; i < clipped.size(); ++i) {
+        const QPointF a = clipped[i];
+        const QPointF b = clipped[(i + 1) % clipped.size()];
+        doubleArea += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(doubleArea) / 2.0;
+}
+
+QPolygonF strip(QPointF start, QPointF end, double width)
+{
+    const QPointF along = end - start;
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF across(-along.y() / length * width, along.x() / length * width);
+    return QPolygonF({start, end, end + across, start + across});
 }
 
 QImage noiseImage(QSize size, quint32 seed)

@@ -59,6 +59,10 @@ PackedSheet handPackedSheet(const QList<HandPlacement>& placements, const QList<
 // A slot of the type whose image has the original size, on a sheet of sheetSize.
 OutputTextureSlot sheetSlot(const QString& type, QSize originalSize, QSize sheetSize);
 QPolygonF uvRect(double x, double y, double width, double height);
+// The area a polygon covers of the unit texel at (column, row), computed exactly.
+double coveredTexelArea(const QPolygonF& polygon, int column, int row);
+// A strip of the given width in texels beside the segment from start to end.
+QPolygonF strip(QPointF start, QPointF end, double width);
 // Opaque noise with a fixed seed.
 QImage noiseImage(QSize size, quint32 seed);
 QImage filledImage(QSize size, QRgb value);

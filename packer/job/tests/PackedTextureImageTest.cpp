@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 using namespace JobTesting;
@@ -53,51 +52,6 @@ QImage positionImage(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgba(x, y, 7, 255));
     return image;
-}
-
-// The area a polygon covers of the unit texel at (column, row): the polygon clipped by each of
-// the texel's four sides in turn.
-double coveredTexelArea(const QPolygonF& polygon, int column, int row)
-{
-    QPolygonF clipped = polygon;
-    const auto clip = [&clipped](auto inside, auto cross) {
-        QPolygonF kept;
-        for (qsizetype i = 0; i < clipped.size(); ++i) {
-            const QPointF a = clipped[i];
-            const QPointF b = clipped[(i + 1) % clipped.size()];
-            if (inside(a))
-                kept.append(a);
-            if (inside(a) != inside(b))
-                kept.append(cross(a, b));
-        }
-        clipped = kept;
-    };
-    const auto atX = [](double x) {
-        return [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
-    };
-    const auto atY = [](double y) {
-        return [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
-    };
-    clip([&](QPointF p) { return p.x() >= column; }, atX(column));
-    clip([&](QPointF p) { return p.x() <= column + 1; }, atX(column + 1));
-    clip([&](QPointF p) { return p.y() >= row; }, atY(row));
-    clip([&](QPointF p) { return p.y() <= row + 1; }, atY(row + 1));
-    double doubleArea = 0.0;
-    for (qsizetype i = 0; i < clipped.size(); ++i) {
-        const QPointF a = clipped[i];
-        const QPointF b = clipped[(i + 1) % clipped.size()];
-        doubleArea += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(doubleArea) / 2.0;
-}
-
-// A strip of the given width in texels beside the segment from start to end.
-QPolygonF strip(QPointF start, QPointF end, double width)
-{
-    const QPointF along = end - start;
-    const double length = std::hypot(along.x(), along.y());
-    const QPointF across(-along.y() / length * width, along.x() / length * width);
-    return QPolygonF({start, end, end + across, start + across});
 }
 
 class PackedTextureImageTest : public testing::Test
