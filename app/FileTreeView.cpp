@@ -1,10 +1,12 @@
 #include "FileTreeView.h"
 
 #include "CustomSortFilterProxyModel.h"
+#include "ErrorBox.h"
 #include "FileTreeModel.h"
 
 #include <DesktopInteraction.h>
 #include <DragDropHelper.h>
+#include <Error.h>
 #include <GStyledItemDelegate.h>
 #include <GraphicsModelFile.h>
 #include <ImageExtractor.h>
@@ -111,7 +113,12 @@ void FileTreeView::extractImages(Scene* scene)
     connect(&extractor, &ImageExtractor::progress, &dialog, &QProgressDialog::setValue, Qt::DirectConnection);
     connect(&extractor, &ImageExtractor::currentTask, &dialog, &QProgressDialog::setLabelText, Qt::DirectConnection);
     dialog.setLabelText(QStringLiteral("Simplifying meshes..."));
-    extractor.extractShapes(scene, QString());
+    try {
+        extractor.extractShapes(scene, QString());
+    } catch (const Error& error) {
+        dialog.close();
+        showErrorBox(this, error);
+    }
 }
 
 void FileTreeView::paintEvent(QPaintEvent* event)
