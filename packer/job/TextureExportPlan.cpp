@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -419,6 +420,14 @@ void TextureExportPlan::checkFreeOrEarlierOutput(const QString& file) const
     if (!OutputFolderFiles::exists(path)
         || (m_previousFileSet.contains(file) && OutputFolderFiles::isRegularFile(path)))
         return;
+    // Listed, yet no longer as written: the user changed it, or an earlier version listed it
+    // without what identifies it. Either way it is the user's now.
+    const QList<RunManifest::Entry> listed = RunManifest(m_outputDirectory).read();
+    if (std::any_of(listed.cbegin(), listed.cend(), [&](const RunManifest::Entry& entry) { return entry.file == file; }))
+        throw Error(QStringLiteral("The file is in the way of an output and is no longer as an earlier run wrote it "
+                                   "(changed since, or written by an earlier version of the program); move it or "
+                                   "choose another output folder."),
+                    path);
     throw Error(QStringLiteral("The file is in the way of an output and was not written by an earlier run; move it or "
                                "choose another output folder."),
                 path);

@@ -699,10 +699,21 @@ TEST_F(OutputFolderTest, AForgedOrOutdatedManifestNeverCostsTheUserAFile)
     const QMap<QString, QByteArray> before = snapshot(output());
     RunModels next;
     ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("changed"), 50));
+    const QString changed = "is no longer as an earlier run wrote it";
     const QString text = errorTextOf([&]() { exportInto(next.models(), output()); });
-    EXPECT_TRUE(text.startsWith(output() + "/spider.fbx: ") && text.contains("was not written by an earlier run"))
-        << text.toStdString();
+    EXPECT_TRUE(text.startsWith(output() + "/spider.fbx: ") && text.contains(changed)) << text.toStdString();
     expectEarlierRun(before);
+
+    // An earlier version's manifest names its outputs without identities: they are the user's too.
+    QDir(output()).removeRecursively();
+    writeEarlierRun();
+    writeFile(output() + "/" + RunManifest::fileName,
+              "# Orvanta run: the files below are replaced or removed by the next run\nspider.fbx\n");
+    const QMap<QString, QByteArray> earlierVersion = snapshot(output());
+    const QString earlierText = errorTextOf([&]() { exportInto(next.models(), output()); });
+    EXPECT_TRUE(earlierText.startsWith(output() + "/spider.fbx: ") && earlierText.contains(changed))
+        << earlierText.toStdString();
+    EXPECT_EQ(snapshot(output()), earlierVersion);
 }
 
 TEST_F(OutputFolderTest, ASecondRunIntoTheFolderIsRefusedWhileTheFirstWrites)
