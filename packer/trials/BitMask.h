@@ -28,6 +28,17 @@ public:
     quint64* row(int y) { return m_words.data() + qsizetype(y) * m_wordsPerRow; }
     const quint64* row(int y) const { return m_words.data() + qsizetype(y) * m_wordsPerRow; }
 
+    // Bits `start` .. `start` + 63 of a row, as one word; the row holds the word after the
+    // start's unless the start is word-aligned.
+    static quint64 window(const quint64* row, int start)
+    {
+        const int word = start >> 6;
+        const int shift = start & 63;
+        if (shift == 0)
+            return row[word];
+        return (row[word] >> shift) | (row[word + 1] << (64 - shift));
+    }
+
     bool isEmpty() const { return m_width == 0 || m_height == 0; }
     int count() const;
     quint64 hash() const;

@@ -1,5 +1,6 @@
 #include "PlacementScan.h"
 
+#include "BitMask.h"
 #include "SheetMask.h"
 #include "SpriteVariant.h"
 
@@ -9,16 +10,6 @@
 namespace Polyvane {
 
 namespace {
-
-// Bits `start` .. `start` + 63 of a row, as one word.
-quint64 window(const quint64* row, int start)
-{
-    const int word = start >> 6;
-    const int shift = start & 63;
-    if (shift == 0)
-        return row[word];
-    return (row[word] >> shift) | (row[word + 1] << (64 - shift));
-}
 
 int floorLog2(int value)
 {
@@ -53,9 +44,9 @@ bool PlacementScan::applyRun(const MaskRun& run, const quint64* levelRow)
 {
     const int e = 1 << floorLog2(run.length);
     for (int w = m_firstWord; w <= m_lastWord; ++w) {
-        quint64 fits = window(levelRow, 64 * w + run.start);
+        quint64 fits = BitMask::window(levelRow, 64 * w + run.start);
         if (run.length != e)
-            fits &= window(levelRow, 64 * w + run.start + run.length - e);
+            fits &= BitMask::window(levelRow, 64 * w + run.start + run.length - e);
         m_candidates[std::size_t(w)] &= fits;
     }
     return trim();

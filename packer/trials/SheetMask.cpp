@@ -1,5 +1,6 @@
 #include "SheetMask.h"
 
+#include "BitMask.h"
 #include "SpriteVariant.h"
 
 #include <algorithm>
@@ -11,16 +12,6 @@ namespace {
 
 constexpr int blockShift = 8;
 
-// Bits `start` .. `start` + 63 of a row, as one word.
-quint64 window(const quint64* row, int start)
-{
-    const int word = start >> 6;
-    const int shift = start & 63;
-    if (shift == 0)
-        return row[word];
-    return (row[word] >> shift) | (row[word + 1] << (64 - shift));
-}
-
 // Starts of runs of `run` free cells among the first `columns` cells, from the level row of runs
 // of `part` cells (part <= run < 2 * part). Runs on every stamp: the hardware count where the
 // processor has one.
@@ -29,7 +20,7 @@ __attribute__((target_clones("popcnt", "default"))) int countRunStarts(const qui
 {
     int count = 0;
     for (int start = 0; start < columns; start += 64) {
-        quint64 starts = window(cells, start) & window(cells, start + run - part);
+        quint64 starts = BitMask::window(cells, start) & BitMask::window(cells, start + run - part);
         if (columns - start < 64)
             starts &= ~quint64(0) >> (64 - (columns - start));
         count += std::popcount(starts);
