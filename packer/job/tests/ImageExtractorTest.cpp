@@ -275,12 +275,7 @@ TEST(ImageExtractorTest, EveryTexelAThinStripTouchesIsExtracted)
     const QSize size(64, 64);
     const QImage source = noiseImage(size, 11);
     for (const double width : {0.3, 0.5, 1.0}) {
-        const QList<std::pair<const char*, QPolygonF>> strips{
-            {"horizontal", strip(QPointF(5.3, 10.6), QPointF(40.6, 10.6), width)},
-            {"vertical", strip(QPointF(20.7, 50.2), QPointF(20.7, 3.4), width)},
-            {"diagonal", strip(QPointF(8.2, 30.7), QPointF(38.2, 50.7), width)},
-            {"steep diagonal", strip(QPointF(45.3, 60.1), QPointF(55.9, 7.7), width)}};
-        for (const auto& [name, texels] : strips) {
+        for (const auto& [name, texels] : stripsInATexture64(width)) {
             SCOPED_TRACE(testing::Message() << name << " strip " << width << " wide");
             const QImage extracted = extractedTexels(uvPolygonsOf({texels}, size), source, 1);
             ASSERT_FALSE(extracted.isNull());

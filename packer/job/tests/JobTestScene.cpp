@@ -97,6 +97,14 @@ QPolygonF strip(QPointF start, QPointF end, double width)
     return QPolygonF({start, end, end + across, start + across});
 }
 
+QList<std::pair<const char*, QPolygonF>> stripsInATexture64(double width)
+{
+    return {{"horizontal", strip(QPointF(5.3, 10.6), QPointF(40.6, 10.6), width)},
+            {"vertical", strip(QPointF(20.7, 50.2), QPointF(20.7, 3.4), width)},
+            {"diagonal", strip(QPointF(8.2, 30.7), QPointF(38.2, 50.7), width)},
+            {"steep diagonal", strip(QPointF(45.3, 60.1), QPointF(55.9, 7.7), width)}};
+}
+
 QImage noiseImage(QSize size, quint32 seed)
 {
     QRandomGenerator random(seed);

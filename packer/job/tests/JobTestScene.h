@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace JobTesting {
@@ -63,6 +64,9 @@ QPolygonF uvRect(double x, double y, double width, double height);
 double coveredTexelArea(const QPolygonF& polygon, int column, int row);
 // A strip of the given width in texels beside the segment from start to end.
 QPolygonF strip(QPointF start, QPointF end, double width);
+// Horizontal, vertical and two diagonal strips of the given width inside a 64 x 64 texture,
+// named, with ends off the texel grid.
+QList<std::pair<const char*, QPolygonF>> stripsInATexture64(double width);
 // Opaque noise with a fixed seed.
 QImage noiseImage(QSize size, quint32 seed);
 QImage filledImage(QSize size, QRgb value);

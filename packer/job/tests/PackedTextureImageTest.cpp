@@ -294,12 +294,7 @@ TEST_F(PackedTextureImageTest, EveryTexelAThinStripTouchesIsCopied)
     const OutputTextureSlot slot = sheetSlot("Albedo", sheetSize, sheetSize);
     const QPoint translation(128, 64);
     for (const double width : {0.3, 0.5, 1.0}) {
-        const QList<std::pair<const char*, QPolygonF>> strips{
-            {"horizontal", strip(QPointF(5.3, 10.6), QPointF(40.6, 10.6), width)},
-            {"vertical", strip(QPointF(20.7, 50.2), QPointF(20.7, 3.4), width)},
-            {"diagonal", strip(QPointF(8.2, 30.7), QPointF(38.2, 50.7), width)},
-            {"steep diagonal", strip(QPointF(45.3, 60.1), QPointF(55.9, 7.7), width)}};
-        for (const auto& [name, texels] : strips) {
+        for (const auto& [name, texels] : stripsInATexture64(width)) {
             QPolygonF uv;
             for (const QPointF& point : texels)
                 uv.append(QPointF(point.x() / size.width(), point.y() / size.height()));
