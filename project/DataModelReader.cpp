@@ -8,6 +8,7 @@
 #include "ProjectItemTags.h"
 #include "PropertyDescriptionEnum.h"
 #include "PropertyDescriptionInt.h"
+#include "PropertyEnum.h"
 #include "PropertyFileReadVisitor.h"
 #include "PropertyFilename.h"
 #include "PropertyInt.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -88,15 +90,74 @@ QString validValues(const PropertyDescriptionInt& range)
         : tr("between %1 and %2").arg(range.minimum()).arg(range.maximum());
 }
 
+// Text that no editor of an output setting can show at all: not a number, or no such choice.
+// Its elements are taken out of the document before the read, so the setting keeps its
+// default; the key is the setting's name, the value its line of the warning without the value
+// used.
+QHash<QString, QString> takeOutUnreadableOutputSettings(const QDomElement& root)
+{
+    QHash<QString, QString> unreadable;
+    QDomElement settingsElement = root.firstChildElement(Project::outputSettingsKey);
+    for (const PropertyDescription* description : OutputSettings::propertyDescriptions()) {
+        QDomElement at = settingsElement.firstChildElement(description->name());
+        if (at.isNull())
+            continue;
+        const QString text = at.text();
+        QString allowed;
+        if (dynamic_cast<const PropertyDescriptionInt*>(description)) {
+            bool number = false;
+            text.trimmed().toInt(&number, 10);
+            if (number)
+                continue;
+            allowed = tr("a whole number");
+        } else if (const auto* choices = dynamic_cast<const PropertyDescriptionEnum*>(description)) {
+            QStringList names;
+            for (const PropertyEnumElement& element : choices->elements())
+                names.append(element.name());
+            if (names.contains(text))
+                continue;
+            allowed = tr("one of %1").arg(names.join(QStringLiteral(", ")));
+        } else {
+            continue;
+        }
+        unreadable.insert(description->name(), tr("element '%1' at line %2: '%3' is not %4")
+                                                    .arg(ProjectFileSource::elementPath(at))
+                                                    .arg(at.lineNumber())
+                                                    .arg(text, allowed));
+        // Every element of the name goes: a later one would be read in its place.
+        while (!at.isNull()) {
+            const QDomElement next = at.nextSiblingElement(description->name());
+            settingsElement.removeChild(at);
+            at = next;
+        }
+    }
+    return unreadable;
+}
+
+QString valueText(const Property* property)
+{
+    if (const auto* number = dynamic_cast<const PropertyInt*>(property))
+        return QString::number(number->value());
+    if (const auto* choice = dynamic_cast<const PropertyEnum*>(property))
+        return choice->value().name();
+    return QString();
+}
+
 // The form can show only values its editors allow while the run refuses any other, so a value
 // beyond them would show one thing and run another: it is replaced by the nearest allowed one,
-// which the form then shows and the run uses.
-QStringList repairOutputSettings(Project& project, const QDomElement& root)
+// which the form then shows and the run uses. Unreadable ones kept their default.
+QStringList repairOutputSettings(Project& project, const QDomElement& root, const QHash<QString, QString>& unreadable)
 {
     QStringList repairs;
     OutputSettings* settings = project.outputSettings();
     const QDomElement settingsElement = root.firstChildElement(Project::outputSettingsKey);
     for (const PropertyDescription* description : OutputSettings::propertyDescriptions()) {
+        if (unreadable.contains(description->name())) {
+            repairs.append(tr("%1; %2 is used")
+                               .arg(unreadable.value(description->name()),
+                                    valueText(settings->property(description->name()))));
+            continue;
+        }
         const auto* range = dynamic_cast<const PropertyDescriptionInt*>(description);
         if (!range)
             continue;
@@ -144,8 +205,9 @@ ProjectPtr DataModelReader::load(const QString& path)
     return readProject(document, path);
 }
 
-ProjectPtr DataModelReader::readProject(const QDomDocument& document, const QString& path)
+ProjectPtr DataModelReader::readProject(QDomDocument& document, const QString& path)
 {
+    const QHash<QString, QString> unreadable = takeOutUnreadableOutputSettings(document.documentElement());
     const ProjectPtr project = ProjectPtr::create();
     m_project = project.data();
     ProjectFileSource source(document.documentElement());
@@ -162,7 +224,7 @@ ProjectPtr DataModelReader::readProject(const QDomDocument& document, const QStr
                         .arg(at.lineNumber()));
     }
     m_project = nullptr;
-    m_repairs = repairOutputSettings(*project, document.documentElement());
+    m_repairs = repairOutputSettings(*project, document.documentElement(), unreadable);
     project->filenameProperty()->setValueNoUndo(GFileName(QFileInfo(path).canonicalFilePath()));
     return project;
 }

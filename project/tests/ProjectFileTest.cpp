@@ -184,7 +184,6 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("p.ovx");
-    const QByteArray settings = "<output_settings>\n<image_format>png</image_format>\n";
     const struct {
         const char* name;
         QByteArray text;
@@ -202,13 +201,6 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         {"preset collections hold none",
          projectText("<preset_collections>\n<item/>\n</preset_collections>\n"),
          "Failed to read list 'item' from XML!\n(Unknown list element 'item')\nin element 'preset_collections/item' at line 4"},
-        {"enumeration out of range",
-         projectText(settings + "<size_constraints>pot</size_constraints>\n</output_settings>\n"),
-         "Enumeration type 'size_constraints' does not have 'pot' element\n"
-         "in element 'output_settings/size_constraints' at line 5"},
-        {"integer of the wrong type",
-         projectText(settings + "<image_quality>high</image_quality>\n</output_settings>\n"),
-         "Invalid integer 'high'\nin element 'output_settings/image_quality' at line 5"},
         {"number of the wrong type",
          projectText("<texture_files>\n<texture_file>\n<scale_factor> 1,5 </scale_factor>\n</texture_file>\n</texture_files>\n"),
          "Failed to read list 'texture_file' from XML!\n(Invalid number '1,5')\n"
@@ -281,6 +273,13 @@ TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAll
         {"size halfway takes the lower", "<max_texture_size>384</max_texture_size>\n", 80, 256, 8,
          {"element 'output_settings/max_texture_size' at line 4: 384 is not a power of two between 128 and 16384; "
           "256 is used"}},
+        {"no number keeps the default, a later element too",
+         "<image_quality>high</image_quality>\n<image_quality>50</image_quality>\n<mesh_distance>99</mesh_distance>\n",
+         80, 2048, 64,
+         {"element 'output_settings/image_quality' at line 4: 'high' is not a whole number; 80 is used",
+          "element 'output_settings/mesh_distance' at line 6: 99 is not between 0 and 64; 64 is used"}},
+        {"no such choice keeps the default", "<size_constraints>pot</size_constraints>\n", 80, 2048, 8,
+         {"element 'output_settings/size_constraints' at line 4: 'pot' is not one of POT, AnySize; POT is used"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
