@@ -38,16 +38,6 @@ struct ProjectStats
     double packMs = 0.0;
 };
 
-// An island: a rectangle or an L of two rectangles, inside the unit square.
-QList<QPolygonF> island(QRandomGenerator& random, double x, double y, double cell)
-{
-    const double w = cell * (0.3 + 0.6 * random.generateDouble());
-    const double h = cell * (0.3 + 0.6 * random.generateDouble());
-    if (random.bounded(2) == 0)
-        return {uvRect(x, y, w, h)};
-    return {uvRect(x, y, w, h * 0.4), uvRect(x, y + h * 0.4, w * 0.4, h * 0.6)};
-}
-
 QList<QPolygonF> islands(QRandomGenerator& random, int count)
 {
     QList<QPolygonF> polygons;

@@ -27,6 +27,15 @@ QPolygonF uvRect(double x, double y, double width, double height)
     return QPolygonF({{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}});
 }
 
+QList<QPolygonF> island(QRandomGenerator& random, double x, double y, double cell)
+{
+    const double w = cell * (0.3 + 0.6 * random.generateDouble());
+    const double h = cell * (0.3 + 0.6 * random.generateDouble());
+    if (random.bounded(2) == 0)
+        return {uvRect(x, y, w, h)};
+    return {uvRect(x, y, w, h * 0.4), uvRect(x, y + h * 0.4, w * 0.4, h * 0.6)};
+}
+
 TextureSet textures(const QList<std::tuple<QString, QString, int, int>>& rows)
 {
     TextureSet set;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPolygonF>
+#include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
 
@@ -38,6 +39,8 @@ private:
 
 // The UV rectangle from (x, y) with the given width and height.
 QPolygonF uvRect(double x, double y, double width, double height);
+// A rectangle or an L of two rectangles at (x, y), each side 0.3 to 0.9 of the cell.
+QList<QPolygonF> island(QRandomGenerator& random, double x, double y, double cell);
 // Entries from (type, path, width, height) rows.
 TextureSet textures(const QList<std::tuple<QString, QString, int, int>>& rows);
 
