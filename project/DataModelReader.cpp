@@ -90,6 +90,14 @@ QString validValues(const PropertyDescriptionInt& range)
         : tr("between %1 and %2").arg(range.minimum()).arg(range.maximum());
 }
 
+// A value from the file on one line of the warning, shortened: it may be anything.
+QString shownValue(const QString& text)
+{
+    constexpr qsizetype longest = 60;
+    const QString line = text.simplified();
+    return line.size() > longest ? line.left(longest - 1) + QChar(0x2026) : line;
+}
+
 // Text that no editor of an output setting can show at all: not a number, or no such choice.
 // Its elements are taken out of the document before the read, so the setting keeps its
 // default; the key is the setting's name, the value its line of the warning without the value
@@ -123,7 +131,7 @@ QHash<QString, QString> takeOutUnreadableOutputSettings(const QDomElement& root)
         unreadable.insert(description->name(), tr("element '%1' at line %2: '%3' is not %4")
                                                     .arg(ProjectFileSource::elementPath(at))
                                                     .arg(at.lineNumber())
-                                                    .arg(text, allowed));
+                                                    .arg(shownValue(text), allowed));
         // Every element of the name goes: a later one would be read in its place.
         while (!at.isNull()) {
             const QDomElement next = at.nextSiblingElement(description->name());

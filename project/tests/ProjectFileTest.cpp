@@ -280,6 +280,10 @@ TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAll
           "element 'output_settings/mesh_distance' at line 6: 99 is not between 0 and 64; 64 is used"}},
         {"no such choice keeps the default", "<size_constraints>pot</size_constraints>\n", 80, 2048, 8,
          {"element 'output_settings/size_constraints' at line 4: 'pot' is not one of POT, AnySize; POT is used"}},
+        {"a long value is shortened to one line", "<image_format>\n" + QByteArray(100, 'x') + "</image_format>\n", 80,
+         2048, 8,
+         {"element 'output_settings/image_format' at line 4: '" + QString(59, 'x') + QChar(0x2026)
+          + "' is not one of png, jpeg, tiff, tga; png is used"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
