@@ -76,7 +76,7 @@ TEST(OutputFileNames, NumbersTypesAndSuffixes)
 // these characters in names, and Windows drops trailing dots and spaces.
 TEST(OutputFileNames, TypeNamesAndSuffixesGiveNamesThatNtfsAndExfatAccept)
 {
-    QStringList types{"Normal<Map>", "Diffuse:Color", "\"Gloss\"", "Bump|Map", "What?", "Spec*", "Trailing. ",
+    QStringList types{"Normal<Map>", "Diffuse:Color", "\"Gloss\"", "Bump|Map", "What?", "Shine*", "Trailing. ",
                       "Trailing.", "Trailing ", "a\u007fb", "CON", "aux", "LPT1"};
     for (char16_t c = 1; c < 0x20; ++c)
         types.append(QStringLiteral("a") + QChar(c) + QStringLiteral("b"));
