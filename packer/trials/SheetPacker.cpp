@@ -114,7 +114,7 @@ BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSiz
     // at the widest width, so it repeats failed trials when the first round had that width, and
     // runs whenever the first round did not.
     const bool widestTried = std::any_of(specs.begin(), specs.end(),
-                                         [&problem](const TrialSpec& spec) { return spec.width >= problem.maxWidth; });
+                                         [&problem](const TrialSpec& trial) { return trial.width >= problem.maxWidth; });
     return widestTried ? first : secondRound(problem, first, policy);
 }
 
