@@ -133,7 +133,7 @@ BestTrial SheetPacker::secondRound(const PackProblem& problem, const BestTrial& 
 BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                  std::size_t indexBase, const SheetSizePolicy& policy)
 {
-    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy);
+    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy, likeLastComplete(specs));
     BestTrial best;
     bool haveBest = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -149,7 +149,24 @@ BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<T
             haveBest = true;
         }
     }
+    if (haveBest && best.result.placedCount == int(problem.sprites.size()))
+        m_lastComplete = best.trialSpec;
     return best;
+}
+
+std::optional<std::size_t> SheetPacker::likeLastComplete(const std::vector<TrialSpec>& specs) const
+{
+    if (!m_lastComplete)
+        return std::nullopt;
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].orderIndex != m_lastComplete->orderIndex)
+            continue;
+        const int distance = std::abs(specs[i].width - m_lastComplete->width);
+        if (!nearest || distance < std::abs(specs[*nearest].width - m_lastComplete->width))
+            nearest = i;
+    }
+    return nearest;
 }
 
 QPoint SheetPacker::placementPosition(const PackableSprite& sprite, const TrialPlacement& placement,

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QSize>
 
+#include <optional>
+
 class IAbortCheck;
 class ILogListener;
 class PolySprite;
@@ -64,6 +66,8 @@ private:
     void validatePadding() const;
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);
+    // The spec most like the last one that placed every sprite: same order, nearest width.
+    std::optional<std::size_t> likeLastComplete(const std::vector<TrialSpec>& specs) const;
     void commit(const QList<const PolySprite*>& sprites, const PackProblem& problem, const SheetSizePolicy& policy,
                 const BestTrial& best);
 
@@ -74,6 +78,10 @@ private:
     QList<SpritePlacement> m_resultPlacements;
     QList<const PolySprite*> m_resultUnplaced;
     QSize m_resultSheetSize;
+    // Packs of one caller tend to follow each other with similar sprites; the trial that placed them
+    // all last time most often does so again, so it starts first: a fit check then usually ends
+    // after one trial, and a full round starts with a low cutoff.
+    std::optional<TrialSpec> m_lastComplete;
 };
 
 } // namespace Polyvane

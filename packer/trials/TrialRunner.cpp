@@ -55,7 +55,8 @@ std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::
     return std::max<std::size_t>(1, std::min({perBudget, limit, specCount}));
 }
 
-std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs)
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                         std::optional<std::size_t> leading)
 {
     const double target = 1.2 * std::sqrt(problem.totalArea);
     std::vector<double> keys(specs.size());
@@ -65,6 +66,10 @@ std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    if (leading && *leading < order.size()) {
+        const auto lead = std::find(order.begin(), order.end(), *leading);
+        std::rotate(order.begin(), lead, lead + 1);
+    }
     return order;
 }
 
@@ -246,7 +251,7 @@ std::vector<PackTrialResult> TrialRunner::collectResults(std::vector<QFuture<Pac
 }
 
 std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
-                                              const SheetSizePolicy& policy)
+                                              const SheetSizePolicy& policy, std::optional<std::size_t> leading)
 {
     const std::size_t n = specs.size();
     TrialRun run;
@@ -264,7 +269,9 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
 
     // Only the first of repeated specs runs; the start order is kept among those that run.
     std::vector<std::size_t> order;
-    for (std::size_t index : trialStartOrder(problem, specs))
+    if (leading && *leading < n)
+        leading = run.sources[*leading];
+    for (std::size_t index : trialStartOrder(problem, specs, leading))
         if (run.sources[index] == index)
             order.push_back(index);
     const std::size_t tasks = order.size();

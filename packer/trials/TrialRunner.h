@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IAbortCheck;
@@ -39,9 +40,10 @@ public:
     ~TrialRunner();
 
     // Blocks until every trial of the round has ended. Throws AbortException on abort, Error when
-    // memory ran out, or the first exception of a trial in TrialSpec order.
+    // memory ran out, or the first exception of a trial in TrialSpec order. The trial of specs[leading],
+    // when given, starts first: the results never depend on the start order, only the work does.
     std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
-                                     const SheetSizePolicy& policy);
+                                     const SheetSizePolicy& policy, std::optional<std::size_t> leading = {});
 
     // Limits the trials of the following rounds run at once; below 1 means one per core.
     void setThreadLimit(int threadCount);
@@ -115,9 +117,10 @@ private:
 std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::size_t threadLimit = 0);
 // threadCount when above 0, else the ideal thread count (at least 1).
 int effectiveThreadCount(int threadCount);
-// TrialSpec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
-// TrialSpec order.
-std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);
+// TrialSpec indices, leading first when given, then widths closest to 1.2 x the side of the padded
+// area's square; ties keep TrialSpec order.
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                         std::optional<std::size_t> leading = {});
 // Per TrialSpec, the first TrialSpec that would run the very same trial: equal parameters and the same
 // sequence of sprites. A trial depends on nothing else, and the earlier TrialSpec wins every tie.
 std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const std::vector<TrialSpec>& specs);
