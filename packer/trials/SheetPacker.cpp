@@ -5,6 +5,8 @@
 #include "TrialPacker.h"
 
 #include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace Polyvane {
 
@@ -49,7 +51,9 @@ void SheetPacker::packComplete(const QList<const PolySprite*>& sprites, QSize ma
     const PackGoal goal = m_options.requireAllPlaced ? PackGoal::BestComplete : PackGoal::Best;
     PackProblem problem;
     std::vector<TrialSpec> specs;
+    QElapsedTimer t; t.start();
     const BestTrial best = packSprites(sprites, maxSize, goal, problem, specs);
+    if (getenv("ORV_TRACE")) fprintf(stderr, "PACK n=%d ms=%.1f specs=%d\n", int(sprites.size()), t.nsecsElapsed()/1e6, int(specs.size()));
     if (specs.empty())
         return;
     if (best.result.placedCount == int(problem.sprites.size())) {
@@ -63,23 +67,74 @@ void SheetPacker::packComplete(const QList<const PolySprite*>& sprites, QSize ma
 
 bool SheetPacker::fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize)
 {
+    return firstThatFits({sprites}, maxSize).has_value();
+}
+
+std::optional<qsizetype> SheetPacker::firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize)
+{
+    if (m_options.requireAllPlaced) {
+        validatePadding();
+        return firstThatPacksCompletely(candidates, maxSize);
+    }
     const QList<SpritePlacement> placements = m_resultPlacements;
     const QList<const PolySprite*> unplaced = m_resultUnplaced;
     const QSize sheetSize = m_resultSheetSize;
-    bool fits = false;
-    if (!m_options.requireAllPlaced) {
-        pack(sprites, maxSize);
-        fits = m_resultUnplaced.isEmpty();
-    } else {
-        PackProblem problem;
-        std::vector<TrialSpec> specs;
-        const BestTrial best = packSprites(sprites, maxSize, PackGoal::AnyComplete, problem, specs);
-        fits = specs.empty() ? sprites.isEmpty() : best.result.placedCount == int(problem.sprites.size());
+    std::optional<qsizetype> first;
+    for (qsizetype k = 0; k < candidates.size() && !first; ++k) {
+        pack(candidates[k], maxSize);
+        if (m_resultUnplaced.isEmpty())
+            first = k;
     }
     m_resultPlacements = placements;
     m_resultUnplaced = unplaced;
     m_resultSheetSize = sheetSize;
-    return fits;
+    return first;
+}
+
+std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
+                                                               QSize maxSize)
+{
+    const SheetSizePolicy policy(m_sizeConstraints, m_options.borderPadding, maxSize);
+    // Fixed in size: the rounds point into it.
+    std::vector<PackProblem> problems(std::size_t(candidates.size()));
+    std::vector<TrialRunner::FitRound> rounds;
+    // Without any trial only an empty candidate fits; the rounds after it need no answer.
+    std::optional<qsizetype> fitsWithoutTrials;
+    std::size_t placements = 0;
+    qint64 specCount = 0;
+    for (qsizetype k = 0; k < candidates.size() && !fitsWithoutTrials; ++k) {
+        PackProblem& problem = problems[std::size_t(k)];
+        problem = m_planner.makeProblem(m_spriteCache.sprites(candidates[k]), maxSize);
+        problem.goal = PackGoal::AnyComplete;
+        TrialRunner::FitRound round{&problem, m_planner.initialSpecs(problem, policy), std::nullopt};
+        if (round.specs.empty()) {
+            // As in a pack, the empty sheet must be an allowed one.
+            policy.sheetSize(QSize(0, 0));
+            if (candidates[k].isEmpty())
+                fitsWithoutTrials = k;
+        } else {
+            // Trials that end early leave no winner to follow, so the second round at the widest
+            // sheet is asked along with the first whenever the first lacks that width.
+            if (std::none_of(round.specs.begin(), round.specs.end(),
+                             [&problem](const TrialSpec& spec) { return spec.width >= problem.maxWidth; })) {
+                const std::vector<TrialSpec> widest = m_planner.widestSpecs(problem);
+                round.specs.insert(round.specs.end(), widest.begin(), widest.end());
+            }
+            round.leading = likeLastComplete(round.specs);
+            const std::vector<std::size_t> sources = repeatedTrialSources(problem, round.specs);
+            for (std::size_t i = 0; i < sources.size(); ++i)
+                placements += sources[i] == i ? problem.sprites.size() : 0;
+            specCount += qint64(round.specs.size());
+        }
+        rounds.push_back(std::move(round));
+    }
+    m_planner.runner().setThreadLimit(TrialPlanner::threadsForWork(placements, 1, m_options.threadCount));
+    m_planner.runner().resetProgress(specCount);
+    const std::optional<TrialRunner::CompleteTrial> complete = m_planner.runner().firstComplete(rounds, policy);
+    if (!complete)
+        return fitsWithoutTrials;
+    m_lastComplete = rounds[complete->round].specs[complete->spec];
+    return qsizetype(complete->round);
 }
 
 BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal,

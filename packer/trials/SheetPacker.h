@@ -45,6 +45,10 @@ public:
     // Whether pack would place every sprite; the last result stays. Cheaper still: the trials also
     // end once one of them has placed every sprite.
     bool fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // The first candidate, in order, for which fitsAll holds; the last result stays. The answer is
+    // that of asking fitsAll of each in turn, but on more than one thread later candidates are
+    // asked while an earlier one leaves threads idle.
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize);
 
     // One placement per placed sprite, in input order.
     const QList<SpritePlacement>& placements() const { return m_resultPlacements; }
@@ -64,6 +68,8 @@ private:
     BestTrial packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal, PackProblem& problem,
                           std::vector<TrialSpec>& specs);
     void validatePadding() const;
+    std::optional<qsizetype> firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
+                                                      QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);
     // The spec most like the last one that placed every sprite: same order, nearest width.

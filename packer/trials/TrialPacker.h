@@ -38,6 +38,7 @@ public:
     static bool exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec);
 
     PackTrialResult run();
+    int debugLastFeasible(std::size_t failing);
 
 private:
     MaskGeometry initialGeometry() const;

@@ -42,6 +42,11 @@ private:
     QThreadPool& m_pool;
 };
 
+bool placesEverySprite(const PackProblem& problem, const PackTrialResult& result)
+{
+    return !result.cutOff && result.placedCount == int(problem.sprites.size());
+}
+
 } // namespace
 
 int effectiveThreadCount(int threadCount)
@@ -307,6 +312,102 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
         if (run.sources[i] == i && results[i].cutOff)
             ++m_statistics.cutOff;
     return results;
+}
+
+std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::vector<FitRound>& rounds,
+                                                                     const SheetSizePolicy& policy)
+{
+    struct Task
+    {
+        std::size_t round = 0;
+        std::size_t spec = 0;
+    };
+    // Tasks in round order, each round's in its start order; repeated specs run once.
+    std::vector<Task> tasks;
+    std::vector<std::atomic<qint64>> bestCosts(rounds.size());
+    std::vector<TrialCutoff> cutoffs(rounds.size());
+    std::size_t perTrial = 1;
+    qint64 specCount = 0;
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        const FitRound& round = rounds[r];
+        bestCosts[r].store(std::numeric_limits<qint64>::max());
+        if (!m_noSharedCutoff)
+            cutoffs[r] = TrialCutoff{&bestCosts[r], &policy};
+        const std::vector<std::size_t> sources = repeatedTrialSources(*round.problem, round.specs);
+        std::optional<std::size_t> leading = round.leading;
+        if (leading && *leading < sources.size())
+            leading = sources[*leading];
+        for (std::size_t index : trialStartOrder(*round.problem, round.specs, leading))
+            if (sources[index] == index)
+                tasks.push_back(Task{r, index});
+        perTrial = std::max(perTrial, PackProblem::maxTrialMemory(*round.problem, round.specs, std::nullopt));
+        specCount += qint64(round.specs.size());
+    }
+    const auto runTask = [&](const Task& task) {
+        const FitRound& round = rounds[task.round];
+        return m_trialFunction(*round.problem, round.specs[task.spec], m_abortCheck, cutoffs[task.round],
+                               m_maskMemory);
+    };
+
+    reportProgress(m_finishedBase);
+    std::optional<CompleteTrial> found;
+    std::atomic<qint64> started{0};
+    if (std::min(std::size_t(m_threadLimit), tasks.size()) <= 1) {
+        m_threadsUsed = 1;
+        for (const Task& task : tasks) {
+            if (m_abortCheck && m_abortCheck->isAborted() != 0)
+                break;
+            PackTrialResult result;
+            ++started;
+            handleOutOfMemory([&] { result = runTask(task); });
+            if (placesEverySprite(*rounds[task.round].problem, result)) {
+                found = CompleteTrial{task.round, task.spec};
+                break;
+            }
+        }
+    } else {
+        const std::size_t threads = trialThreadCount(std::size_t(m_memoryBudget) / perTrial, tasks.size(),
+                                                     std::size_t(m_threadLimit));
+        m_pool.setMaxThreadCount(int(threads));
+        m_threadsUsed = int(threads);
+        // The lowest round known to fit: later rounds' answers are no longer asked for.
+        std::atomic<std::size_t> firstYes{std::numeric_limits<std::size_t>::max()};
+        std::vector<QFuture<PackTrialResult>> futures(tasks.size());
+        {
+            PoolDrain drain(m_pool);
+            for (std::size_t t = 0; t < tasks.size(); ++t) {
+                futures[t] = QtConcurrent::run(&m_pool, [&, t]() {
+                    const Task& task = tasks[t];
+                    if (firstYes.load() < task.round)
+                        return PackTrialResult{{}, 0, 0, 0, false, true};
+                    ++started;
+                    PackTrialResult result = runTask(task);
+                    if (placesEverySprite(*rounds[task.round].problem, result)) {
+                        std::size_t known = firstYes.load();
+                        while (task.round < known && !firstYes.compare_exchange_weak(known, task.round)) {
+                        }
+                        for (std::size_t later = task.round + 1; later < rounds.size(); ++later)
+                            cutoffs[later].offer(0);
+                    }
+                    return result;
+                });
+            }
+        }
+        if (!(m_abortCheck && m_abortCheck->isAborted() != 0)) {
+            for (std::size_t t = 0; t < tasks.size() && !(found && tasks[t].round > found->round); ++t) {
+                PackTrialResult result;
+                handleOutOfMemory([&] { result = futures[t].takeResult(); });
+                if (!found && placesEverySprite(*rounds[tasks[t].round].problem, result))
+                    found = CompleteTrial{tasks[t].round, tasks[t].spec};
+            }
+        }
+    }
+    m_finishedBase += specCount;
+    m_statistics.started += started.load();
+    reportProgress(m_finishedBase);
+    if (m_abortCheck && m_abortCheck->isAborted() != 0)
+        throw AbortException();
+    return found;
 }
 
 } // namespace Polyvane

@@ -45,6 +45,29 @@ public:
     std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                      const SheetSizePolicy& policy, std::optional<std::size_t> leading = {});
 
+    // One problem's question whether some trial places every sprite; every trial of it is given.
+    struct FitRound
+    {
+        const PackProblem* problem = nullptr;
+        std::vector<TrialSpec> specs;
+        // The spec whose trial starts first, when given.
+        std::optional<std::size_t> leading;
+    };
+
+    // A trial that placed every sprite: its round and TrialSpec.
+    struct CompleteTrial
+    {
+        std::size_t round = 0;
+        std::size_t spec = 0;
+    };
+
+    // Asks the rounds in order and stops at the first whose answer is yes, with the answer the
+    // rounds run one after the other would give. On more than one thread the trials of later
+    // rounds fill the threads an earlier round leaves idle; once a round is answered yes, the
+    // trials of the rounds after it end at their next sprite. The problems' goal must be
+    // PackGoal::AnyComplete. Throws like run.
+    std::optional<CompleteTrial> firstComplete(const std::vector<FitRound>& rounds, const SheetSizePolicy& policy);
+
     // Limits the trials of the following rounds run at once; below 1 means one per core.
     void setThreadLimit(int threadCount);
     int threadLimit() const { return m_threadLimit; }

@@ -44,11 +44,15 @@ public:
     QList<int> progressValues;
 
 protected:
-    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize) override
     {
-        attempts.append(indicesOf(sprites));
-        attemptSizes.append(maxSize);
-        return m_accepts(attempts.last());
+        for (qsizetype k = 0; k < candidates.size(); ++k) {
+            attempts.append(indicesOf(candidates[k]));
+            attemptSizes.append(maxSize);
+            if (m_accepts(attempts.last()))
+                return k;
+        }
+        return std::nullopt;
     }
 
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
@@ -94,10 +98,12 @@ public:
     int packings = 0;
 
 protected:
-    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    // Counts the candidates whose answer is used, as if they were asked one at a time.
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize) override
     {
-        ++fitChecks;
-        return GroupSheetPacker::spritesFit(sprites, maxSize);
+        const std::optional<qsizetype> first = GroupSheetPacker::firstThatFits(candidates, maxSize);
+        fitChecks += first ? int(*first) + 1 : int(candidates.size());
+        return first;
     }
 
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
