@@ -89,7 +89,7 @@ private:
     int m_shapePadding;
     bool m_powerOfTwo;
     std::function<void(int)> m_progressCallback;
-    // Candidate sets asked at once: one per thread the trials may use.
+    // Candidate sets asked at once at most: one per thread the trials may use.
     int m_checksAtOnce;
     NeverAbort m_neverAbort;
     DummyLogListener m_logListener;

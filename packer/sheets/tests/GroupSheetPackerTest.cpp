@@ -92,7 +92,7 @@ bool acceptAll(const QList<int>&)
 class CountingGroupPacker : public GroupSheetPacker
 {
 public:
-    explicit CountingGroupPacker(int padding) : GroupSheetPacker(padding, false, nullptr, {}) {}
+    CountingGroupPacker(int padding, int threadCount) : GroupSheetPacker(padding, false, nullptr, {}, threadCount) {}
 
     int fitChecks = 0;
     int packings = 0;
@@ -443,19 +443,21 @@ TEST_F(GroupSheetPackerTest, BordersThatLeaveNoRoomReachTheSheetPackersError)
     }
 }
 
-// The attempt cache and the cannot-fit skip save packings but change no result: the packer
-// chooses what a run without them chooses, also when a call follows an earlier one.
+// The attempt cache, the cannot-fit skip and candidates asked together save packings or time but
+// change no result: the packer chooses what a run without them chooses, also when a call follows an
+// earlier one, on one thread and on several.
 TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
 {
     for (const unsigned seed : {1u, 2u}) {
-        for (const int padding : {1, 3}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding));
+        for (const auto& [padding, threads] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 4}, std::pair{3, 4}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding) + ", "
+                         + std::to_string(threads) + " threads");
             const QList<GroupSprites> groups = generatedGroups(seed, 6);
             const QSize maximum(56, 56);
             const PlainChoice plain = chooseWithoutShortcuts(groups, 1, maximum, padding);
             ASSERT_TRUE(plain.result);
             EXPECT_LT(plain.result->groupIndices.size(), groups.size()) << "some sets must be left out";
-            CountingGroupPacker packer(padding);
+            CountingGroupPacker packer(padding, threads);
             expectSameResult(packer.pack(groups.mid(0, 1), 1, maximum),
                              chooseWithoutShortcuts(groups.mid(0, 1), 1, maximum, padding).result);
             const int checksAfterLead = packer.fitChecks;

@@ -361,3 +361,34 @@ TEST(BestTrial, comparisonTable)
 }
 
 } // namespace
+
+// Candidates asked together get the answer of asking fitsAll of each in turn, on one thread and on
+// several: the larger prefixes of the sprites come first and do not fit, smaller ones do.
+TEST(SheetPacker, firstThatFitsIsTheFirstCandidateThatFitsAllAccepts)
+{
+    const auto sprites = generateSprites(SpriteSetKind::ConcaveShapes, 40, 5);
+    const QList<const PolySprite*> list = spriteList(sprites);
+    for (const int threads : {1, 4}) {
+        PackOptions options = rotatingOptions(1, largeBudget);
+        options.requireAllPlaced = true;
+        options.threadCount = threads;
+        // A sheet a fifth smaller each way than all of them need.
+        const QSize all = PackerFixture(options).pack(list, QSize(1024, 1024)).sheetSize;
+        const QSize maximum = all * 0.8;
+        QList<QList<const PolySprite*>> candidates;
+        for (const int count : {40, 36, 32, 28, 24, 16, 8})
+            candidates.append(list.mid(0, count));
+        std::optional<qsizetype> expected;
+        for (qsizetype k = 0; k < candidates.size() && !expected; ++k) {
+            if (PackerFixture(options).packer.fitsAll(candidates[k], maximum))
+                expected = k;
+        }
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ASSERT_TRUE(expected);
+        ASSERT_GT(*expected, 0) << "the first candidates must not fit";
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits(candidates, maximum), expected);
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits(candidates.mid(0, *expected), maximum), std::nullopt);
+        // An empty candidate fits without a trial; the ones after it are not asked.
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits({candidates[0], {}, candidates.last()}, maximum), 1);
+    }
+}
