@@ -100,7 +100,6 @@ PackRun fastest(int count, int threadCount, int repeats)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (getenv("ORV_ONE")) { const PackRun r = packLeadingSets(atoi(getenv("ORV_ONE")), 1); fprintf(stderr, "TOTAL sheets=%d ms=%.1f\n", r.sheets, r.ms); return 0; }
     const int repeats = std::max(1, QCoreApplication::arguments().value(1, QStringLiteral("3")).toInt());
     const int fitting = largestOneSheetPart();
     std::printf("%d sets on sheets of at most %d px; the first %d fit one sheet; shortest of %d runs\n", setCount,

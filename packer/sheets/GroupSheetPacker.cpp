@@ -6,8 +6,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <set>
-extern std::set<const void*> g_newSprites;
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include "TrialPacker.h"
 
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace Polyvane {
 
@@ -51,9 +49,7 @@ void SheetPacker::packComplete(const QList<const PolySprite*>& sprites, QSize ma
     const PackGoal goal = m_options.requireAllPlaced ? PackGoal::BestComplete : PackGoal::Best;
     PackProblem problem;
     std::vector<TrialSpec> specs;
-    QElapsedTimer t; t.start();
     const BestTrial best = packSprites(sprites, maxSize, goal, problem, specs);
-    if (getenv("ORV_TRACE")) fprintf(stderr, "PACK n=%d ms=%.1f specs=%d\n", int(sprites.size()), t.nsecsElapsed()/1e6, int(specs.size()));
     if (specs.empty())
         return;
     if (best.result.placedCount == int(problem.sprites.size())) {

@@ -9,11 +9,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 
-#include <set>
-std::set<const void*> g_newSprites;
 namespace Polyvane {
 
 namespace {
@@ -197,30 +193,6 @@ void TrialPacker::commitPlacement(std::size_t index, const PackableSprite& sprit
     m_result.usedHeight = std::max(m_result.usedHeight, position.y() + variant.mask.height());
 }
 
-int TrialPacker::debugLastFeasible(std::size_t failing)
-{
-    // earliest step after which some remaining sprite (> step) has no position at all
-    const std::size_t n = m_sprites.size();
-    m_result.placements.assign(n, TrialPlacement());
-    for (std::size_t i = 0; i < failing; ++i) {
-        placeSprite(i);
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const PackableSprite& sprite = *m_sprites[j];
-            if (sprite.variants.empty()) continue;
-            updateRowLimit();
-            growMask(sprite);
-            bool any = false;
-            for (std::size_t v = 0; v < sprite.variants.size() && !any; ++v) {
-                const GridPhase phase = gridPhase(m_spec.placementGrid, m_spec.borderPadding, sprite.originOffsets[v]);
-                PlacementScan scan(m_mask, sprite.variants[v], phase);
-                any = scan.findFirst(QPoint(0, 0)).has_value();
-            }
-            if (!any) return int(i) * 1000 + int(j);
-        }
-    }
-    return -1;
-}
-
 bool TrialPacker::exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec)
 {
     qint64 pixels = 0;
@@ -239,15 +211,7 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
     TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal);
-    PackTrialResult r = packer.run();
-    if (getenv("ORV_EARLY") && r.placedCount < int(sprites.size()) && !r.cutOff) {
-        std::size_t k = 0; while (k < r.placements.size() && r.placements[k].placed) ++k;
-        TrialPacker replay(sprites, trialSpec, abortCheck, TrialCutoff{}, memory, PackGoal::Best);
-        const int e = replay.debugLastFeasible(k);
-        fprintf(stderr, "  E fail=%d earliest=%d which=%d\n", int(k), e < 0 ? -1 : e / 1000, e < 0 ? -1 : e % 1000);
-    }
-    if (getenv("ORV_TRACE")) { int last=-1; int firstNew=-1; for (std::size_t i=0;i<sprites.size();++i) if (g_newSprites.count(sprites[i]->sprite)) { firstNew=int(i); break; } for (std::size_t i=0;i<r.placements.size();++i) if (r.placements[i].placed) last=int(i); fprintf(stderr, "  T w=%d o=%d eh=%d placed=%d/%d lastplaced=%d cut=%d firstNew=%d\n", trialSpec.width, trialSpec.orderIndex, trialSpec.estimatedHeight, r.placedCount, int(sprites.size()), last, int(r.cutOff), firstNew); }
-    return r;
+    return packer.run();
 }
 
 } // namespace Polyvane

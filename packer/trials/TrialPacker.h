@@ -38,7 +38,6 @@ public:
     static bool exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec);
 
     PackTrialResult run();
-    int debugLastFeasible(std::size_t failing);
 
 private:
     MaskGeometry initialGeometry() const;
