@@ -126,7 +126,9 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
     }
     m_planner.runner().setThreadLimit(TrialPlanner::threadsForWork(placements, 1, m_options.threadCount));
     m_planner.runner().resetProgress(specCount);
-    const std::optional<TrialRunner::CompleteTrial> complete = m_planner.runner().firstComplete(rounds, policy);
+    const std::optional<TrialRunner::CompleteTrial> complete =
+        m_planner.runner().firstComplete(rounds, policy, m_leadingAnsweredLast);
+    m_leadingAnsweredLast = complete && rounds[complete->round].leading == complete->spec;
     if (!complete)
         return fitsWithoutTrials;
     m_lastComplete = rounds[complete->round].specs[complete->spec];

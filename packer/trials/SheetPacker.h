@@ -88,6 +88,9 @@ private:
     // all last time most often does so again, so it starts first: a fit check then usually ends
     // after one trial, and a full round starts with a low cutoff.
     std::optional<TrialSpec> m_lastComplete;
+    // Whether the last fit check was answered yes by the trial it started first. While that holds,
+    // the next one runs that trial alone before any other.
+    bool m_leadingAnsweredLast = false;
 };
 
 } // namespace Polyvane

@@ -315,7 +315,7 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
 }
 
 std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::vector<FitRound>& rounds,
-                                                                     const SheetSizePolicy& policy)
+                                                                     const SheetSizePolicy& policy, bool leadingAlone)
 {
     struct Task
     {
@@ -349,65 +349,67 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
                                m_maskMemory);
     };
 
-    reportProgress(m_finishedBase);
-    std::optional<CompleteTrial> found;
+    // Tasks are taken in order; once a round is answered yes, neither it nor a later round needs
+    // another trial.
+    std::atomic<std::size_t> nextTask{0};
+    std::atomic<std::size_t> firstYes{std::numeric_limits<std::size_t>::max()};
     std::atomic<qint64> started{0};
-    if (std::min(std::size_t(m_threadLimit), tasks.size()) <= 1) {
-        m_threadsUsed = 1;
-        for (const Task& task : tasks) {
+    std::vector<char> completes(tasks.size(), 0);
+    std::vector<std::exception_ptr> failures(tasks.size());
+    const auto runTaskAt = [&](std::size_t t) {
+        const Task& task = tasks[t];
+        ++started;
+        try {
+            if (!placesEverySprite(*rounds[task.round].problem, runTask(task)))
+                return;
+        } catch (...) {
+            failures[t] = std::current_exception();
+            return;
+        }
+        completes[t] = 1;
+        std::size_t known = firstYes.load();
+        while (task.round < known && !firstYes.compare_exchange_weak(known, task.round)) {
+        }
+        for (std::size_t later = task.round + 1; later < rounds.size(); ++later)
+            cutoffs[later].offer(0);
+    };
+    const auto work = [&]() {
+        for (std::size_t t = nextTask++; t < tasks.size() && tasks[t].round < firstYes.load(); t = nextTask++) {
             if (m_abortCheck && m_abortCheck->isAborted() != 0)
-                break;
-            PackTrialResult result;
-            ++started;
-            handleOutOfMemory([&] { result = runTask(task); });
-            if (placesEverySprite(*rounds[task.round].problem, result)) {
-                found = CompleteTrial{task.round, task.spec};
-                break;
-            }
+                return;
+            runTaskAt(t);
         }
-    } else {
-        const std::size_t threads = trialThreadCount(std::size_t(m_memoryBudget) / perTrial, tasks.size(),
-                                                     std::size_t(m_threadLimit));
+    };
+
+    reportProgress(m_finishedBase);
+    const std::size_t threads =
+        trialThreadCount(std::size_t(m_memoryBudget) / perTrial, tasks.size(), std::size_t(m_threadLimit));
+    m_threadsUsed = int(threads);
+    // The first round's leading trial is the first task.
+    if (threads > 1 && leadingAlone && !tasks.empty() && rounds.front().leading) {
+        nextTask = 1;
+        runTaskAt(0);
+    }
+    if (threads <= 1) {
+        work();
+    } else if (nextTask.load() < tasks.size() && firstYes.load() == std::numeric_limits<std::size_t>::max()) {
         m_pool.setMaxThreadCount(int(threads));
-        m_threadsUsed = int(threads);
-        // The lowest round known to fit: later rounds' answers are no longer asked for.
-        std::atomic<std::size_t> firstYes{std::numeric_limits<std::size_t>::max()};
-        std::vector<QFuture<PackTrialResult>> futures(tasks.size());
-        {
-            PoolDrain drain(m_pool);
-            for (std::size_t t = 0; t < tasks.size(); ++t) {
-                futures[t] = QtConcurrent::run(&m_pool, [&, t]() {
-                    const Task& task = tasks[t];
-                    if (firstYes.load() < task.round)
-                        return PackTrialResult{{}, 0, 0, 0, false, true};
-                    ++started;
-                    PackTrialResult result = runTask(task);
-                    if (placesEverySprite(*rounds[task.round].problem, result)) {
-                        std::size_t known = firstYes.load();
-                        while (task.round < known && !firstYes.compare_exchange_weak(known, task.round)) {
-                        }
-                        for (std::size_t later = task.round + 1; later < rounds.size(); ++later)
-                            cutoffs[later].offer(0);
-                    }
-                    return result;
-                });
-            }
-        }
-        if (!(m_abortCheck && m_abortCheck->isAborted() != 0)) {
-            for (std::size_t t = 0; t < tasks.size() && !(found && tasks[t].round > found->round); ++t) {
-                PackTrialResult result;
-                handleOutOfMemory([&] { result = futures[t].takeResult(); });
-                if (!found && placesEverySprite(*rounds[tasks[t].round].problem, result))
-                    found = CompleteTrial{tasks[t].round, tasks[t].spec};
-            }
-        }
+        PoolDrain drain(m_pool);
+        for (std::size_t i = 0; i < threads; ++i)
+            m_pool.start(work);
     }
     m_finishedBase += specCount;
     m_statistics.started += started.load();
     reportProgress(m_finishedBase);
     if (m_abortCheck && m_abortCheck->isAborted() != 0)
         throw AbortException();
-    return found;
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        if (failures[t])
+            handleOutOfMemory([&] { std::rethrow_exception(failures[t]); });
+        if (completes[t])
+            return CompleteTrial{tasks[t].round, tasks[t].spec};
+    }
+    return std::nullopt;
 }
 
 } // namespace Polyvane

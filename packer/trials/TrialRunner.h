@@ -64,9 +64,12 @@ public:
     // Asks the rounds in order and stops at the first whose answer is yes, with the answer the
     // rounds run one after the other would give. On more than one thread the trials of later
     // rounds fill the threads an earlier round leaves idle; once a round is answered yes, the
-    // trials of the rounds after it end at their next sprite. The problems' goal must be
-    // PackGoal::AnyComplete. Throws like run.
-    std::optional<CompleteTrial> firstComplete(const std::vector<FitRound>& rounds, const SheetSizePolicy& policy);
+    // trials of the rounds after it end at their next sprite. With leadingAlone, the first round's
+    // leading trial runs alone first, on the calling thread: where it usually answers yes, trials
+    // beside it would only be stopped again. The problems' goal must be PackGoal::AnyComplete.
+    // Throws like run.
+    std::optional<CompleteTrial> firstComplete(const std::vector<FitRound>& rounds, const SheetSizePolicy& policy,
+                                               bool leadingAlone = false);
 
     // Limits the trials of the following rounds run at once; below 1 means one per core.
     void setThreadLimit(int threadCount);

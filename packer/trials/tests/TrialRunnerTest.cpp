@@ -537,26 +537,30 @@ TEST(TrialRunner, firstCompleteGivesTheFirstRoundWithATrialThatPlacesEverySprite
     }
 }
 
-// On one thread the leading trial runs first; when it places every sprite, no other trial runs.
+// The leading trial runs first, on one thread, or alone on several when asked to; when it places
+// every sprite, no other trial runs.
 TEST(TrialRunner, firstCompleteEndsAfterALeadingTrialThatPlacesEverySprite)
 {
     Fixture f;
     const SquaresProblem squares(3);
-    EventLog ran;
-    TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
-                       [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
-                           MaskMemoryBudget&) {
-                           ran.add(std::size_t(trialSpec.width));
-                           return trialSpec.width >= 60 ? squares.placingAll() : squares.placing(0);
-                       },
-                       1);
-    const std::vector<TrialSpec> specs = specsOfWidths({10, 20, 30, 40, 50, 60, 70});
-    const std::optional<TrialRunner::CompleteTrial> found =
-        runner.firstComplete({TrialRunner::FitRound{&squares.problem, specs, std::size_t(6)}}, f.policy);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->spec, 6u);
-    EXPECT_EQ(ran.values(), std::vector<std::size_t>{70});
-    EXPECT_EQ(runner.statistics().started, 1);
+    for (const auto& [threads, leadingAlone] : {std::pair{1, false}, std::pair{3, true}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EventLog ran;
+        TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
+                           [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
+                               const TrialCutoff&, MaskMemoryBudget&) {
+                               ran.add(std::size_t(trialSpec.width));
+                               return trialSpec.width >= 60 ? squares.placingAll() : squares.placing(0);
+                           },
+                           threads);
+        const std::vector<TrialSpec> specs = specsOfWidths({10, 20, 30, 40, 50, 60, 70});
+        const std::optional<TrialRunner::CompleteTrial> found = runner.firstComplete(
+            {TrialRunner::FitRound{&squares.problem, specs, std::size_t(6)}}, f.policy, leadingAlone);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->spec, 6u);
+        EXPECT_EQ(ran.values(), std::vector<std::size_t>{70});
+        EXPECT_EQ(runner.statistics().started, 1);
+    }
 }
 
 // A round with fewer trials than threads leaves threads to the next round, whose trials start
