@@ -563,6 +563,16 @@ TEST(TrialRunner, firstCompleteEndsAfterALeadingTrialThatPlacesEverySprite)
     }
 }
 
+// Two rounds of one trial each, widths 10 and 20, asked on two threads.
+std::optional<TrialRunner::CompleteTrial> askTwoRoundsOnTwoThreads(const Fixture& f, const SquaresProblem& squares,
+                                                                   TrialFunction trial)
+{
+    TrialRunner runner(&f.abortJob, nullptr, unlimited, 0, std::move(trial), 2);
+    return runner.firstComplete({TrialRunner::FitRound{&squares.problem, specsOfWidths({10}), std::nullopt},
+                                 TrialRunner::FitRound{&squares.problem, specsOfWidths({20}), std::nullopt}},
+                                f.policy);
+}
+
 // A round with fewer trials than threads leaves threads to the next round, whose trials start
 // before it has ended.
 TEST(TrialRunner, firstCompleteRunsLaterRoundsOnThreadsAnEarlierOneLeavesIdle)
@@ -571,21 +581,16 @@ TEST(TrialRunner, firstCompleteRunsLaterRoundsOnThreadsAnEarlierOneLeavesIdle)
     const SquaresProblem squares(3);
     std::atomic<bool> laterStarted{false};
     std::atomic<bool> overlapped{false};
-    TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
-                       [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&,
-                           MaskMemoryBudget&) {
-                           if (trialSpec.width == 20) {
-                               laterStarted = true;
-                               return squares.placingAll();
-                           }
-                           overlapped = waitUntil([&] { return laterStarted.load(); });
-                           return squares.placing(2);
-                       },
-                       2);
-    const std::optional<TrialRunner::CompleteTrial> found =
-        runner.firstComplete({TrialRunner::FitRound{&squares.problem, specsOfWidths({10}), std::nullopt},
-                              TrialRunner::FitRound{&squares.problem, specsOfWidths({20}), std::nullopt}},
-                             f.policy);
+    const std::optional<TrialRunner::CompleteTrial> found = askTwoRoundsOnTwoThreads(
+        f, squares,
+        [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&, MaskMemoryBudget&) {
+            if (trialSpec.width == 20) {
+                laterStarted = true;
+                return squares.placingAll();
+            }
+            overlapped = waitUntil([&] { return laterStarted.load(); });
+            return squares.placing(2);
+        });
     EXPECT_TRUE(overlapped);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->round, 1u);
@@ -599,22 +604,18 @@ TEST(TrialRunner, firstCompleteEndsTheTrialsOfLaterRoundsOnceAnEarlierOneFits)
     const SquaresProblem squares(3);
     std::atomic<bool> laterStarted{false};
     std::atomic<bool> laterToldToEnd{false};
-    TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
-                       [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
-                           const TrialCutoff& cutoff, MaskMemoryBudget&) {
-                           if (trialSpec.width == 20) {
-                               laterStarted = true;
-                               laterToldToEnd = waitUntil([&] { return cutoff.value().has_value(); });
-                               return squares.placingAll();
-                           }
-                           waitUntil([&] { return laterStarted.load(); });
-                           return squares.placingAll();
-                       },
-                       2);
-    const std::optional<TrialRunner::CompleteTrial> found =
-        runner.firstComplete({TrialRunner::FitRound{&squares.problem, specsOfWidths({10}), std::nullopt},
-                              TrialRunner::FitRound{&squares.problem, specsOfWidths({20}), std::nullopt}},
-                             f.policy);
+    const std::optional<TrialRunner::CompleteTrial> found = askTwoRoundsOnTwoThreads(
+        f, squares,
+        [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff& cutoff,
+            MaskMemoryBudget&) {
+            if (trialSpec.width == 20) {
+                laterStarted = true;
+                laterToldToEnd = waitUntil([&] { return cutoff.value().has_value(); });
+                return squares.placingAll();
+            }
+            waitUntil([&] { return laterStarted.load(); });
+            return squares.placingAll();
+        });
     EXPECT_TRUE(laterToldToEnd);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->round, 0u);
