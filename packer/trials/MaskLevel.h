@@ -11,6 +11,11 @@ class MaskLevel
 {
 public:
     explicit MaskLevel(int wordsPerRow, int blockShift = 8);
+    // Copies every row.
+    MaskLevel(const MaskLevel& other);
+    MaskLevel(MaskLevel&&) = default;
+    MaskLevel& operator=(const MaskLevel&) = delete;
+    MaskLevel& operator=(MaskLevel&&) = default;
 
     // Bytes that `rows` rows take in whole blocks.
     static qint64 bytesFor(int wordsPerRow, int blockShift, int rows);

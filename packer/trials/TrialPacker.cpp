@@ -6,6 +6,7 @@
 #include "PlacementRefiner.h"
 #include "PlacementScan.h"
 #include "SheetSizePolicy.h"
+#include "TrialSnapshotStore.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,13 +35,79 @@ std::vector<qint64> pixelsFromEachIndex(const PackableSpriteList& sprites)
 } // namespace
 
 TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
-                         const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal)
+                         const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal,
+                         TrialSnapshotStore* snapshots, std::size_t snapshotPoint)
     : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
-      m_geometry(initialGeometry()), m_memoryCharge(memory, m_geometry.memoryEstimate(m_geometry.height)),
-      m_mask(m_geometry)
+      m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
+      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_memoryCharge(memory, initialMemory()),
+      m_mask(initialMask())
 {
+    if (m_resumedFrom)
+        resume();
+}
+
+TrialPacker::~TrialPacker() = default;
+
+std::shared_ptr<const TrialSnapshot> TrialPacker::findSnapshot() const
+{
+    // A known cutoff lowers the mask's rows, and the trial ends at its next sprite anyway.
+    if (!m_snapshots || cutoffValue())
+        return nullptr;
+    return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_geometry.height, m_sprites);
+}
+
+qint64 TrialPacker::initialMemory() const
+{
+    const int storedHeight = m_resumedFrom ? m_resumedFrom->mask.rows() - 2 * m_spec.shapePadding : 0;
+    return m_geometry.memoryEstimate(std::max(m_geometry.height, storedHeight));
+}
+
+SheetMask TrialPacker::initialMask() const
+{
+    return m_resumedFrom ? SheetMask(m_resumedFrom->mask) : SheetMask(m_geometry);
+}
+
+void TrialPacker::resume()
+{
+    // The rows this trial's own mask would start with; growing only appends free rows.
+    m_mask.growTo(m_geometry.height + 2 * m_spec.shapePadding);
+    m_positionCache = m_resumedFrom->positions;
+    m_result = m_resumedFrom->result;
+    m_stampableBefore = m_resumedFrom->stampableBefore;
+    m_neededRows = m_resumedFrom->neededRows;
+    m_firstSprite = m_resumedFrom->sprites.size();
+    m_resumedFrom.reset();
+}
+
+void TrialPacker::keepSnapshot(std::size_t spriteCount)
+{
+    const auto placed = m_result.placements.begin() + qsizetype(spriteCount);
+    PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed), m_result.placedCount,
+                           m_result.usedWidth, m_result.usedHeight, false, false};
+    m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
+        TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
+        PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)), m_mask, m_positionCache,
+        std::move(prefix), m_stampableBefore}));
+}
+
+PackTrialResult TrialPacker::endedBefore(std::size_t index)
+{
+    std::fill(m_result.placements.begin() + qsizetype(index), m_result.placements.end(), TrialPlacement());
+    m_result.placedCount = int(index);
+    m_result.usedWidth = 0;
+    m_result.usedHeight = 0;
+    for (std::size_t k = 0; k < index; ++k) {
+        const PackableSprite& sprite = *m_sprites[k];
+        if (sprite.variants.empty())
+            continue;
+        const TrialPlacement& placement = m_result.placements[k];
+        const BitMask& mask = sprite.variants[std::size_t(placement.variant)].mask;
+        m_result.usedWidth = std::max(m_result.usedWidth, placement.x + mask.width());
+        m_result.usedHeight = std::max(m_result.usedHeight, placement.y + mask.height());
+    }
+    return m_result;
 }
 
 MaskGeometry TrialPacker::initialGeometry() const
@@ -55,8 +122,14 @@ MaskGeometry TrialPacker::initialGeometry() const
 PackTrialResult TrialPacker::run()
 {
     const std::size_t n = m_sprites.size();
-    m_result.placements.assign(n, TrialPlacement());
-    for (std::size_t i = 0; i < n; ++i) {
+    m_result.placements.resize(n);
+    // Where a trial of these sprites from the start would have ended among the stored ones.
+    for (std::size_t i = 0; i < m_firstSprite; ++i)
+        if (m_pixelsFrom[i] > m_stampableBefore[i])
+            return endedBefore(i);
+    for (std::size_t i = m_firstSprite; i < n; ++i) {
+        if (m_snapshots && i == m_snapshotPoint && i > m_firstSprite && !cutoffValue())
+            keepSnapshot(i);
         if (isAborted()) {
             m_result.aborted = true;
             return m_result;
@@ -101,9 +174,14 @@ bool TrialPacker::cannotBeatCutoff(int processed)
     return currentCost() > *best;
 }
 
-bool TrialPacker::cannotPlaceRest(std::size_t index) const
+bool TrialPacker::cannotPlaceRest(std::size_t index)
 {
-    return !m_pixelsFrom.empty() && m_pixelsFrom[index] > m_mask.stampableCells();
+    if (m_pixelsFrom.empty())
+        return false;
+    const qint64 cells = m_mask.stampableCells();
+    if (m_snapshots)
+        m_stampableBefore.push_back(cells);
+    return m_pixelsFrom[index] > cells;
 }
 
 qint64 TrialPacker::currentCost()
@@ -157,6 +235,7 @@ void TrialPacker::growMask(const PackableSprite& sprite)
     const qint64 target = std::min<qint64>(
         INT_MAX, std::max(qint64(m_spec.estimatedHeight) + 2 * qint64(m_spec.shapePadding), belowStamps));
     const int rows = int(std::min<qint64>(target, m_mask.rowLimit()));
+    m_neededRows = std::max(m_neededRows, int(std::min<qint64>(belowStamps, m_mask.rowLimit())));
     if (rows <= m_mask.rows())
         return;
     m_memoryCharge.raiseTo(m_geometry.memoryEstimate(rows - 2 * m_spec.shapePadding));
@@ -210,7 +289,10 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, false};
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal);
+    const std::size_t order = std::size_t(trialSpec.orderIndex);
+    const std::size_t snapshotPoint = order < problem.snapshotPoints.size() ? problem.snapshotPoints[order] : 0;
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, problem.snapshots,
+                       snapshotPoint);
     return packer.run();
 }
 
