@@ -41,10 +41,10 @@ TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& tri
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
       m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
-      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_memoryCharge(memory, initialMemory()),
-      m_mask(initialMask())
+      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_stopAmongStored(stopAmongStored()),
+      m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
 {
-    if (m_resumedFrom)
+    if (continuesStored())
         resume();
 }
 
@@ -58,15 +58,26 @@ std::shared_ptr<const TrialSnapshot> TrialPacker::findSnapshot() const
     return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_geometry.height, m_sprites);
 }
 
+std::optional<std::size_t> TrialPacker::stopAmongStored() const
+{
+    if (!m_resumedFrom)
+        return std::nullopt;
+    const std::vector<qint64>& cells = m_resumedFrom->stampableBefore;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (m_pixelsFrom[i] > cells[i])
+            return i;
+    return std::nullopt;
+}
+
 qint64 TrialPacker::initialMemory() const
 {
-    const int storedHeight = m_resumedFrom ? m_resumedFrom->mask.rows() - 2 * m_spec.shapePadding : 0;
+    const int storedHeight = continuesStored() ? m_resumedFrom->mask.rows() - 2 * m_spec.shapePadding : 0;
     return m_geometry.memoryEstimate(std::max(m_geometry.height, storedHeight));
 }
 
 SheetMask TrialPacker::initialMask() const
 {
-    return m_resumedFrom ? SheetMask(m_resumedFrom->mask) : SheetMask(m_geometry);
+    return continuesStored() ? SheetMask(m_resumedFrom->mask) : SheetMask(m_geometry);
 }
 
 void TrialPacker::resume()
@@ -94,10 +105,10 @@ void TrialPacker::keepSnapshot(std::size_t spriteCount)
 
 PackTrialResult TrialPacker::endedBefore(std::size_t index)
 {
-    std::fill(m_result.placements.begin() + qsizetype(index), m_result.placements.end(), TrialPlacement());
+    const std::vector<TrialPlacement>& stored = m_resumedFrom->result.placements;
+    m_result.placements.assign(stored.begin(), stored.begin() + qsizetype(index));
+    m_result.placements.resize(m_sprites.size());
     m_result.placedCount = int(index);
-    m_result.usedWidth = 0;
-    m_result.usedHeight = 0;
     for (std::size_t k = 0; k < index; ++k) {
         const PackableSprite& sprite = *m_sprites[k];
         if (sprite.variants.empty())
@@ -121,12 +132,10 @@ MaskGeometry TrialPacker::initialGeometry() const
 
 PackTrialResult TrialPacker::run()
 {
+    if (m_stopAmongStored)
+        return endedBefore(*m_stopAmongStored);
     const std::size_t n = m_sprites.size();
     m_result.placements.resize(n);
-    // Where a trial of these sprites from the start would have ended among the stored ones.
-    for (std::size_t i = 0; i < m_firstSprite; ++i)
-        if (m_pixelsFrom[i] > m_stampableBefore[i])
-            return endedBefore(i);
     for (std::size_t i = m_firstSprite; i < n; ++i) {
         if (m_snapshots && i == m_snapshotPoint && i > m_firstSprite && !cutoffValue())
             keepSnapshot(i);

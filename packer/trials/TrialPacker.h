@@ -52,6 +52,8 @@ private:
     std::shared_ptr<const TrialSnapshot> findSnapshot() const;
     qint64 initialMemory() const;
     SheetMask initialMask() const;
+    std::optional<std::size_t> stopAmongStored() const;
+    bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
     void resume();
     void keepSnapshot(std::size_t spriteCount);
     PackTrialResult endedBefore(std::size_t index);
@@ -83,8 +85,11 @@ private:
     MaskGeometry m_geometry;
     TrialSnapshotStore* m_snapshots;
     std::size_t m_snapshotPoint;
-    // Held only while the packer is built from it.
+    // The stored state this trial takes over; dropped once taken.
     std::shared_ptr<const TrialSnapshot> m_resumedFrom;
+    // Where, among the stored sprites, this trial would have ended: its own sprites after them need
+    // more cells than were left there. It then builds no mask and only answers from the stored state.
+    std::optional<std::size_t> m_stopAmongStored;
     // The first sprite this trial places itself: the ones before came with the stored state.
     std::size_t m_firstSprite = 0;
     // The rows growMask asked for so far; the estimated height adds none.
