@@ -12,7 +12,9 @@ class MaskLevel
 public:
     explicit MaskLevel(int wordsPerRow, int blockShift = 8);
     // Copies every row.
-    MaskLevel(const MaskLevel& other);
+    MaskLevel(const MaskLevel& other) : MaskLevel(other, other.m_rows) {}
+    // Copies the first `rows` rows.
+    MaskLevel(const MaskLevel& other, int rows);
     MaskLevel(MaskLevel&&) = default;
     MaskLevel& operator=(const MaskLevel&) = delete;
     MaskLevel& operator=(MaskLevel&&) = default;

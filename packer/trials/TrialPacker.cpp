@@ -55,7 +55,7 @@ std::shared_ptr<const TrialSnapshot> TrialPacker::findSnapshot() const
     // A known cutoff lowers the mask's rows, and the trial ends at its next sprite anyway.
     if (!m_snapshots || cutoffValue())
         return nullptr;
-    return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_geometry.height, m_sprites);
+    return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites);
 }
 
 std::optional<std::size_t> TrialPacker::stopAmongStored() const
@@ -71,7 +71,7 @@ std::optional<std::size_t> TrialPacker::stopAmongStored() const
 
 qint64 TrialPacker::initialMemory() const
 {
-    const int storedHeight = continuesStored() ? m_resumedFrom->mask.rows() - 2 * m_spec.shapePadding : 0;
+    const int storedHeight = continuesStored() ? m_resumedFrom->neededRows - 2 * m_spec.shapePadding : 0;
     return m_geometry.memoryEstimate(std::max(m_geometry.height, storedHeight));
 }
 
@@ -82,8 +82,8 @@ SheetMask TrialPacker::initialMask() const
 
 void TrialPacker::resume()
 {
-    // The rows this trial's own mask would start with; growing only appends free rows.
-    m_mask.growTo(m_geometry.height + 2 * m_spec.shapePadding);
+    // The rows this trial's own mask has here: those it starts with, or those the stamps needed.
+    m_mask.growTo(std::max(m_geometry.height + 2 * m_spec.shapePadding, m_resumedFrom->neededRows));
     m_positionCache = m_resumedFrom->positions;
     m_result = m_resumedFrom->result;
     m_stampableBefore = m_resumedFrom->stampableBefore;
@@ -99,7 +99,8 @@ void TrialPacker::keepSnapshot(std::size_t spriteCount)
                            m_result.usedWidth, m_result.usedHeight, false, false};
     m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
         TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
-        PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)), m_mask, m_positionCache,
+        PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
+        SheetMask(m_mask, m_mask.maxRow() + 1), m_positionCache,
         std::move(prefix), m_stampableBefore}));
 }
 

@@ -26,10 +26,9 @@ TrialSnapshot::Kind TrialSnapshot::Kind::of(const TrialSpec& trialSpec, const Ma
                 geometry.levelCount()};
 }
 
-bool TrialSnapshot::continues(const Kind& trialKind, int trialEstimatedHeight, const PackableSpriteList& order) const
+bool TrialSnapshot::continues(const Kind& trialKind, const PackableSpriteList& order) const
 {
-    const int trialRows = std::max(trialEstimatedHeight + 2 * kind.shapePadding, neededRows);
-    return kind == trialKind && mask.rows() <= trialRows && sprites.size() <= order.size()
+    return kind == trialKind && sprites.size() <= order.size()
            && std::equal(sprites.begin(), sprites.end(), order.begin());
 }
 

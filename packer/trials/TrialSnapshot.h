@@ -20,9 +20,8 @@ struct TrialSpec;
 struct TrialSnapshot
 {
     // What besides the sprites decides placements and the mask's layout. The estimated height is
-    // left out: it only sets the rows a mask starts with, the mask grows past them as stamps need,
-    // and growing a stored mask that is no taller than a trial's own would be gives the very mask
-    // that trial builds itself.
+    // left out: it only sets how many free rows a mask has below the stamps, and the stored mask
+    // keeps none of those, so growing it to a trial's own rows gives the very mask that trial builds.
     struct Kind
     {
         int width = 0;
@@ -41,6 +40,7 @@ struct TrialSnapshot
     Kind kind;
     // The rows the stamps so far made the mask grow to, whatever the estimate.
     int neededRows = 0;
+    // Only the rows down to the lowest stamp.
     PackableSpriteList sprites;
     SheetMask mask;
     PositionCache positions;
@@ -50,8 +50,8 @@ struct TrialSnapshot
     // other sprites after them would have ended there when those needed more.
     std::vector<qint64> stampableBefore;
 
-    // Whether a trial of this kind and estimated height over `order` may continue from here.
-    bool continues(const Kind& trialKind, int trialEstimatedHeight, const PackableSpriteList& order) const;
+    // Whether a trial of this kind over `order` may continue from here.
+    bool continues(const Kind& trialKind, const PackableSpriteList& order) const;
     qint64 byteSize() const;
 };
 

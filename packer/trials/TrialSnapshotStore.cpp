@@ -7,7 +7,6 @@ namespace Polyvane {
 TrialSnapshotStore::TrialSnapshotStore(qint64 byteLimit) : m_byteLimit(std::max<qint64>(0, byteLimit)) {}
 
 std::shared_ptr<const TrialSnapshot> TrialSnapshotStore::longestPrefix(const TrialSnapshot::Kind& kind,
-                                                                       int estimatedHeight,
                                                                        const PackableSpriteList& order)
 {
     const std::lock_guard lock(m_mutex);
@@ -15,7 +14,7 @@ std::shared_ptr<const TrialSnapshot> TrialSnapshotStore::longestPrefix(const Tri
     for (Entry& entry : m_entries) {
         const TrialSnapshot& snapshot = *entry.snapshot;
         if ((!best || snapshot.sprites.size() > best->snapshot->sprites.size())
-            && snapshot.continues(kind, estimatedHeight, order))
+            && snapshot.continues(kind, order))
             best = &entry;
     }
     if (!best)
@@ -31,11 +30,10 @@ void TrialSnapshotStore::keep(std::shared_ptr<const TrialSnapshot> snapshot)
     if (bytes > m_byteLimit)
         return;
     const std::lock_guard lock(m_mutex);
-    // Trials of one fit check over the same leading sprites reach the same state.
+    // Trials of one kind over the same leading sprites reach the same state.
     for (Entry& entry : m_entries) {
         const TrialSnapshot& stored = *entry.snapshot;
-        if (stored.kind == snapshot->kind && stored.mask.rows() == snapshot->mask.rows()
-            && stored.sprites == snapshot->sprites) {
+        if (stored.kind == snapshot->kind && stored.sprites == snapshot->sprites) {
             entry.lastUse = ++m_clock;
             return;
         }

@@ -19,9 +19,9 @@ class TrialSnapshotStore
 public:
     explicit TrialSnapshotStore(qint64 byteLimit);
 
-    // The stored state a trial of this kind and estimate over order continues from furthest; null
-    // when none has a sprite of it.
-    std::shared_ptr<const TrialSnapshot> longestPrefix(const TrialSnapshot::Kind& kind, int estimatedHeight,
+    // The stored state a trial of this kind over order continues from furthest; null when none has
+    // a sprite of it.
+    std::shared_ptr<const TrialSnapshot> longestPrefix(const TrialSnapshot::Kind& kind,
                                                        const PackableSpriteList& order);
     // Drops the least recently used states to make room; a state larger than the limit is not kept.
     void keep(std::shared_ptr<const TrialSnapshot> snapshot);

@@ -63,8 +63,8 @@ void expectSameResult(const PackTrialResult& a, const PackTrialResult& b)
 } // namespace
 
 // A trial over the same leading sprites as an earlier one takes over the state the earlier one kept
-// where their sprites part, and ends exactly as a trial from an empty sheet does; a trial of another
-// kind, or one whose mask would start with fewer rows than the stored one, starts afresh.
+// where their sprites part, whatever rows either mask started with, and ends exactly as a trial from
+// an empty sheet does; a trial of another kind starts afresh.
 TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
 {
     struct Case
@@ -84,8 +84,7 @@ TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
     const std::vector<Case> cases{
         {"same kind", spec(64, 200, 40), spec(64, 200, 40), fits, lead.size()},
         {"larger estimate", spec(64, 200, 10), spec(64, 200, 90), fits, lead.size()},
-        {"smaller estimate, stored mask taller", spec(64, 200, 190), spec(64, 200, 10), fits, 0},
-        {"smaller estimate, both below the stamps", spec(64, 200, 10), spec(64, 200, 5), fits, lead.size()},
+        {"smaller estimate", spec(64, 200, 190), spec(64, 200, 10), fits, lead.size()},
         {"other width", spec(64, 200, 40), spec(70, 200, 40), fits, 0},
         {"other maximum height", spec(64, 200, 40), spec(64, 210, 40), fits, 0},
         {"rest needs more than the sheet", spec(64, 200, 40), spec(64, 200, 40), tooMany, lead.size()},
@@ -127,13 +126,13 @@ TEST(TrialSnapshot, storeDropsTheLeastRecentlyUsedStates)
         f.run(sprites, trialSpec, &store, point);
     const TrialSnapshot::Kind kind = TrialSnapshot::Kind::of(trialSpec, MaskGeometry::fromSprites(sprites, trialSpec));
     // The state after one sprite went first; asking for it now finds nothing.
-    EXPECT_EQ(store.longestPrefix(kind, 32, PackableSpriteList(sprites.begin(), sprites.begin() + 1)), nullptr);
-    const std::shared_ptr<const TrialSnapshot> longest = store.longestPrefix(kind, 32, sprites);
+    EXPECT_EQ(store.longestPrefix(kind, PackableSpriteList(sprites.begin(), sprites.begin() + 1)), nullptr);
+    const std::shared_ptr<const TrialSnapshot> longest = store.longestPrefix(kind, sprites);
     ASSERT_NE(longest, nullptr);
     EXPECT_EQ(longest->sprites.size(), 3u);
     store.clear();
     EXPECT_EQ(store.byteSize(), 0);
-    EXPECT_EQ(store.longestPrefix(kind, 32, sprites), nullptr);
+    EXPECT_EQ(store.longestPrefix(kind, sprites), nullptr);
     // A state larger than the whole store is not kept.
     TrialSnapshotStore tiny(oneState / 2);
     f.run(sprites, trialSpec, &tiny, 1);
