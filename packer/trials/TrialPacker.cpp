@@ -299,10 +299,11 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, false};
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
+    // Other widths follow the total area of the sprites, so a later check hardly ever has one of them.
+    TrialSnapshotStore* snapshots = trialSpec.width == problem.maxWidth ? problem.snapshots : nullptr;
     const std::size_t order = std::size_t(trialSpec.orderIndex);
     const std::size_t snapshotPoint = order < problem.snapshotPoints.size() ? problem.snapshotPoints[order] : 0;
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, problem.snapshots,
-                       snapshotPoint);
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots, snapshotPoint);
     return packer.run();
 }
 
