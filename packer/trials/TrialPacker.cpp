@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace Polyvane {
 
@@ -95,13 +96,16 @@ void TrialPacker::resume()
 void TrialPacker::keepSnapshot(std::size_t spriteCount)
 {
     const auto placed = m_result.placements.begin() + qsizetype(spriteCount);
-    PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed), m_result.placedCount,
-                           m_result.usedWidth, m_result.usedHeight, false, false};
-    m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
-        TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
-        PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
-        SheetMask(m_mask, m_mask.maxRow() + 1), m_positionCache,
-        std::move(prefix), m_stampableBefore}));
+    // Only saves later work: a state there is no memory for is not kept, and the trial goes on.
+    try {
+        PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed),
+                               m_result.placedCount, m_result.usedWidth, m_result.usedHeight, false, false};
+        m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
+            TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
+            PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
+            SheetMask(m_mask, m_mask.maxRow() + 1), m_positionCache, std::move(prefix), m_stampableBefore}));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 PackTrialResult TrialPacker::endedBefore(std::size_t index)

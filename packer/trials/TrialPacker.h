@@ -88,7 +88,7 @@ private:
     // The stored state this trial takes over; dropped once taken.
     std::shared_ptr<const TrialSnapshot> m_resumedFrom;
     // Where, among the stored sprites, this trial would have ended: its own sprites after them need
-    // more cells than were left there. It then builds no mask and only answers from the stored state.
+    // more cells than were left there. It then places nothing and answers from the stored state.
     std::optional<std::size_t> m_stopAmongStored;
     // The first sprite this trial places itself: the ones before came with the stored state.
     std::size_t m_firstSprite = 0;

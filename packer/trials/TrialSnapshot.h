@@ -40,8 +40,8 @@ struct TrialSnapshot
     Kind kind;
     // The rows the stamps so far made the mask grow to, whatever the estimate.
     int neededRows = 0;
-    // Only the rows down to the lowest stamp.
     PackableSpriteList sprites;
+    // Only the rows down to the lowest stamp.
     SheetMask mask;
     PositionCache positions;
     // Placements of `sprites` only, every one of them placed.
