@@ -20,7 +20,8 @@ struct SnapshotFixture
     {
         PackableSpriteList list;
         for (const QSize size : sizes) {
-            sources.push_back(std::make_unique<TestSprite>(QList<PolyShape>{rectShape(0, 0, size.width(), size.height())}));
+            const QList<PolyShape> shapes{rectShape(0, 0, size.width(), size.height())};
+            sources.push_back(std::make_unique<TestSprite>(shapes));
             prepared.push_back(std::make_unique<PackableSprite>(sources.back().get(), 0, true, 0, false));
             list.push_back(prepared.back().get());
         }
