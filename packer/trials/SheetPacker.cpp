@@ -11,12 +11,14 @@ namespace Polyvane {
 namespace {
 
 constexpr int maxPadding = 8192;
+constexpr qint64 maxSnapshotBytes = qint64(256) << 20;
 
 } // namespace
 
 SheetPacker::SheetPacker(const PackOptions& options, ISheetSizeConstraints* sizeConstraints,
                          const IAbortCheck* abortCheck, ILogListener* logListener, int noSharedCutoff)
     : m_options(options), m_sizeConstraints(sizeConstraints), m_spriteCache(options),
+      m_snapshots(std::min(options.memoryBudget / 4, maxSnapshotBytes)),
       m_planner(options, abortCheck, logListener, noSharedCutoff, runPackTrial)
 {
 }
@@ -91,6 +93,10 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
                                                                QSize maxSize)
 {
     const SheetSizePolicy policy(m_sizeConstraints, m_options.borderPadding, maxSize);
+    if (maxSize != m_snapshotMaxSize) {
+        m_snapshots.clear();
+        m_snapshotMaxSize = maxSize;
+    }
     // Fixed in size: the rounds point into it.
     std::vector<PackProblem> problems(std::size_t(candidates.size()));
     std::vector<TrialRunner::FitRound> rounds;
@@ -102,6 +108,8 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
         PackProblem& problem = problems[std::size_t(k)];
         problem = m_planner.makeProblem(m_spriteCache.sprites(candidates[k]), maxSize);
         problem.goal = PackGoal::AnyComplete;
+        problem.snapshots = &m_snapshots;
+        problem.snapshotPoints = snapshotPoints(problem);
         TrialRunner::FitRound round{&problem, m_planner.initialSpecs(problem, policy), std::nullopt};
         if (round.specs.empty()) {
             // As in a pack, the empty sheet must be an allowed one.
@@ -133,6 +141,19 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
         return fitsWithoutTrials;
     m_lastComplete = rounds[complete->round].specs[complete->spec];
     return qsizetype(complete->round);
+}
+
+std::vector<std::size_t> SheetPacker::snapshotPoints(const PackProblem& problem)
+{
+    std::vector<std::size_t> points;
+    for (const PackableSpriteList& ordered : problem.orderedSprites) {
+        const auto fresh = std::find_if(ordered.begin(), ordered.end(), [this](const PackableSprite* sprite) {
+            return !m_lastAskedSprites.contains(sprite);
+        });
+        points.push_back(std::size_t(fresh - ordered.begin()));
+    }
+    m_lastAskedSprites = std::unordered_set<const PackableSprite*>(problem.sprites.begin(), problem.sprites.end());
+    return points;
 }
 
 BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal,

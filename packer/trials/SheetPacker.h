@@ -5,12 +5,14 @@
 #include "PackableSpriteCache.h"
 #include "SpritePlacement.h"
 #include "TrialPlanner.h"
+#include "TrialSnapshotStore.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QSize>
 
 #include <optional>
+#include <unordered_set>
 
 class IAbortCheck;
 class ILogListener;
@@ -62,12 +64,15 @@ public:
     BestTrial secondRound(const PackProblem& problem, const BestTrial& best, const SheetSizePolicy& policy);
 
     const TrialRunner& runner() const { return m_planner.runner(); }
+    const TrialSnapshotStore& snapshots() const { return m_snapshots; }
 
 private:
     // The winner of both rounds; specs stays empty when there is nothing to try.
     BestTrial packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal, PackProblem& problem,
                           std::vector<TrialSpec>& specs);
     void validatePadding() const;
+    // Per order, the first sprite not among those of the fit check asked before; remembers these sprites.
+    std::vector<std::size_t> snapshotPoints(const PackProblem& problem);
     std::optional<qsizetype> firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
                                                       QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
@@ -80,6 +85,12 @@ private:
     PackOptions m_options;
     ISheetSizeConstraints* m_sizeConstraints;
     PackableSpriteCache m_spriteCache;
+    // Fit checks of one caller mostly add a set or two to the same leading sprites: their trials
+    // continue from states that trials of earlier checks reached, and keep theirs where they part
+    // from the check before, where a later check that parts later can take up again.
+    TrialSnapshotStore m_snapshots;
+    QSize m_snapshotMaxSize;
+    std::unordered_set<const PackableSprite*> m_lastAskedSprites;
     TrialPlanner m_planner;
     QList<SpritePlacement> m_resultPlacements;
     QList<const PolySprite*> m_resultUnplaced;
