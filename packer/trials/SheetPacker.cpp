@@ -120,7 +120,7 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
             // Trials that end early leave no winner to follow, so the second round at the widest
             // sheet is asked along with the first whenever the first lacks that width.
             if (std::none_of(round.specs.begin(), round.specs.end(),
-                             [&problem](const TrialSpec& spec) { return spec.width >= problem.maxWidth; })) {
+                             [&problem](const TrialSpec& trialSpec) { return trialSpec.width >= problem.maxWidth; })) {
                 const std::vector<TrialSpec> widest = m_planner.widestSpecs(problem);
                 round.specs.insert(round.specs.end(), widest.begin(), widest.end());
             }
@@ -136,10 +136,10 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
     m_planner.runner().resetProgress(specCount);
     const std::optional<TrialRunner::CompleteTrial> complete =
         m_planner.runner().firstComplete(rounds, policy, m_leadingAnsweredLast);
-    m_leadingAnsweredLast = complete && rounds[complete->round].leading == complete->spec;
+    m_leadingAnsweredLast = complete && rounds[complete->round].leading == complete->trial;
     if (!complete)
         return fitsWithoutTrials;
-    m_lastComplete = rounds[complete->round].specs[complete->spec];
+    m_lastComplete = rounds[complete->round].specs[complete->trial];
     return qsizetype(complete->round);
 }
 

@@ -77,7 +77,7 @@ private:
                                                       QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);
-    // The spec most like the last one that placed every sprite: same order, nearest width.
+    // The TrialSpec most like the last one that placed every sprite: same order, nearest width.
     std::optional<std::size_t> likeLastComplete(const std::vector<TrialSpec>& specs) const;
     void commit(const QList<const PolySprite*>& sprites, const PackProblem& problem, const SheetSizePolicy& policy,
                 const BestTrial& best);

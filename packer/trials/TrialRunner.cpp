@@ -320,7 +320,7 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
     struct Task
     {
         std::size_t round = 0;
-        std::size_t spec = 0;
+        std::size_t trial = 0;
     };
     // Tasks in round order, each round's in its start order; repeated specs run once.
     std::vector<Task> tasks;
@@ -345,7 +345,7 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
     }
     const auto runTask = [&](const Task& task) {
         const FitRound& round = rounds[task.round];
-        return m_trialFunction(*round.problem, round.specs[task.spec], m_abortCheck, cutoffs[task.round],
+        return m_trialFunction(*round.problem, round.specs[task.trial], m_abortCheck, cutoffs[task.round],
                                m_maskMemory);
     };
 
@@ -407,7 +407,7 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
         if (failures[t])
             handleOutOfMemory([&] { std::rethrow_exception(failures[t]); });
         if (completes[t])
-            return CompleteTrial{tasks[t].round, tasks[t].spec};
+            return CompleteTrial{tasks[t].round, tasks[t].trial};
     }
     return std::nullopt;
 }

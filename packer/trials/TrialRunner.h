@@ -50,15 +50,15 @@ public:
     {
         const PackProblem* problem = nullptr;
         std::vector<TrialSpec> specs;
-        // The spec whose trial starts first, when given.
+        // The TrialSpec whose trial starts first, when given.
         std::optional<std::size_t> leading;
     };
 
-    // A trial that placed every sprite: its round and TrialSpec.
+    // A trial that placed every sprite: its round and the index of its TrialSpec there.
     struct CompleteTrial
     {
         std::size_t round = 0;
-        std::size_t spec = 0;
+        std::size_t trial = 0;
     };
 
     // Asks the rounds in order and stops at the first whose answer is yes, with the answer the

@@ -531,7 +531,7 @@ TEST(TrialRunner, firstCompleteGivesTheFirstRoundWithATrialThatPlacesEverySprite
             const std::optional<TrialRunner::CompleteTrial> found = runner.firstComplete(rounds, f.policy);
             EXPECT_EQ(found ? std::optional<std::size_t>(found->round) : std::nullopt, testCase.round);
             if (found) {
-                EXPECT_TRUE(completes(rounds[found->round].specs[found->spec]));
+                EXPECT_TRUE(completes(rounds[found->round].specs[found->trial]));
             }
         }
     }
@@ -557,7 +557,7 @@ TEST(TrialRunner, firstCompleteEndsAfterALeadingTrialThatPlacesEverySprite)
         const std::optional<TrialRunner::CompleteTrial> found = runner.firstComplete(
             {TrialRunner::FitRound{&squares.problem, specs, std::size_t(6)}}, f.policy, leadingAlone);
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->spec, 6u);
+        EXPECT_EQ(found->trial, 6u);
         EXPECT_EQ(ran.values(), std::vector<std::size_t>{70});
         EXPECT_EQ(runner.statistics().started, 1);
     }

@@ -41,7 +41,7 @@ struct SnapshotFixture
     MaskMemoryBudget memory{0};
 };
 
-TrialSpec spec(int width, int maxHeight, int estimatedHeight)
+TrialSpec trialSpecOf(int width, int maxHeight, int estimatedHeight)
 {
     TrialSpec trialSpec;
     trialSpec.width = width;
@@ -83,13 +83,13 @@ TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
     const std::vector<QSize> tooMany{{60, 60}, {60, 60}, {60, 60}};
     const std::vector<QSize> oneTooWide{{12, 12}, {90, 90}};
     const std::vector<Case> cases{
-        {"same kind", spec(64, 200, 40), spec(64, 200, 40), fits, lead.size()},
-        {"larger estimate", spec(64, 200, 10), spec(64, 200, 90), fits, lead.size()},
-        {"smaller estimate", spec(64, 200, 190), spec(64, 200, 10), fits, lead.size()},
-        {"other width", spec(64, 200, 40), spec(70, 200, 40), fits, 0},
-        {"other maximum height", spec(64, 200, 40), spec(64, 210, 40), fits, 0},
-        {"rest needs more than the sheet", spec(64, 200, 40), spec(64, 200, 40), tooMany, lead.size()},
-        {"rest does not fit", spec(64, 200, 40), spec(64, 200, 40), oneTooWide, lead.size()},
+        {"same kind", trialSpecOf(64, 200, 40), trialSpecOf(64, 200, 40), fits, lead.size()},
+        {"larger estimate", trialSpecOf(64, 200, 10), trialSpecOf(64, 200, 90), fits, lead.size()},
+        {"smaller estimate", trialSpecOf(64, 200, 190), trialSpecOf(64, 200, 10), fits, lead.size()},
+        {"other width", trialSpecOf(64, 200, 40), trialSpecOf(70, 200, 40), fits, 0},
+        {"other maximum height", trialSpecOf(64, 200, 40), trialSpecOf(64, 210, 40), fits, 0},
+        {"rest needs more than the sheet", trialSpecOf(64, 200, 40), trialSpecOf(64, 200, 40), tooMany, lead.size()},
+        {"rest does not fit", trialSpecOf(64, 200, 40), trialSpecOf(64, 200, 40), oneTooWide, lead.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +117,7 @@ TEST(TrialSnapshot, storeDropsTheLeastRecentlyUsedStates)
 {
     SnapshotFixture f;
     const PackableSpriteList sprites = f.rects({{10, 10}, {10, 10}, {10, 10}, {10, 10}});
-    const TrialSpec trialSpec = spec(32, 64, 32);
+    const TrialSpec trialSpec = trialSpecOf(32, 64, 32);
     // One state taken after each of the first three sprites, in a store that holds just two.
     TrialSnapshotStore probe(qint64(1) << 30);
     f.run(sprites, trialSpec, &probe, 1);
