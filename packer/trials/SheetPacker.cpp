@@ -125,9 +125,7 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
                 round.specs.insert(round.specs.end(), widest.begin(), widest.end());
             }
             round.leading = likeLastComplete(round.specs);
-            const std::vector<std::size_t> sources = repeatedTrialSources(problem, round.specs);
-            for (std::size_t i = 0; i < sources.size(); ++i)
-                placements += sources[i] == i ? problem.sprites.size() : 0;
+            placements += problem.sprites.size() * round.specs.size();
             specCount += qint64(round.specs.size());
         }
         rounds.push_back(std::move(round));
