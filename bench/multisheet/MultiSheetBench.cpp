@@ -1,8 +1,9 @@
-// Packing a project that overflows one sheet against packing the largest part of it that still
+// Packing projects that overflow one sheet against packing the largest part of them that still
 // fits one: material sets of generated UV islands, all of one texture type (so they share one
 // packer entry and the group sheet packer fills every sheet set by set), on small sheets. Finds
-// the largest leading part that packs onto one sheet, then times the pack phase of that part and
-// of the whole project on one thread and on all threads, and prints the ratios of the same run.
+// the largest leading part that packs onto one sheet and the first leading parts that need two and
+// three sheets, times their pack phases on one thread and on all threads, and prints the ratios to
+// the one-sheet part of the same run.
 //   bench_multisheet [REPEATS]
 #include "SheetScene.h"
 
@@ -84,6 +85,16 @@ int largestOneSheetPart()
     return low;
 }
 
+// The first leading part from `from` on that needs `sheets` sheets; 0 when none does.
+int firstPartOnSheets(int from, int sheets)
+{
+    for (int count = from; count <= setCount; ++count) {
+        if (packLeadingSets(count, 0).sheets == sheets)
+            return count;
+    }
+    return 0;
+}
+
 // The shortest of `repeats` runs.
 PackRun fastest(int count, int threadCount, int repeats)
 {
@@ -102,21 +113,29 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int repeats = std::max(1, QCoreApplication::arguments().value(1, QStringLiteral("3")).toInt());
     const int fitting = largestOneSheetPart();
-    std::printf("%d sets on sheets of at most %d px; the first %d fit one sheet; shortest of %d runs\n", setCount,
-                maxSheetSize, fitting, repeats);
-    std::printf("\n%-8s %12s %12s %7s %8s %13s %13s %9s\n", "threads", "one sheet ms", "overflow ms", "sheets",
-                "ratio", "one sheet cpu", "overflow cpu", "cpu ratio");
+    const int onTwo = firstPartOnSheets(fitting + 1, 2);
+    const int onThree = firstPartOnSheets(std::max(onTwo, fitting) + 1, 3);
+    std::printf("sets of islands on sheets of at most %d px; shortest of %d runs\n", maxSheetSize, repeats);
+    std::printf("the first %d sets fit one sheet, the first %d need two, the first %d three\n", fitting, onTwo,
+                onThree);
+    std::printf("\n%-8s %-12s %6s %7s %10s %9s %10s %9s\n", "threads", "project", "sets", "sheets", "pack ms", "ratio",
+                "cpu ms", "cpu ratio");
     bool withinTarget = true;
     for (const int threads : {1, 0}) {
         const PackRun one = fastest(fitting, threads, repeats);
-        const PackRun all = fastest(setCount, threads, repeats);
-        const double ratio = one.ms > 0 ? all.ms / one.ms : 0.0;
-        const double cpuRatio = one.cpuMs > 0 ? all.cpuMs / one.cpuMs : 0.0;
-        withinTarget = withinTarget && ratio <= 3.0;
-        std::printf("%-8d %12.1f %12.1f %7d %7.2fx %13.1f %13.1f %8.2fx\n",
-                    threads == 0 ? QThread::idealThreadCount() : threads, one.ms, all.ms, all.sheets, ratio, one.cpuMs,
-                    all.cpuMs, cpuRatio);
+        const int threadCount = threads == 0 ? QThread::idealThreadCount() : threads;
+        std::printf("%-8d %-12s %6d %7d %10.1f %9s %10.1f %9s\n", threadCount, "one sheet", fitting, one.sheets,
+                    one.ms, "", one.cpuMs, "");
+        for (const auto& [name, count] : {std::pair{"two sheets", onTwo}, std::pair{"three sheets", onThree}}) {
+            if (count == 0)
+                continue;
+            const PackRun run = fastest(count, threads, repeats);
+            const double ratio = run.ms / std::max(one.ms, 1e-3);
+            withinTarget = withinTarget && ratio <= 3.0;
+            std::printf("%-8d %-12s %6d %7d %10.1f %8.2fx %10.1f %8.2fx\n", threadCount, name, count, run.sheets,
+                        run.ms, ratio, run.cpuMs, run.cpuMs / std::max(one.cpuMs, 1e-3));
+        }
     }
-    std::printf("overflowing pack at most 3x the one-sheet pack: %s\n", withinTarget ? "yes" : "NO");
+    std::printf("overflowing packs at most 3x the one-sheet pack: %s\n", withinTarget ? "yes" : "NO");
     return 0;
 }

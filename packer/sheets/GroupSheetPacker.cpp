@@ -66,6 +66,7 @@ GroupSheetPacker::GroupSheetPacker(int shapePadding, bool powerOfTwo, IAbortChec
     : m_shapePadding(shapePadding)
     , m_powerOfTwo(powerOfTwo)
     , m_progressCallback(std::move(progress))
+    , m_checksAtOnce(Polyvane::effectiveThreadCount(threadCount))
     , m_logListener(false)
     , m_sizeConstraints(false, powerOfTwo, QSize(), 1)
     , m_sheetPacker(makePackOptions(shapePadding, threadCount), &m_sizeConstraints,
@@ -150,27 +151,67 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
         return std::nullopt;
     reportProgress(groups, seed);
 
-    for (int i = int(seed.size()); i < groups.size(); ++i) {
-        if (accepted + areas[i] > maxArea)
-            continue;
-        QList<int> trial = seed;
-        trial.append(i);
-        if (groupsFit(groups, trial, maxSize)) {
-            seed = trial;
-            accepted += areas[i];
-            reportProgress(groups, seed);
+    for (int next = int(seed.size()); next < groups.size();) {
+        // Until one of them fits, the seed stays and so does the room left: the next candidates that
+        // fit by area can be asked together.
+        QList<QList<int>> candidates;
+        for (int i = next; i < groups.size() && candidates.size() < m_checksAtOnce; ++i) {
+            if (accepted + areas[i] <= maxArea)
+                candidates.append(seed + QList<int>{i});
         }
+        if (candidates.isEmpty())
+            break;
+        const std::optional<qsizetype> fitting = firstFitting(groups, candidates, maxSize);
+        if (!fitting) {
+            next = candidates.last().last() + 1;
+            continue;
+        }
+        seed = candidates[*fitting];
+        accepted += areas[seed.last()];
+        reportProgress(groups, seed);
+        next = seed.last() + 1;
     }
     return tryPackGroups(groups, seed, maxSize);
 }
 
 bool GroupSheetPacker::groupsFit(const QList<GroupSprites>& groups, const QList<int>& groupIndices, QSize maxSize)
 {
-    const QList<const PolySprite*> sprites = spritesOf(groups, groupIndices);
-    Attempt& attempt = attemptOf(sprites, maxSize);
-    if (!attempt.fits)
-        attempt.fits = attempt.packing ? true : !cannotPlaceAll(sprites, maxSize) && spritesFit(sprites, maxSize);
-    return *attempt.fits;
+    return firstFitting(groups, {groupIndices}, maxSize).has_value();
+}
+
+std::optional<qsizetype> GroupSheetPacker::firstFitting(const QList<GroupSprites>& groups,
+                                                       const QList<QList<int>>& candidates, QSize maxSize)
+{
+    // Answers known without packing are taken as they come; the candidates between them are asked together.
+    QList<QList<const PolySprite*>> asked;
+    QList<Attempt*> askedAttempts;
+    for (qsizetype k = 0; k <= candidates.size(); ++k) {
+        Attempt* known = nullptr;
+        if (k < candidates.size()) {
+            const QList<const PolySprite*> sprites = spritesOf(groups, candidates[k]);
+            Attempt& attempt = attemptOf(sprites, maxSize);
+            if (!attempt.fits && (attempt.packing || cannotPlaceAll(sprites, maxSize)))
+                attempt.fits = attempt.packing.has_value();
+            if (!attempt.fits) {
+                asked.append(sprites);
+                askedAttempts.append(&attempt);
+                continue;
+            }
+            known = &attempt;
+        }
+        if (!asked.isEmpty()) {
+            const std::optional<qsizetype> first = firstThatFits(asked, maxSize);
+            for (qsizetype j = 0; j < askedAttempts.size() && !(first && j > *first); ++j)
+                askedAttempts[j]->fits = first == j;
+            if (first)
+                return k - asked.size() + *first;
+            asked.clear();
+            askedAttempts.clear();
+        }
+        if (known && *known->fits)
+            return k;
+    }
+    return std::nullopt;
 }
 
 std::optional<GroupPackResult> GroupSheetPacker::tryPackGroups(const QList<GroupSprites>& groups,
@@ -223,9 +264,10 @@ bool GroupSheetPacker::cannotPlaceAll(const QList<const PolySprite*>& sprites, Q
     return doubleArea > 2 * usableWidth * usableHeight;
 }
 
-bool GroupSheetPacker::spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize)
+std::optional<qsizetype> GroupSheetPacker::firstThatFits(const QList<QList<const PolySprite*>>& candidates,
+                                                        QSize maxSize)
 {
-    return m_sheetPacker.fitsAll(sprites, maxSize);
+    return m_sheetPacker.firstThatFits(candidates, maxSize);
 }
 
 std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packSprites(const QList<const PolySprite*>& sprites,

@@ -58,9 +58,10 @@ protected:
         QSize sheetSize;
     };
 
-    // Whether a packing of exactly these sprites places every one of them. Replaceable, like
-    // packSprites, so that the choice of sets can be followed without packing.
-    virtual bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // The first candidate, in order, whose packing places every one of its sprites; what comes
+    // after it need not be asked. Replaceable, like packSprites, so that the choice of sets can be
+    // followed without packing.
+    virtual std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize);
     // One packing of exactly these sprites; empty unless every sprite was placed.
     virtual std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize);
 
@@ -75,6 +76,9 @@ private:
     // Only the last set that fits needs its placements: every other set is only asked whether it
     // fits, which is cheaper, and the placements come from a packing of the chosen sets.
     bool groupsFit(const QList<GroupSprites>& groups, const QList<int>& groupIndices, QSize maxSize);
+    // The first candidate list of groups, in order, that fits; answers are kept per attempt.
+    std::optional<qsizetype> firstFitting(const QList<GroupSprites>& groups, const QList<QList<int>>& candidates,
+                                          QSize maxSize);
     std::optional<GroupPackResult> tryPackGroups(const QList<GroupSprites>& groups, const QList<int>& groupIndices,
                                                  QSize maxSize);
     Attempt& attemptOf(const QList<const PolySprite*>& sprites, QSize maxSize);
@@ -85,6 +89,8 @@ private:
     int m_shapePadding;
     bool m_powerOfTwo;
     std::function<void(int)> m_progressCallback;
+    // Candidate sets asked at once at most: one per thread the trials may use.
+    int m_checksAtOnce;
     NeverAbort m_neverAbort;
     DummyLogListener m_logListener;
     Polyvane::BasicSheetSizeConstraints m_sizeConstraints;

@@ -114,13 +114,10 @@ GroupPackResult ShapePacker::packWithGroupSheetPacker(const SetList& currentSets
     for (const QSharedPointer<MaterialTextureSet>& set : currentSets)
         groups.append(buildGroupSprites(set));
 
-    std::optional<GroupPackResult> result = packer.pack({groups.first()}, 1, m_maxSize);
+    // Every sheet starts with the lead set, so the call fails only when the lead alone cannot be held.
+    std::optional<GroupPackResult> result = packer.pack(groups, 1, m_maxSize);
     if (!result)
         throwCannotBePacked(*currentSets.first());
-    if (groups.size() > 1) {
-        if (std::optional<GroupPackResult> all = packer.pack(groups, 1, m_maxSize))
-            result = std::move(all);
-    }
     QList<GroupSprites> chosen;
     for (int index : std::as_const(result->groupIndices))
         chosen.append(groups[index]);

@@ -11,6 +11,23 @@ MaskLevel::MaskLevel(int wordsPerRow, int blockShift)
 {
 }
 
+MaskLevel::MaskLevel(const MaskLevel& other, int rows)
+    : m_wordsPerRow(other.m_wordsPerRow)
+    , m_blockShift(other.m_blockShift)
+    , m_blockMask(other.m_blockMask)
+    , m_rows(rows)
+{
+    const std::size_t blockWords = (std::size_t(1) << m_blockShift) * std::size_t(m_wordsPerRow);
+    const std::size_t blocks = (std::size_t(rows) + std::size_t(m_blockMask)) >> m_blockShift;
+    m_blocks.reserve(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        m_blocks.push_back(std::make_unique_for_overwrite<quint64[]>(blockWords));
+        // Rows past the last are never written, so never read either.
+        const qint64 rows = std::min<qint64>(qint64(1) << m_blockShift, m_rows - (qint64(b) << m_blockShift));
+        std::copy_n(other.m_blocks[b].get(), std::size_t(rows) * std::size_t(m_wordsPerRow), m_blocks.back().get());
+    }
+}
+
 qint64 MaskLevel::bytesFor(int wordsPerRow, int blockShift, int rows)
 {
     const qint64 blockRows = qint64(1) << blockShift;

@@ -11,6 +11,13 @@ class MaskLevel
 {
 public:
     explicit MaskLevel(int wordsPerRow, int blockShift = 8);
+    // Copies every row.
+    MaskLevel(const MaskLevel& other) : MaskLevel(other, other.m_rows) {}
+    // Copies the first `rows` rows.
+    MaskLevel(const MaskLevel& other, int rows);
+    MaskLevel(MaskLevel&&) = default;
+    MaskLevel& operator=(const MaskLevel&) = delete;
+    MaskLevel& operator=(MaskLevel&&) = default;
 
     // Bytes that `rows` rows take in whole blocks.
     static qint64 bytesFor(int wordsPerRow, int blockShift, int rows);

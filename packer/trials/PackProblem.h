@@ -8,6 +8,8 @@
 
 namespace Polyvane {
 
+class TrialSnapshotStore;
+
 // What a round of trials is for: the best packing; the best packing, but only if it places every
 // sprite; or only whether some trial places every sprite. Trials of the last two may end as soon
 // as they cannot place every sprite, those of the last also once another trial has.
@@ -27,6 +29,10 @@ struct PackProblem
     int minimumSheetWidth = 0;
     int widestMask = 0;
     PackGoal goal = PackGoal::Best;
+    // Fit checks only: earlier trial states to continue from, and per order the index before which
+    // a trial keeps its state for later checks, its first sprite that the previous check lacked.
+    TrialSnapshotStore* snapshots = nullptr;
+    std::vector<std::size_t> snapshotPoints;
 
     // The largest mask memory estimate of one trial over all specs, at least 1.
     static std::size_t maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,

@@ -55,6 +55,29 @@ SheetMask::SheetMask(const MaskGeometry& geometry)
     growTo(geometry.height + 2 * geometry.padding);
 }
 
+SheetMask::SheetMask(const SheetMask& other, int rows)
+    : m_padding(other.m_padding)
+    , m_width(other.m_width)
+    , m_rowLimit(other.m_rowLimit)
+    , m_rows(rows)
+    , m_wordsPerRow(other.m_wordsPerRow)
+    , m_stride(other.m_stride)
+    , m_levelCount(other.m_levelCount)
+    , m_maxRow(other.m_maxRow)
+    , m_rowTemplates(other.m_rowTemplates)
+    , m_longestFreeRun(other.m_longestFreeRun.begin(), other.m_longestFreeRun.begin() + rows)
+    , m_stampableCells(other.m_stampableCells.begin(), other.m_stampableCells.begin() + rows)
+{
+    for (const MaskLevel& level : other.m_levels)
+        m_levels.emplace_back(level, rows);
+    // A block row whose lower rows are left out is unchanged: those rows are free.
+    const int stageRows[2] = {(rows + 7) / 8, ((rows + 7) / 8 + 7) / 8};
+    for (int s = 0; s < 2; ++s) {
+        for (const MaskLevel& level : other.m_stages[std::size_t(s)])
+            m_stages[std::size_t(s)].emplace_back(level, stageRows[s]);
+    }
+}
+
 void SheetMask::buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord)
 {
     const int d = 1 << (k - 1);

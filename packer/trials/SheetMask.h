@@ -20,6 +20,9 @@ class SheetMask
 {
 public:
     explicit SheetMask(const MaskGeometry& geometry);
+    // A copy of the first `rows` rows, which hold every stamp: the rows below are free, so growing
+    // the copy again gives the very rows it left out.
+    SheetMask(const SheetMask& other, int rows);
 
     // Appends free rows up to min(rows, rowLimit).
     void growTo(int rows);

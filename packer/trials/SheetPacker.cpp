@@ -11,12 +11,14 @@ namespace Polyvane {
 namespace {
 
 constexpr int maxPadding = 8192;
+constexpr qint64 maxSnapshotBytes = qint64(256) << 20;
 
 } // namespace
 
 SheetPacker::SheetPacker(const PackOptions& options, ISheetSizeConstraints* sizeConstraints,
                          const IAbortCheck* abortCheck, ILogListener* logListener, int noSharedCutoff)
     : m_options(options), m_sizeConstraints(sizeConstraints), m_spriteCache(options),
+      m_snapshots(std::min(options.memoryBudget / 4, maxSnapshotBytes)),
       m_planner(options, abortCheck, logListener, noSharedCutoff, runPackTrial)
 {
 }
@@ -63,23 +65,93 @@ void SheetPacker::packComplete(const QList<const PolySprite*>& sprites, QSize ma
 
 bool SheetPacker::fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize)
 {
+    return firstThatFits({sprites}, maxSize).has_value();
+}
+
+std::optional<qsizetype> SheetPacker::firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize)
+{
+    if (m_options.requireAllPlaced) {
+        validatePadding();
+        return firstThatPacksCompletely(candidates, maxSize);
+    }
     const QList<SpritePlacement> placements = m_resultPlacements;
     const QList<const PolySprite*> unplaced = m_resultUnplaced;
     const QSize sheetSize = m_resultSheetSize;
-    bool fits = false;
-    if (!m_options.requireAllPlaced) {
-        pack(sprites, maxSize);
-        fits = m_resultUnplaced.isEmpty();
-    } else {
-        PackProblem problem;
-        std::vector<TrialSpec> specs;
-        const BestTrial best = packSprites(sprites, maxSize, PackGoal::AnyComplete, problem, specs);
-        fits = specs.empty() ? sprites.isEmpty() : best.result.placedCount == int(problem.sprites.size());
+    std::optional<qsizetype> first;
+    for (qsizetype k = 0; k < candidates.size() && !first; ++k) {
+        pack(candidates[k], maxSize);
+        if (m_resultUnplaced.isEmpty())
+            first = k;
     }
     m_resultPlacements = placements;
     m_resultUnplaced = unplaced;
     m_resultSheetSize = sheetSize;
-    return fits;
+    return first;
+}
+
+std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
+                                                               QSize maxSize)
+{
+    const SheetSizePolicy policy(m_sizeConstraints, m_options.borderPadding, maxSize);
+    if (maxSize != m_snapshotMaxSize) {
+        m_snapshots.clear();
+        m_snapshotMaxSize = maxSize;
+    }
+    // Fixed in size: the rounds point into it.
+    std::vector<PackProblem> problems(std::size_t(candidates.size()));
+    std::vector<TrialRunner::FitRound> rounds;
+    // Without any trial only an empty candidate fits; the rounds after it need no answer.
+    std::optional<qsizetype> fitsWithoutTrials;
+    std::size_t placements = 0;
+    qint64 specCount = 0;
+    for (qsizetype k = 0; k < candidates.size() && !fitsWithoutTrials; ++k) {
+        PackProblem& problem = problems[std::size_t(k)];
+        problem = m_planner.makeProblem(m_spriteCache.sprites(candidates[k]), maxSize);
+        problem.goal = PackGoal::AnyComplete;
+        problem.snapshots = &m_snapshots;
+        problem.snapshotPoints = snapshotPoints(problem);
+        TrialRunner::FitRound round{&problem, m_planner.initialSpecs(problem, policy), std::nullopt};
+        if (round.specs.empty()) {
+            // As in a pack, the empty sheet must be an allowed one.
+            policy.sheetSize(QSize(0, 0));
+            if (candidates[k].isEmpty())
+                fitsWithoutTrials = k;
+        } else {
+            // Trials that end early leave no winner to follow, so the second round at the widest
+            // sheet is asked along with the first whenever the first lacks that width.
+            if (std::none_of(round.specs.begin(), round.specs.end(),
+                             [&problem](const TrialSpec& trialSpec) { return trialSpec.width >= problem.maxWidth; })) {
+                const std::vector<TrialSpec> widest = m_planner.widestSpecs(problem);
+                round.specs.insert(round.specs.end(), widest.begin(), widest.end());
+            }
+            round.leading = likeLastComplete(round.specs);
+            placements += problem.sprites.size() * round.specs.size();
+            specCount += qint64(round.specs.size());
+        }
+        rounds.push_back(std::move(round));
+    }
+    m_planner.runner().setThreadLimit(TrialPlanner::threadsForWork(placements, 1, m_options.threadCount));
+    m_planner.runner().resetProgress(specCount);
+    const std::optional<TrialRunner::CompleteTrial> complete =
+        m_planner.runner().firstComplete(rounds, policy, m_leadingAnsweredLast);
+    m_leadingAnsweredLast = complete && rounds[complete->round].leading == complete->trial;
+    if (!complete)
+        return fitsWithoutTrials;
+    m_lastComplete = rounds[complete->round].specs[complete->trial];
+    return qsizetype(complete->round);
+}
+
+std::vector<std::size_t> SheetPacker::snapshotPoints(const PackProblem& problem)
+{
+    std::vector<std::size_t> points;
+    for (const PackableSpriteList& ordered : problem.orderedSprites) {
+        const auto fresh = std::find_if(ordered.begin(), ordered.end(), [this](const PackableSprite* sprite) {
+            return !m_lastAskedSprites.contains(sprite);
+        });
+        points.push_back(std::size_t(fresh - ordered.begin()));
+    }
+    m_lastAskedSprites = std::unordered_set<const PackableSprite*>(problem.sprites.begin(), problem.sprites.end());
+    return points;
 }
 
 BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal,
@@ -133,7 +205,7 @@ BestTrial SheetPacker::secondRound(const PackProblem& problem, const BestTrial& 
 BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                  std::size_t indexBase, const SheetSizePolicy& policy)
 {
-    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy);
+    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy, likeLastComplete(specs));
     BestTrial best;
     bool haveBest = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -149,7 +221,24 @@ BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<T
             haveBest = true;
         }
     }
+    if (haveBest && best.result.placedCount == int(problem.sprites.size()))
+        m_lastComplete = best.trialSpec;
     return best;
+}
+
+std::optional<std::size_t> SheetPacker::likeLastComplete(const std::vector<TrialSpec>& specs) const
+{
+    if (!m_lastComplete)
+        return std::nullopt;
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].orderIndex != m_lastComplete->orderIndex)
+            continue;
+        const int distance = std::abs(specs[i].width - m_lastComplete->width);
+        if (!nearest || distance < std::abs(specs[*nearest].width - m_lastComplete->width))
+            nearest = i;
+    }
+    return nearest;
 }
 
 QPoint SheetPacker::placementPosition(const PackableSprite& sprite, const TrialPlacement& placement,

@@ -5,10 +5,14 @@
 #include "PackableSpriteCache.h"
 #include "SpritePlacement.h"
 #include "TrialPlanner.h"
+#include "TrialSnapshotStore.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QSize>
+
+#include <optional>
+#include <unordered_set>
 
 class IAbortCheck;
 class ILogListener;
@@ -43,6 +47,10 @@ public:
     // Whether pack would place every sprite; the last result stays. Cheaper still: the trials also
     // end once one of them has placed every sprite.
     bool fitsAll(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // The first candidate, in order, for which fitsAll holds; the last result stays. The answer is
+    // that of asking fitsAll of each in turn, but on more than one thread later candidates are
+    // asked while an earlier one leaves threads idle.
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize);
 
     // One placement per placed sprite, in input order.
     const QList<SpritePlacement>& placements() const { return m_resultPlacements; }
@@ -56,24 +64,44 @@ public:
     BestTrial secondRound(const PackProblem& problem, const BestTrial& best, const SheetSizePolicy& policy);
 
     const TrialRunner& runner() const { return m_planner.runner(); }
+    const TrialSnapshotStore& snapshots() const { return m_snapshots; }
 
 private:
     // The winner of both rounds; specs stays empty when there is nothing to try.
     BestTrial packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal, PackProblem& problem,
                           std::vector<TrialSpec>& specs);
     void validatePadding() const;
+    // Per order, the first sprite not among those of the fit check asked before; remembers these sprites.
+    std::vector<std::size_t> snapshotPoints(const PackProblem& problem);
+    std::optional<qsizetype> firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
+                                                      QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);
+    // The TrialSpec most like the last one that placed every sprite: same order, nearest width.
+    std::optional<std::size_t> likeLastComplete(const std::vector<TrialSpec>& specs) const;
     void commit(const QList<const PolySprite*>& sprites, const PackProblem& problem, const SheetSizePolicy& policy,
                 const BestTrial& best);
 
     PackOptions m_options;
     ISheetSizeConstraints* m_sizeConstraints;
     PackableSpriteCache m_spriteCache;
+    // Fit checks of one caller mostly add a set or two to the same leading sprites: their trials
+    // continue from states that trials of earlier checks reached, and keep theirs where they part
+    // from the check before, where a later check that parts later can take up again.
+    TrialSnapshotStore m_snapshots;
+    QSize m_snapshotMaxSize;
+    std::unordered_set<const PackableSprite*> m_lastAskedSprites;
     TrialPlanner m_planner;
     QList<SpritePlacement> m_resultPlacements;
     QList<const PolySprite*> m_resultUnplaced;
     QSize m_resultSheetSize;
+    // Packs of one caller tend to follow each other with similar sprites; the trial that placed them
+    // all last time most often does so again, so it starts first: a fit check then usually ends
+    // after one trial, and a full round starts with a low cutoff.
+    std::optional<TrialSpec> m_lastComplete;
+    // Whether the last fit check was answered yes by the trial it started first. While that holds,
+    // the next one runs that trial alone before any other.
+    bool m_leadingAnsweredLast = false;
 };
 
 } // namespace Polyvane

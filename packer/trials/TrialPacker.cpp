@@ -6,9 +6,11 @@
 #include "PlacementRefiner.h"
 #include "PlacementScan.h"
 #include "SheetSizePolicy.h"
+#include "TrialSnapshotStore.h"
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace Polyvane {
 
@@ -34,13 +36,94 @@ std::vector<qint64> pixelsFromEachIndex(const PackableSpriteList& sprites)
 } // namespace
 
 TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
-                         const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal)
+                         const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal,
+                         TrialSnapshotStore* snapshots, std::size_t snapshotPoint)
     : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
-      m_geometry(initialGeometry()), m_memoryCharge(memory, m_geometry.memoryEstimate(m_geometry.height)),
-      m_mask(m_geometry)
+      m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
+      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_stopAmongStored(stopAmongStored()),
+      m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
 {
+    if (continuesStored())
+        resume();
+}
+
+TrialPacker::~TrialPacker() = default;
+
+std::shared_ptr<const TrialSnapshot> TrialPacker::findSnapshot() const
+{
+    // A known cutoff lowers the mask's rows, and the trial ends at its next sprite anyway.
+    if (!m_snapshots || cutoffValue())
+        return nullptr;
+    return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites);
+}
+
+std::optional<std::size_t> TrialPacker::stopAmongStored() const
+{
+    if (!m_resumedFrom)
+        return std::nullopt;
+    const std::vector<qint64>& cells = m_resumedFrom->stampableBefore;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (m_pixelsFrom[i] > cells[i])
+            return i;
+    return std::nullopt;
+}
+
+qint64 TrialPacker::initialMemory() const
+{
+    const int storedHeight = continuesStored() ? m_resumedFrom->neededRows - 2 * m_spec.shapePadding : 0;
+    return m_geometry.memoryEstimate(std::max(m_geometry.height, storedHeight));
+}
+
+SheetMask TrialPacker::initialMask() const
+{
+    return continuesStored() ? SheetMask(m_resumedFrom->mask) : SheetMask(m_geometry);
+}
+
+void TrialPacker::resume()
+{
+    // The rows this trial's own mask has here: those it starts with, or those the stamps needed.
+    m_mask.growTo(std::max(m_geometry.height + 2 * m_spec.shapePadding, m_resumedFrom->neededRows));
+    m_positionCache = m_resumedFrom->positions;
+    m_result = m_resumedFrom->result;
+    m_stampableBefore = m_resumedFrom->stampableBefore;
+    m_neededRows = m_resumedFrom->neededRows;
+    m_firstSprite = m_resumedFrom->sprites.size();
+    m_resumedFrom.reset();
+}
+
+void TrialPacker::keepSnapshot(std::size_t spriteCount)
+{
+    const auto placed = m_result.placements.begin() + qsizetype(spriteCount);
+    // Only saves later work: a state there is no memory for is not kept, and the trial goes on.
+    try {
+        PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed),
+                               m_result.placedCount, m_result.usedWidth, m_result.usedHeight, false, false};
+        m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
+            TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
+            PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
+            SheetMask(m_mask, m_mask.maxRow() + 1), m_positionCache, std::move(prefix), m_stampableBefore}));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+PackTrialResult TrialPacker::endedBefore(std::size_t index)
+{
+    const std::vector<TrialPlacement>& stored = m_resumedFrom->result.placements;
+    m_result.placements.assign(stored.begin(), stored.begin() + qsizetype(index));
+    m_result.placements.resize(m_sprites.size());
+    m_result.placedCount = int(index);
+    for (std::size_t k = 0; k < index; ++k) {
+        const PackableSprite& sprite = *m_sprites[k];
+        if (sprite.variants.empty())
+            continue;
+        const TrialPlacement& placement = m_result.placements[k];
+        const BitMask& mask = sprite.variants[std::size_t(placement.variant)].mask;
+        m_result.usedWidth = std::max(m_result.usedWidth, placement.x + mask.width());
+        m_result.usedHeight = std::max(m_result.usedHeight, placement.y + mask.height());
+    }
+    return m_result;
 }
 
 MaskGeometry TrialPacker::initialGeometry() const
@@ -54,9 +137,13 @@ MaskGeometry TrialPacker::initialGeometry() const
 
 PackTrialResult TrialPacker::run()
 {
+    if (m_stopAmongStored)
+        return endedBefore(*m_stopAmongStored);
     const std::size_t n = m_sprites.size();
-    m_result.placements.assign(n, TrialPlacement());
-    for (std::size_t i = 0; i < n; ++i) {
+    m_result.placements.resize(n);
+    for (std::size_t i = m_firstSprite; i < n; ++i) {
+        if (m_snapshots && i == m_snapshotPoint && i > m_firstSprite && !cutoffValue())
+            keepSnapshot(i);
         if (isAborted()) {
             m_result.aborted = true;
             return m_result;
@@ -101,9 +188,14 @@ bool TrialPacker::cannotBeatCutoff(int processed)
     return currentCost() > *best;
 }
 
-bool TrialPacker::cannotPlaceRest(std::size_t index) const
+bool TrialPacker::cannotPlaceRest(std::size_t index)
 {
-    return !m_pixelsFrom.empty() && m_pixelsFrom[index] > m_mask.stampableCells();
+    if (m_pixelsFrom.empty())
+        return false;
+    const qint64 cells = m_mask.stampableCells();
+    if (m_snapshots)
+        m_stampableBefore.push_back(cells);
+    return m_pixelsFrom[index] > cells;
 }
 
 qint64 TrialPacker::currentCost()
@@ -157,6 +249,7 @@ void TrialPacker::growMask(const PackableSprite& sprite)
     const qint64 target = std::min<qint64>(
         INT_MAX, std::max(qint64(m_spec.estimatedHeight) + 2 * qint64(m_spec.shapePadding), belowStamps));
     const int rows = int(std::min<qint64>(target, m_mask.rowLimit()));
+    m_neededRows = std::max(m_neededRows, int(std::min<qint64>(belowStamps, m_mask.rowLimit())));
     if (rows <= m_mask.rows())
         return;
     m_memoryCharge.raiseTo(m_geometry.memoryEstimate(rows - 2 * m_spec.shapePadding));
@@ -210,7 +303,11 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, false};
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
         return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal);
+    // Other widths follow the total area of the sprites, so a later check hardly ever has one of them.
+    TrialSnapshotStore* snapshots = trialSpec.width == problem.maxWidth ? problem.snapshots : nullptr;
+    const std::size_t order = std::size_t(trialSpec.orderIndex);
+    const std::size_t snapshotPoint = order < problem.snapshotPoints.size() ? problem.snapshotPoints[order] : 0;
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots, snapshotPoint);
     return packer.run();
 }
 

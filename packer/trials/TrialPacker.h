@@ -14,6 +14,7 @@
 
 #include <QSize>
 
+#include <memory>
 #include <optional>
 
 class IAbortCheck;
@@ -21,6 +22,8 @@ class IAbortCheck;
 namespace Polyvane {
 
 struct PackProblem;
+struct TrialSnapshot;
+class TrialSnapshotStore;
 
 // One greedy trial: places the sprites of one order, one after the other, at the best position
 // of any of their variants on a sheet of one width, and gives up as soon as it cannot beat a
@@ -30,9 +33,14 @@ class TrialPacker
 public:
     // sprites, the abort check (may be null) and the memory budget outlive the packer. Unless the
     // goal is the best packing, the trial ends unfinished at the first sprite it cannot place and
-    // as soon as the sprites left need more pixels than the sheet can still give them.
+    // as soon as the sprites left need more pixels than the sheet can still give them. With a
+    // snapshot store (fit checks only: the goal must be PackGoal::AnyComplete), the trial continues
+    // from the stored state that covers most of its leading sprites, and stores its own state
+    // before sprite snapshotPoint while no complete trial is known.
     TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
-                const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal = PackGoal::Best);
+                const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal = PackGoal::Best,
+                TrialSnapshotStore* snapshots = nullptr, std::size_t snapshotPoint = 0);
+    ~TrialPacker();
 
     // Whether the sprites have more pixels than the trial's sheet has cells.
     static bool exceedsSheet(const PackableSpriteList& sprites, const TrialSpec& trialSpec);
@@ -41,10 +49,18 @@ public:
 
 private:
     MaskGeometry initialGeometry() const;
+    std::shared_ptr<const TrialSnapshot> findSnapshot() const;
+    qint64 initialMemory() const;
+    SheetMask initialMask() const;
+    std::optional<std::size_t> stopAmongStored() const;
+    bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
+    void resume();
+    void keepSnapshot(std::size_t spriteCount);
+    PackTrialResult endedBefore(std::size_t index);
     void placeSprite(std::size_t index);
     PlacementChoice findPosition(const PackableSprite& sprite);
     bool cannotBeatCutoff(int processed);
-    bool cannotPlaceRest(std::size_t index) const;
+    bool cannotPlaceRest(std::size_t index);
     void updateRowLimit();
     void growMask(const PackableSprite& sprite);
     void commitPlacement(std::size_t index, const PackableSprite& sprite, const PlacementChoice& choice);
@@ -67,6 +83,19 @@ private:
     qint64 m_limitCost = -1;
     int m_limitWidth = -1;
     MaskGeometry m_geometry;
+    TrialSnapshotStore* m_snapshots;
+    std::size_t m_snapshotPoint;
+    // The stored state this trial takes over; dropped once taken.
+    std::shared_ptr<const TrialSnapshot> m_resumedFrom;
+    // Where, among the stored sprites, this trial would have ended: its own sprites after them need
+    // more cells than were left there. It then places nothing and answers from the stored state.
+    std::optional<std::size_t> m_stopAmongStored;
+    // The first sprite this trial places itself: the ones before came with the stored state.
+    std::size_t m_firstSprite = 0;
+    // The rows growMask asked for so far; the estimated height adds none.
+    int m_neededRows = 0;
+    // Filled only while snapshots are kept: per sprite processed, the stampable cells before it.
+    std::vector<qint64> m_stampableBefore;
     // Declared before the mask: booked before it allocates, given back after it is freed.
     MaskMemoryCharge m_memoryCharge;
     SheetMask m_mask;

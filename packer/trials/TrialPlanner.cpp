@@ -190,6 +190,11 @@ std::vector<TrialSpec> TrialPlanner::refineSpecs(const PackProblem& problem, con
         return {};
     if (!m_options.requireAllPlaced)
         return {makeSpec(problem, problem.maxWidth, best.trialSpec.orderIndex)};
+    return widestSpecs(problem);
+}
+
+std::vector<TrialSpec> TrialPlanner::widestSpecs(const PackProblem& problem) const
+{
     std::vector<TrialSpec> specs;
     for (int order = 0; order < orderCount; ++order)
         specs.push_back(makeSpec(problem, problem.maxWidth, order));

@@ -30,6 +30,8 @@ public:
     std::vector<TrialSpec> initialSpecs(const PackProblem& problem, const SheetSizePolicy& policy) const;
     // Empty when the first round's winner is already as wide as allowed.
     std::vector<TrialSpec> refineSpecs(const PackProblem& problem, const BestTrial& best) const;
+    // Every order at the widest allowed sheet: the second round when every sprite must be placed.
+    std::vector<TrialSpec> widestSpecs(const PackProblem& problem) const;
 
     std::vector<int> candidateWidths(const PackProblem& problem, const SheetSizePolicy& policy) const;
     // Long thin sprites (a few strips far longer than the side of the whole area) make every

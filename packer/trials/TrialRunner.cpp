@@ -42,6 +42,11 @@ private:
     QThreadPool& m_pool;
 };
 
+bool placesEverySprite(const PackProblem& problem, const PackTrialResult& result)
+{
+    return !result.cutOff && result.placedCount == int(problem.sprites.size());
+}
+
 } // namespace
 
 int effectiveThreadCount(int threadCount)
@@ -55,7 +60,8 @@ std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::
     return std::max<std::size_t>(1, std::min({perBudget, limit, specCount}));
 }
 
-std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs)
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                         std::optional<std::size_t> leading)
 {
     const double target = 1.2 * std::sqrt(problem.totalArea);
     std::vector<double> keys(specs.size());
@@ -65,6 +71,10 @@ std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    if (leading && *leading < order.size()) {
+        const auto lead = std::find(order.begin(), order.end(), *leading);
+        std::rotate(order.begin(), lead, lead + 1);
+    }
     return order;
 }
 
@@ -246,7 +256,7 @@ std::vector<PackTrialResult> TrialRunner::collectResults(std::vector<QFuture<Pac
 }
 
 std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
-                                              const SheetSizePolicy& policy)
+                                              const SheetSizePolicy& policy, std::optional<std::size_t> leading)
 {
     const std::size_t n = specs.size();
     TrialRun run;
@@ -264,7 +274,9 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
 
     // Only the first of repeated specs runs; the start order is kept among those that run.
     std::vector<std::size_t> order;
-    for (std::size_t index : trialStartOrder(problem, specs))
+    if (leading && *leading < n)
+        leading = run.sources[*leading];
+    for (std::size_t index : trialStartOrder(problem, specs, leading))
         if (run.sources[index] == index)
             order.push_back(index);
     const std::size_t tasks = order.size();
@@ -300,6 +312,104 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
         if (run.sources[i] == i && results[i].cutOff)
             ++m_statistics.cutOff;
     return results;
+}
+
+std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::vector<FitRound>& rounds,
+                                                                     const SheetSizePolicy& policy, bool leadingAlone)
+{
+    struct Task
+    {
+        std::size_t round = 0;
+        std::size_t trial = 0;
+    };
+    // Tasks in round order, each round's in its start order; repeated specs run once.
+    std::vector<Task> tasks;
+    std::vector<std::atomic<qint64>> bestCosts(rounds.size());
+    std::vector<TrialCutoff> cutoffs(rounds.size());
+    std::size_t perTrial = 1;
+    qint64 specCount = 0;
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        const FitRound& round = rounds[r];
+        bestCosts[r].store(std::numeric_limits<qint64>::max());
+        if (!m_noSharedCutoff)
+            cutoffs[r] = TrialCutoff{&bestCosts[r], &policy};
+        const std::vector<std::size_t> sources = repeatedTrialSources(*round.problem, round.specs);
+        std::optional<std::size_t> leading = round.leading;
+        if (leading && *leading < sources.size())
+            leading = sources[*leading];
+        for (std::size_t index : trialStartOrder(*round.problem, round.specs, leading))
+            if (sources[index] == index)
+                tasks.push_back(Task{r, index});
+        perTrial = std::max(perTrial, PackProblem::maxTrialMemory(*round.problem, round.specs, std::nullopt));
+        specCount += qint64(round.specs.size());
+    }
+    const auto runTask = [&](const Task& task) {
+        const FitRound& round = rounds[task.round];
+        return m_trialFunction(*round.problem, round.specs[task.trial], m_abortCheck, cutoffs[task.round],
+                               m_maskMemory);
+    };
+
+    // Tasks are taken in order; once a round is answered yes, neither it nor a later round needs
+    // another trial.
+    std::atomic<std::size_t> nextTask{0};
+    std::atomic<std::size_t> firstYes{std::numeric_limits<std::size_t>::max()};
+    std::atomic<qint64> started{0};
+    std::vector<char> completes(tasks.size(), 0);
+    std::vector<std::exception_ptr> failures(tasks.size());
+    const auto runTaskAt = [&](std::size_t t) {
+        const Task& task = tasks[t];
+        ++started;
+        try {
+            if (!placesEverySprite(*rounds[task.round].problem, runTask(task)))
+                return;
+        } catch (...) {
+            failures[t] = std::current_exception();
+            return;
+        }
+        completes[t] = 1;
+        std::size_t known = firstYes.load();
+        while (task.round < known && !firstYes.compare_exchange_weak(known, task.round)) {
+        }
+        for (std::size_t later = task.round + 1; later < rounds.size(); ++later)
+            cutoffs[later].offer(0);
+    };
+    const auto work = [&]() {
+        for (std::size_t t = nextTask++; t < tasks.size() && tasks[t].round < firstYes.load(); t = nextTask++) {
+            if (m_abortCheck && m_abortCheck->isAborted() != 0)
+                return;
+            runTaskAt(t);
+        }
+    };
+
+    reportProgress(m_finishedBase);
+    const std::size_t threads =
+        trialThreadCount(std::size_t(m_memoryBudget) / perTrial, tasks.size(), std::size_t(m_threadLimit));
+    m_threadsUsed = int(threads);
+    // The first round's leading trial is the first task.
+    if (threads > 1 && leadingAlone && !tasks.empty() && rounds.front().leading) {
+        nextTask = 1;
+        runTaskAt(0);
+    }
+    if (threads <= 1) {
+        work();
+    } else if (nextTask.load() < tasks.size() && firstYes.load() == std::numeric_limits<std::size_t>::max()) {
+        m_pool.setMaxThreadCount(int(threads));
+        PoolDrain drain(m_pool);
+        for (std::size_t i = 0; i < threads; ++i)
+            m_pool.start(work);
+    }
+    m_finishedBase += specCount;
+    m_statistics.started += started.load();
+    reportProgress(m_finishedBase);
+    if (m_abortCheck && m_abortCheck->isAborted() != 0)
+        throw AbortException();
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        if (failures[t])
+            handleOutOfMemory([&] { std::rethrow_exception(failures[t]); });
+        if (completes[t])
+            return CompleteTrial{tasks[t].round, tasks[t].trial};
+    }
+    return std::nullopt;
 }
 
 } // namespace Polyvane

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IAbortCheck;
@@ -39,9 +40,36 @@ public:
     ~TrialRunner();
 
     // Blocks until every trial of the round has ended. Throws AbortException on abort, Error when
-    // memory ran out, or the first exception of a trial in TrialSpec order.
+    // memory ran out, or the first exception of a trial in TrialSpec order. The trial of specs[leading],
+    // when given, starts first: the results never depend on the start order, only the work does.
     std::vector<PackTrialResult> run(const PackProblem& problem, const std::vector<TrialSpec>& specs,
-                                     const SheetSizePolicy& policy);
+                                     const SheetSizePolicy& policy, std::optional<std::size_t> leading = {});
+
+    // One problem's question whether some trial places every sprite; every trial of it is given.
+    struct FitRound
+    {
+        const PackProblem* problem = nullptr;
+        std::vector<TrialSpec> specs;
+        // The TrialSpec whose trial starts first, when given.
+        std::optional<std::size_t> leading;
+    };
+
+    // A trial that placed every sprite: its round and the index of its TrialSpec there.
+    struct CompleteTrial
+    {
+        std::size_t round = 0;
+        std::size_t trial = 0;
+    };
+
+    // Asks the rounds in order and stops at the first whose answer is yes, with the answer the
+    // rounds run one after the other would give. On more than one thread the trials of later
+    // rounds fill the threads an earlier round leaves idle; once a round is answered yes, the
+    // trials of the rounds after it end at their next sprite. With leadingAlone, the first round's
+    // leading trial runs alone first, on the calling thread: where it usually answers yes, trials
+    // beside it would only be stopped again. The problems' goal must be PackGoal::AnyComplete.
+    // Throws like run.
+    std::optional<CompleteTrial> firstComplete(const std::vector<FitRound>& rounds, const SheetSizePolicy& policy,
+                                               bool leadingAlone = false);
 
     // Limits the trials of the following rounds run at once; below 1 means one per core.
     void setThreadLimit(int threadCount);
@@ -115,9 +143,10 @@ private:
 std::size_t trialThreadCount(std::size_t perBudget, std::size_t specCount, std::size_t threadLimit = 0);
 // threadCount when above 0, else the ideal thread count (at least 1).
 int effectiveThreadCount(int threadCount);
-// TrialSpec indices, widths closest to 1.2 x the side of the padded area's square first; ties keep
-// TrialSpec order.
-std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs);
+// TrialSpec indices, leading first when given, then widths closest to 1.2 x the side of the padded
+// area's square; ties keep TrialSpec order.
+std::vector<std::size_t> trialStartOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                         std::optional<std::size_t> leading = {});
 // Per TrialSpec, the first TrialSpec that would run the very same trial: equal parameters and the same
 // sequence of sprites. A trial depends on nothing else, and the earlier TrialSpec wins every tie.
 std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const std::vector<TrialSpec>& specs);

@@ -44,11 +44,15 @@ public:
     QList<int> progressValues;
 
 protected:
-    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize) override
     {
-        attempts.append(indicesOf(sprites));
-        attemptSizes.append(maxSize);
-        return m_accepts(attempts.last());
+        for (qsizetype k = 0; k < candidates.size(); ++k) {
+            attempts.append(indicesOf(candidates[k]));
+            attemptSizes.append(maxSize);
+            if (m_accepts(attempts.last()))
+                return k;
+        }
+        return std::nullopt;
     }
 
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
@@ -88,16 +92,18 @@ bool acceptAll(const QList<int>&)
 class CountingGroupPacker : public GroupSheetPacker
 {
 public:
-    explicit CountingGroupPacker(int padding) : GroupSheetPacker(padding, false, nullptr, {}) {}
+    CountingGroupPacker(int padding, int threadCount) : GroupSheetPacker(padding, false, nullptr, {}, threadCount) {}
 
     int fitChecks = 0;
     int packings = 0;
 
 protected:
-    bool spritesFit(const QList<const PolySprite*>& sprites, QSize maxSize) override
+    // Counts the candidates whose answer is used, as if they were asked one at a time.
+    std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize) override
     {
-        ++fitChecks;
-        return GroupSheetPacker::spritesFit(sprites, maxSize);
+        const std::optional<qsizetype> first = GroupSheetPacker::firstThatFits(candidates, maxSize);
+        fitChecks += first ? int(*first) + 1 : int(candidates.size());
+        return first;
     }
 
     std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize) override
@@ -437,19 +443,21 @@ TEST_F(GroupSheetPackerTest, BordersThatLeaveNoRoomReachTheSheetPackersError)
     }
 }
 
-// The attempt cache and the cannot-fit skip save packings but change no result: the packer
-// chooses what a run without them chooses, also when a call follows an earlier one.
+// The attempt cache, the cannot-fit skip and candidates asked together save packings or time but
+// change no result: the packer chooses what a run without them chooses, also when a call follows an
+// earlier one, on one thread and on several.
 TEST_F(GroupSheetPackerTest, ShortcutsGiveTheResultOfARunWithoutThem)
 {
     for (const unsigned seed : {1u, 2u}) {
-        for (const int padding : {1, 3}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding));
+        for (const auto& [padding, threads] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 4}, std::pair{3, 4}}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", padding " + std::to_string(padding) + ", "
+                         + std::to_string(threads) + " threads");
             const QList<GroupSprites> groups = generatedGroups(seed, 6);
             const QSize maximum(56, 56);
             const PlainChoice plain = chooseWithoutShortcuts(groups, 1, maximum, padding);
             ASSERT_TRUE(plain.result);
             EXPECT_LT(plain.result->groupIndices.size(), groups.size()) << "some sets must be left out";
-            CountingGroupPacker packer(padding);
+            CountingGroupPacker packer(padding, threads);
             expectSameResult(packer.pack(groups.mid(0, 1), 1, maximum),
                              chooseWithoutShortcuts(groups.mid(0, 1), 1, maximum, padding).result);
             const int checksAfterLead = packer.fitChecks;

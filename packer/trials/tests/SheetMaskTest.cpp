@@ -242,6 +242,51 @@ TEST(SheetMask, randomStampsAgreeWithPlainGrid)
     }
 }
 
+void expectSameMask(const SheetMask& a, const SheetMask& b)
+{
+    ASSERT_EQ(a.rows(), b.rows());
+    ASSERT_EQ(a.maxRow(), b.maxRow());
+    ASSERT_EQ(a.stampableCells(), b.stampableCells());
+    for (int k = 0; k < a.levelCount(); ++k) {
+        for (int r = 0; r < a.rows(); ++r) {
+            ASSERT_TRUE(std::equal(a.levelRow(k, r), a.levelRow(k, r) + a.stride(), b.levelRow(k, r))) << k << " " << r;
+            ASSERT_EQ(a.longestFreeRun(r), b.longestFreeRun(r)) << r;
+        }
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_EQ(a.stageRows(s), b.stageRows(s));
+            for (int r = 0; r < a.stageRows(s); ++r)
+                ASSERT_TRUE(std::equal(a.stageRow(s, k, r), a.stageRow(s, k, r) + a.stride(), b.stageRow(s, k, r)))
+                    << s << " " << k << " " << r;
+        }
+    }
+}
+
+// A copy down to the lowest stamp, grown again, is the mask it was copied from, whatever block the
+// cut falls in.
+TEST(SheetMask, copyOfTheStampedRowsGrowsBackToTheWholeMask)
+{
+    std::mt19937 rng(7);
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        SCOPED_TRACE(iteration);
+        const int padding = iteration % 3;
+        std::vector<SpriteVariant> variants;
+        for (int i = 0; i < 3; ++i)
+            variants.emplace_back(randomBlob(rng, std::uniform_int_distribution<int>(1, 70)(rng),
+                                             std::uniform_int_distribution<int>(1, 11)(rng)),
+                                  padding, 0);
+        SheetMask mask(geometryFor(variants, 150, 300, 40, padding));
+        mask.growTo(std::uniform_int_distribution<int>(40, 200)(rng));
+        for (int step = 0; step < 1 + iteration; ++step) {
+            const SpriteVariant& v = variants[std::size_t(step % 3)];
+            mask.stamp(v, QPoint(std::uniform_int_distribution<int>(0, mask.width() - v.paddedMask.width())(rng),
+                                 std::uniform_int_distribution<int>(0, 30)(rng)));
+        }
+        SheetMask copy(mask, mask.maxRow() + 1);
+        copy.growTo(mask.rows());
+        expectSameMask(copy, mask);
+    }
+}
+
 TEST(SheetMask, memoryUsageCountsBlocksAndRows)
 {
     const MaskGeometry g{100, 1000, 300, 2, 20, 40};

@@ -361,3 +361,75 @@ TEST(BestTrial, comparisonTable)
 }
 
 } // namespace
+
+// Candidates asked together get the answer of asking fitsAll of each in turn, on one thread and on
+// several: the larger prefixes of the sprites come first and do not fit, smaller ones do.
+TEST(SheetPacker, firstThatFitsIsTheFirstCandidateThatFitsAllAccepts)
+{
+    const auto sprites = generateSprites(SpriteSetKind::ConcaveShapes, 40, 5);
+    const QList<const PolySprite*> list = spriteList(sprites);
+    for (const int threads : {1, 4}) {
+        PackOptions options = rotatingOptions(1, largeBudget);
+        options.requireAllPlaced = true;
+        options.threadCount = threads;
+        // A sheet a fifth smaller each way than all of them need.
+        const QSize all = PackerFixture(options).pack(list, QSize(1024, 1024)).sheetSize;
+        const QSize maximum = all * 0.8;
+        QList<QList<const PolySprite*>> candidates;
+        for (const int count : {40, 36, 32, 28, 24, 16, 8})
+            candidates.append(list.mid(0, count));
+        std::optional<qsizetype> expected;
+        for (qsizetype k = 0; k < candidates.size() && !expected; ++k) {
+            if (PackerFixture(options).packer.fitsAll(candidates[k], maximum))
+                expected = k;
+        }
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ASSERT_TRUE(expected);
+        ASSERT_GT(*expected, 0) << "the first candidates must not fit";
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits(candidates, maximum), expected);
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits(candidates.mid(0, *expected), maximum), std::nullopt);
+        // An empty candidate fits without a trial; the ones after it are not asked.
+        EXPECT_EQ(PackerFixture(options).packer.firstThatFits({candidates[0], {}, candidates.last()}, maximum), 1);
+    }
+}
+
+// Fit checks of a growing seed plus one more set, asked two at a time as the group packer asks
+// them, answer as fresh packers asked each check alone do, while later checks take up the states
+// earlier ones reached over the seed.
+TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
+{
+    struct Case
+    {
+        SpriteSetKind kind;
+        unsigned seed;
+        double scale;
+        int threads;
+    };
+    qint64 resumed = 0;
+    for (const Case& c : {Case{SpriteSetKind::ConcaveShapes, 5, 0.8, 1}, Case{SpriteSetKind::ConcaveShapes, 9, 0.9, 4},
+                          Case{SpriteSetKind::PowerLaw, 3, 0.85, 1}, Case{SpriteSetKind::PowerLaw, 7, 0.9, 4}}) {
+        SCOPED_TRACE(std::string(spriteSetName(c.kind)) + " " + std::to_string(c.seed));
+        const auto sprites = generateSprites(c.kind, 36, c.seed);
+        const QList<const PolySprite*> list = spriteList(sprites);
+        PackOptions options = rotatingOptions(1, largeBudget);
+        options.requireAllPlaced = true;
+        options.threadCount = c.threads;
+        const QSize maximum = PackerFixture(options).pack(list, QSize(1024, 1024)).sheetSize * c.scale;
+        PackerFixture shared(options);
+        QList<const PolySprite*> seed = list.mid(0, 12);
+        for (qsizetype next = seed.size(); next < list.size();) {
+            const QList<QList<const PolySprite*>> candidates{seed + list.mid(next, 2), seed + list.mid(next + 2, 2)};
+            std::optional<qsizetype> expected;
+            for (qsizetype k = 0; k < candidates.size() && !expected; ++k) {
+                if (PackerFixture(options).packer.fitsAll(candidates[k], maximum))
+                    expected = k;
+            }
+            ASSERT_EQ(shared.packer.firstThatFits(candidates, maximum), expected) << next;
+            if (expected)
+                seed = candidates[*expected];
+            next += expected == 0 ? 2 : 4;
+        }
+        resumed += shared.packer.snapshots().resumedSprites();
+    }
+    EXPECT_GT(resumed, 0);
+}

@@ -4,7 +4,10 @@
 #include "Error.h"
 #include "ILogListener.h"
 #include "PackProblem.h"
+#include "PackableSprite.h"
 #include "SheetSizePolicy.h"
+#include "TestShapes.h"
+#include "TestSprite.h"
 #include "TrialRunner.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <new>
 #include <random>
 
@@ -99,6 +103,45 @@ PackTrialResult resultOfWidth(const TrialSpec& trialSpec)
     result.usedWidth = trialSpec.width;
     result.usedHeight = trialSpec.orderIndex;
     return result;
+}
+
+// A problem of small squares, for trial functions that only say how many of them a trial placed.
+struct SquaresProblem
+{
+    explicit SquaresProblem(int count)
+    {
+        problem = problemOfArea(16.0 * count);
+        for (int i = 0; i < count; ++i) {
+            sprites.push_back(std::make_unique<Polyvane::testing::TestSprite>(
+                QList<PolyShape>{Polyvane::testing::rectShape(0, 0, 4, 4)}, QSize(16, 16)));
+            packables.push_back(std::make_unique<PackableSprite>(sprites.back().get(), 0, false, 0, false));
+            problem.sprites.push_back(packables.back().get());
+        }
+    }
+
+    PackTrialResult placing(int placed) const
+    {
+        PackTrialResult result;
+        result.placements.resize(problem.sprites.size());
+        result.placedCount = placed;
+        return result;
+    }
+    PackTrialResult placingAll() const { return placing(int(problem.sprites.size())); }
+
+    std::vector<std::unique_ptr<Polyvane::testing::TestSprite>> sprites;
+    std::vector<std::unique_ptr<PackableSprite>> packables;
+    PackProblem problem;
+};
+
+// Waits until ready holds, at most ten seconds; whether it held.
+template<typename Ready>
+bool waitUntil(Ready ready)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready() && !timer.hasExpired(10000))
+        QThread::usleep(200);
+    return ready();
 }
 
 struct Fixture
@@ -444,3 +487,136 @@ TEST(TrialRunner, overBudgetBookingFailsTheRoundWithTheOutOfMemoryText)
 }
 
 } // namespace
+
+// Rounds asked together give the answer of asking them one after the other, on one thread and on
+// several: the first round some trial of which places every sprite.
+TEST(TrialRunner, firstCompleteGivesTheFirstRoundWithATrialThatPlacesEverySprite)
+{
+    struct Case
+    {
+        // Per round, per trial: whether it places every sprite.
+        std::vector<std::vector<bool>> completes;
+        std::optional<std::size_t> round;
+    };
+    const std::vector<Case> cases{
+        {{{false, false}, {false}, {false, false, false}}, std::nullopt},
+        {{{false, false}, {false, true}, {true}}, 1},
+        {{{true}, {true, true}}, 0},
+        {{{}, {false, false, true}}, 1},
+        {{{false, false, false, false, false, true}}, 0},
+    };
+    Fixture f;
+    const SquaresProblem squares(3);
+    for (const int threads : {1, 3}) {
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            SCOPED_TRACE("case " + std::to_string(c) + ", " + std::to_string(threads) + " threads");
+            const Case& testCase = cases[c];
+            // Widths tell the trials apart: 10 per round, one per trial.
+            std::vector<TrialRunner::FitRound> rounds;
+            for (std::size_t r = 0; r < testCase.completes.size(); ++r) {
+                std::vector<int> widths;
+                for (std::size_t t = 0; t < testCase.completes[r].size(); ++t)
+                    widths.push_back(int(10 * (r + 1) + t));
+                rounds.push_back(TrialRunner::FitRound{&squares.problem, specsOfWidths(widths), std::nullopt});
+            }
+            const auto completes = [&testCase](const TrialSpec& trialSpec) {
+                return bool(testCase.completes[std::size_t(trialSpec.width / 10 - 1)][std::size_t(trialSpec.width % 10)]);
+            };
+            TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
+                               [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
+                                   const TrialCutoff&, MaskMemoryBudget&) {
+                                   return completes(trialSpec) ? squares.placingAll() : squares.placing(1);
+                               },
+                               threads);
+            const std::optional<TrialRunner::CompleteTrial> found = runner.firstComplete(rounds, f.policy);
+            EXPECT_EQ(found ? std::optional<std::size_t>(found->round) : std::nullopt, testCase.round);
+            if (found) {
+                EXPECT_TRUE(completes(rounds[found->round].specs[found->trial]));
+            }
+        }
+    }
+}
+
+// The leading trial runs first, on one thread, or alone on several when asked to; when it places
+// every sprite, no other trial runs.
+TEST(TrialRunner, firstCompleteEndsAfterALeadingTrialThatPlacesEverySprite)
+{
+    Fixture f;
+    const SquaresProblem squares(3);
+    for (const auto& [threads, leadingAlone] : {std::pair{1, false}, std::pair{3, true}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EventLog ran;
+        TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
+                           [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
+                               const TrialCutoff&, MaskMemoryBudget&) {
+                               ran.add(std::size_t(trialSpec.width));
+                               return trialSpec.width >= 60 ? squares.placingAll() : squares.placing(0);
+                           },
+                           threads);
+        const std::vector<TrialSpec> specs = specsOfWidths({10, 20, 30, 40, 50, 60, 70});
+        const std::optional<TrialRunner::CompleteTrial> found = runner.firstComplete(
+            {TrialRunner::FitRound{&squares.problem, specs, std::size_t(6)}}, f.policy, leadingAlone);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->trial, 6u);
+        EXPECT_EQ(ran.values(), std::vector<std::size_t>{70});
+        EXPECT_EQ(runner.statistics().started, 1);
+    }
+}
+
+// Two rounds of one trial each, widths 10 and 20, asked on two threads.
+std::optional<TrialRunner::CompleteTrial> askTwoRoundsOnTwoThreads(const Fixture& f, const SquaresProblem& squares,
+                                                                   TrialFunction trial)
+{
+    TrialRunner runner(&f.abortJob, nullptr, unlimited, 0, std::move(trial), 2);
+    return runner.firstComplete({TrialRunner::FitRound{&squares.problem, specsOfWidths({10}), std::nullopt},
+                                 TrialRunner::FitRound{&squares.problem, specsOfWidths({20}), std::nullopt}},
+                                f.policy);
+}
+
+// A round with fewer trials than threads leaves threads to the next round, whose trials start
+// before it has ended.
+TEST(TrialRunner, firstCompleteRunsLaterRoundsOnThreadsAnEarlierOneLeavesIdle)
+{
+    Fixture f;
+    const SquaresProblem squares(3);
+    std::atomic<bool> laterStarted{false};
+    std::atomic<bool> overlapped{false};
+    const std::optional<TrialRunner::CompleteTrial> found = askTwoRoundsOnTwoThreads(
+        f, squares,
+        [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff&, MaskMemoryBudget&) {
+            if (trialSpec.width == 20) {
+                laterStarted = true;
+                return squares.placingAll();
+            }
+            overlapped = waitUntil([&] { return laterStarted.load(); });
+            return squares.placing(2);
+        });
+    EXPECT_TRUE(overlapped);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->round, 1u);
+}
+
+// Once a round is answered yes, the trials of later rounds are told to end, and a later round that
+// also fits does not change the answer.
+TEST(TrialRunner, firstCompleteEndsTheTrialsOfLaterRoundsOnceAnEarlierOneFits)
+{
+    Fixture f;
+    const SquaresProblem squares(3);
+    std::atomic<bool> laterStarted{false};
+    std::atomic<bool> laterToldToEnd{false};
+    const std::optional<TrialRunner::CompleteTrial> found = askTwoRoundsOnTwoThreads(
+        f, squares,
+        [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*, const TrialCutoff& cutoff,
+            MaskMemoryBudget&) {
+            if (trialSpec.width == 20) {
+                laterStarted = true;
+                laterToldToEnd = waitUntil([&] { return cutoff.value().has_value(); });
+                return squares.placingAll();
+            }
+            waitUntil([&] { return laterStarted.load(); });
+            return squares.placingAll();
+        });
+    EXPECT_TRUE(laterToldToEnd);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->round, 0u);
+}

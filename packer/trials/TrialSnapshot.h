@@ -1,0 +1,58 @@
+#pragma once
+
+#include "PackTrialResult.h"
+#include "PackableSpriteList.h"
+#include "PositionCache.h"
+#include "SheetMask.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace Polyvane {
+
+struct MaskGeometry;
+struct TrialSpec;
+
+// The state of a fit-check trial after the first sprites of its order. A later trial whose order
+// starts with the same sprites continues from it instead of placing them again: a trial's state
+// after some sprites depends only on those sprites and on its kind. Never changed once stored.
+struct TrialSnapshot
+{
+    // What besides the sprites decides placements and the mask's layout. The estimated height is
+    // left out: it only sets how many free rows a mask has below the stamps, and the stored mask
+    // keeps none of those, so growing it to a trial's own rows gives the very mask that trial builds.
+    struct Kind
+    {
+        int width = 0;
+        int maxHeight = 0;
+        int shapePadding = 0;
+        int placementGrid = 1;
+        int borderPadding = 0;
+        bool requireAllPlaced = false;
+        int stride = 0;
+        int levelCount = 0;
+
+        static Kind of(const TrialSpec& trialSpec, const MaskGeometry& geometry);
+        bool operator==(const Kind&) const = default;
+    };
+
+    Kind kind;
+    // The rows the stamps so far made the mask grow to, whatever the estimate.
+    int neededRows = 0;
+    PackableSpriteList sprites;
+    // Only the rows down to the lowest stamp.
+    SheetMask mask;
+    PositionCache positions;
+    // Placements of `sprites` only, every one of them placed.
+    PackTrialResult result;
+    // Per sprite of `sprites`, the stampable cells the trial saw before placing it: a trial with
+    // other sprites after them would have ended there when those needed more.
+    std::vector<qint64> stampableBefore;
+
+    // Whether a trial of this kind over `order` may continue from here.
+    bool continues(const Kind& trialKind, const PackableSpriteList& order) const;
+    qint64 byteSize() const;
+};
+
+} // namespace Polyvane
