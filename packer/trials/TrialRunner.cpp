@@ -42,6 +42,19 @@ private:
     QThreadPool& m_pool;
 };
 
+// The TrialSpecs whose trials run, the first of repeated ones, in start order with leading first.
+std::vector<std::size_t> runningOrder(const PackProblem& problem, const std::vector<TrialSpec>& specs,
+                                      const std::vector<std::size_t>& sources, std::optional<std::size_t> leading)
+{
+    if (leading && *leading < sources.size())
+        leading = sources[*leading];
+    std::vector<std::size_t> order;
+    for (std::size_t index : trialStartOrder(problem, specs, leading))
+        if (sources[index] == index)
+            order.push_back(index);
+    return order;
+}
+
 bool placesEverySprite(const PackProblem& problem, const PackTrialResult& result)
 {
     return !result.cutOff && result.placedCount == int(problem.sprites.size());
@@ -272,13 +285,7 @@ std::vector<PackTrialResult> TrialRunner::run(const PackProblem& problem, const 
     for (std::size_t source : run.sources)
         ++run.answered[source];
 
-    // Only the first of repeated specs runs; the start order is kept among those that run.
-    std::vector<std::size_t> order;
-    if (leading && *leading < n)
-        leading = run.sources[*leading];
-    for (std::size_t index : trialStartOrder(problem, specs, leading))
-        if (run.sources[index] == index)
-            order.push_back(index);
+    const std::vector<std::size_t> order = runningOrder(problem, specs, run.sources, leading);
     const std::size_t tasks = order.size();
 
     if (std::min(std::size_t(m_threadLimit), tasks) <= 1) {
@@ -334,12 +341,8 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
         if (!m_noSharedCutoff)
             cutoffs[r] = TrialCutoff{&bestCosts[r], &policy};
         const std::vector<std::size_t> sources = repeatedTrialSources(*round.problem, round.specs);
-        std::optional<std::size_t> leading = round.leading;
-        if (leading && *leading < sources.size())
-            leading = sources[*leading];
-        for (std::size_t index : trialStartOrder(*round.problem, round.specs, leading))
-            if (sources[index] == index)
-                tasks.push_back(Task{r, index});
+        for (std::size_t index : runningOrder(*round.problem, round.specs, sources, round.leading))
+            tasks.push_back(Task{r, index});
         perTrial = std::max(perTrial, PackProblem::maxTrialMemory(*round.problem, round.specs, std::nullopt));
         specCount += qint64(round.specs.size());
     }
