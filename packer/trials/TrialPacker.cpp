@@ -45,13 +45,13 @@ PackTrialResult unfinishedResult(std::size_t spriteCount, bool cutOff)
 
 TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                          const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal,
-                         TrialSnapshotStore* snapshots, std::size_t snapshotPoint)
+                         TrialSnapshotStore* snapshots, std::vector<std::size_t> snapshotPoints)
     : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
       m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
-      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_stopAmongStored(stopAmongStored()),
-      m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
+      m_snapshotPoints(std::move(snapshotPoints)), m_resumedFrom(findSnapshot()),
+      m_stopAmongStored(stopAmongStored()), m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
 {
     if (m_goal == PackGoal::AnyComplete)
         m_result.alikeWidths = AlikeWidths(m_spec.width, m_mask.padding());
@@ -103,17 +103,20 @@ void TrialPacker::resume()
     m_resumedFrom.reset();
 }
 
+bool TrialPacker::keepsSnapshotBefore(std::size_t index) const
+{
+    return m_snapshots && index > m_firstSprite && !cutoffValue()
+           && std::binary_search(m_snapshotPoints.begin(), m_snapshotPoints.end(), index)
+           && !m_snapshots->holds(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites, index);
+}
+
 void TrialPacker::keepSnapshot(std::size_t spriteCount)
 {
     const auto placed = m_result.placements.begin() + qsizetype(spriteCount);
     // Only saves later work: a state there is no memory for is not kept, and the trial goes on.
     try {
         PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed),
-                               m_result.placedCount,
-                               m_result.usedWidth,
-                               m_result.usedHeight,
-                               false,
-                               false,
+                               m_result.placedCount, m_result.usedWidth, m_result.usedHeight, false, false,
                                m_result.alikeWidths};
         m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
             TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
@@ -159,7 +162,7 @@ PackTrialResult TrialPacker::run()
     const std::size_t n = m_sprites.size();
     m_result.placements.resize(n);
     for (std::size_t i = m_firstSprite; i < n; ++i) {
-        if (m_snapshots && i == m_snapshotPoint && i > m_firstSprite && !cutoffValue())
+        if (keepsSnapshotBefore(i))
             keepSnapshot(i);
         if (isAborted()) {
             m_result.aborted = true;
@@ -324,8 +327,11 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
     // Other widths follow the total area of the sprites, so a later check hardly ever has one of them.
     TrialSnapshotStore* snapshots = trialSpec.width == problem.maxWidth ? problem.snapshots : nullptr;
     const std::size_t order = std::size_t(trialSpec.orderIndex);
-    const std::size_t snapshotPoint = order < problem.snapshotPoints.size() ? problem.snapshotPoints[order] : 0;
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots, snapshotPoint);
+    std::vector<std::size_t> snapshotPoints;
+    if (order < problem.snapshotPoints.size())
+        snapshotPoints = problem.snapshotPoints[order];
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots,
+                       std::move(snapshotPoints));
     return packer.run();
 }
 

@@ -36,7 +36,7 @@ struct AlikeFixture
     }
 
     PackTrialResult run(const PackableSpriteList& sprites, int width, TrialSnapshotStore* store = nullptr,
-                        std::size_t snapshotPoint = 0)
+                        std::vector<std::size_t> snapshotPoints = {})
     {
         TrialSpec trialSpec;
         trialSpec.width = width;
@@ -45,7 +45,7 @@ struct AlikeFixture
         trialSpec.shapePadding = padding;
         trialSpec.requireAllPlaced = true;
         TrialPacker packer(sprites, trialSpec, nullptr, TrialCutoff(), memory, PackGoal::AnyComplete, store,
-                           snapshotPoint);
+                           std::move(snapshotPoints));
         return packer.run();
     }
 
@@ -77,7 +77,7 @@ TEST(AlikeWidths, narrowerTrialsCountedAlikePlaceLikeTheWiderOneAndFailWhereItFa
             std::vector<std::pair<PackableSpriteList, PackTrialResult>> wider;
             // Kept late, where the decisions before it rule out most widths.
             const std::size_t point = std::max(1, f.run(longer, width).placedCount * 3 / 4);
-            wider.emplace_back(longer, f.run(longer, width, &store, point));
+            wider.emplace_back(longer, f.run(longer, width, &store, {point}));
             wider.emplace_back(shorter, f.run(shorter, width, &store));
             ASSERT_GT(store.resumedSprites(), 0);
             for (const auto& [sprites, result] : wider) {

@@ -632,7 +632,9 @@ TEST(TrialRunner, firstCompleteSkipsNarrowerTrialsThatAFailedWiderOneDecidedAlik
         specs[i].orderIndex = 0;
     specs[3].orderIndex = 1;
     specs[4].estimatedHeight = 99;
-    const auto name = [](const TrialSpec& trialSpec) { return std::size_t(trialSpec.width * 10 + trialSpec.orderIndex); };
+    const auto name = [](const TrialSpec& trialSpec) {
+        return std::size_t(trialSpec.width * 10 + trialSpec.orderIndex);
+    };
     for (const bool cutOff : {false, true}) {
         SCOPED_TRACE(cutOff ? "cut off" : "failed");
         EventLog ran;
