@@ -12,7 +12,7 @@ AlikeWidths::AlikeWidths(int width, int padding)
 // A mask for sheet width w spans w + 2 * padding columns, so a padded mask at x fits it while
 // x + paddedWidth <= w + 2 * padding, and its halo's last column x + paddedWidth lies beyond it
 // at equality.
-void AlikeWidths::keepFirstFit(int x, int paddedWidth)
+void AlikeWidths::keepHeld(int x, int paddedWidth)
 {
     m_lowest = std::max(m_lowest, x + paddedWidth - 2 * m_padding);
 }

@@ -287,12 +287,14 @@ PlacementChoice TrialPacker::findPosition(const PackableSprite& sprite)
         if (!first)
             continue;
         m_positionCache.store(variant.maskHash, phase, *first);
-        m_result.alikeWidths.keepFirstFit(first->x(), variant.paddedMask.width());
+        m_result.alikeWidths.keepHeld(first->x(), variant.paddedMask.width());
         PlacementRefiner refiner(m_mask, variant, scan, &m_result.alikeWidths);
         const PlacementCandidate candidate = refiner.refine(*first);
         if (best.variant < 0 || candidate.isBetterThan(best.candidate))
             best = PlacementChoice{int(j), candidate};
     }
+    if (best.variant >= 0)
+        m_result.alikeWidths.keepHeld(best.candidate.x, sprite.variants[std::size_t(best.variant)].paddedMask.width());
     return best;
 }
 

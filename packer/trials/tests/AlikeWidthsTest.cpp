@@ -66,7 +66,9 @@ TEST(AlikeWidths, narrowerTrialsCountedAlikePlaceLikeTheWiderOneAndFailWhereItFa
     constexpr int width = sheetWidth;
     int claimed = 0;
     for (const SpriteSetKind kind : allSpriteSetKinds()) {
-        for (const unsigned seed : {1u, 2u}) {
+        // Among the concave shapes of seed 24, a sprite goes right of its first fit, further than a
+        // narrower mask reaches.
+        for (const unsigned seed : {1u, 2u, 24u}) {
             SCOPED_TRACE(std::string(spriteSetName(kind)) + ", seed " + std::to_string(seed));
             AlikeFixture f(kind, seed);
             // The same leading sprites with the order's last ones left out: the second trial continues
