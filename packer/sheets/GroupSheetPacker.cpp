@@ -125,6 +125,7 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
     if (groups.isEmpty())
         return std::nullopt;
     forgetOlderAttempts();
+    m_sheetPacker.expectJoining({});
     if (m_powerOfTwo)
         maxSize = QSize(floorPowerOfTwo(maxSize.width()), floorPowerOfTwo(maxSize.height()));
     const qint64 maxArea = qint64(maxSize.width()) * qint64(maxSize.height());
@@ -161,6 +162,13 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
         }
         if (candidates.isEmpty())
             break;
+        // Whichever of them fits, the sets after them that fit by area are asked next.
+        QList<QList<const PolySprite*>> joining;
+        for (int i = candidates.last().last() + 1; i < groups.size() && joining.size() < m_checksAtOnce; ++i) {
+            if (accepted + areas[i] <= maxArea)
+                joining.append(spritesOf(groups, {i}));
+        }
+        m_sheetPacker.expectJoining(joining);
         const std::optional<qsizetype> fitting = firstFitting(groups, candidates, maxSize);
         if (!fitting) {
             next = candidates.last().last() + 1;

@@ -29,10 +29,10 @@ struct PackProblem
     int minimumSheetWidth = 0;
     int widestMask = 0;
     PackGoal goal = PackGoal::Best;
-    // Fit checks only: earlier trial states to continue from, and per order the index before which
-    // a trial keeps its state for later checks, its first sprite that the previous check lacked.
+    // Fit checks only: earlier trial states to continue from, and per order the ascending indices
+    // before which a trial keeps its state for later checks.
     TrialSnapshotStore* snapshots = nullptr;
-    std::vector<std::size_t> snapshotPoints;
+    std::vector<std::vector<std::size_t>> snapshotPoints;
 
     // The largest mask memory estimate of one trial over all specs, at least 1.
     static std::size_t maxTrialMemory(const PackProblem& problem, const std::vector<TrialSpec>& specs,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlikeWidths.h"
 #include "TrialPlacement.h"
 
 #include <vector>
@@ -16,6 +17,8 @@ struct PackTrialResult
     bool aborted = false;
     // Stopped, or ended, because it could not beat a complete trial's cost.
     bool cutOff = false;
+    // Fit checks only: the narrower widths at which the same trial would have decided alike.
+    AlikeWidths alikeWidths;
 };
 
 } // namespace Polyvane

@@ -1,5 +1,6 @@
 #include "PlacementRefiner.h"
 
+#include "AlikeWidths.h"
 #include "PlacementScan.h"
 #include "SheetMask.h"
 #include "SpriteVariant.h"
@@ -9,10 +10,12 @@
 
 namespace Polyvane {
 
-PlacementRefiner::PlacementRefiner(const SheetMask& mask, const SpriteVariant& variant, PlacementScan& scan)
+PlacementRefiner::PlacementRefiner(const SheetMask& mask, const SpriteVariant& variant, PlacementScan& scan,
+                                   AlikeWidths* alike)
     : m_mask(&mask)
     , m_variant(&variant)
     , m_scan(&scan)
+    , m_alike(alike)
     , m_bottom(variant.paddedMask.height() - variant.padding - 1)
 {
 }
@@ -22,9 +25,16 @@ int PlacementRefiner::growth(int y) const
     return std::max(0, y + m_bottom - m_mask->maxRow());
 }
 
+int PlacementRefiner::contactScore(QPoint position) const
+{
+    if (m_alike)
+        m_alike->keepScore(position.x(), m_variant->paddedMask.width());
+    return m_mask->contactScore(*m_variant, position);
+}
+
 PlacementCandidate PlacementRefiner::refine(QPoint first)
 {
-    PlacementCandidate best{first.x(), first.y(), growth(first.y()), m_mask->contactScore(*m_variant, first)};
+    PlacementCandidate best{first.x(), first.y(), growth(first.y()), contactScore(first)};
     m_previousCandidates.clear();
     const int last = growth(first.y()) > 0
         ? first.y()
@@ -49,7 +59,7 @@ void PlacementRefiner::evaluateRow(int y, PlacementCandidate& best)
         const quint64 above = m_previousCandidates.empty() ? 0 : m_previousCandidates[std::size_t(w)];
         for (quint64 stable = c & ~(left | above); stable != 0; stable &= stable - 1) {
             const int x = 64 * w + std::countr_zero(stable);
-            const PlacementCandidate candidate{x, y, rowGrowth, m_mask->contactScore(*m_variant, QPoint(x, y))};
+            const PlacementCandidate candidate{x, y, rowGrowth, contactScore(QPoint(x, y))};
             if (candidate.isBetterThan(best))
                 best = candidate;
         }

@@ -7,6 +7,7 @@
 
 namespace Polyvane {
 
+class AlikeWidths;
 class PlacementScan;
 class SheetMask;
 struct SpriteVariant;
@@ -16,7 +17,9 @@ struct SpriteVariant;
 class PlacementRefiner
 {
 public:
-    PlacementRefiner(const SheetMask& mask, const SpriteVariant& variant, PlacementScan& scan);
+    // Every position scored is told to alike, when given.
+    PlacementRefiner(const SheetMask& mask, const SpriteVariant& variant, PlacementScan& scan,
+                     AlikeWidths* alike = nullptr);
 
     PlacementCandidate refine(QPoint first);
     void evaluateRow(int y, PlacementCandidate& best);
@@ -24,9 +27,12 @@ public:
     int growth(int y) const;
 
 private:
+    int contactScore(QPoint position) const;
+
     const SheetMask* m_mask;
     const SpriteVariant* m_variant;
     PlacementScan* m_scan;
+    AlikeWidths* m_alike;
     // Padded-mask row holding the unpadded mask's last row.
     int m_bottom;
     std::vector<quint64> m_previousCandidates;

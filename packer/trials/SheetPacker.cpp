@@ -141,14 +141,33 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
     return qsizetype(complete->round);
 }
 
-std::vector<std::size_t> SheetPacker::snapshotPoints(const PackProblem& problem)
+void SheetPacker::expectJoining(const QList<QList<const PolySprite*>>& sets)
 {
-    std::vector<std::size_t> points;
-    for (const PackableSpriteList& ordered : problem.orderedSprites) {
+    m_joining.clear();
+    // Only saves later work: a set there is no memory to prepare now is prepared, and the failure
+    // reported, when it is asked.
+    try {
+        for (const QList<const PolySprite*>& set : sets)
+            m_joining.push_back(m_spriteCache.sprites(set));
+    } catch (const Error&) {
+        m_joining.clear();
+    }
+}
+
+std::vector<std::vector<std::size_t>> SheetPacker::snapshotPoints(const PackProblem& problem)
+{
+    std::vector<std::vector<std::size_t>> points;
+    for (int order = 0; order < int(problem.orderedSprites.size()); ++order) {
+        const PackableSpriteList& ordered = problem.orderedSprites[std::size_t(order)];
         const auto fresh = std::find_if(ordered.begin(), ordered.end(), [this](const PackableSprite* sprite) {
             return !m_lastAskedSprites.contains(sprite);
         });
-        points.push_back(std::size_t(fresh - ordered.begin()));
+        std::vector<std::size_t> orderPoints{std::size_t(fresh - ordered.begin())};
+        for (const PackableSpriteList& joining : m_joining)
+            orderPoints.push_back(TrialPlanner::joinIndex(problem, order, joining));
+        std::sort(orderPoints.begin(), orderPoints.end());
+        orderPoints.erase(std::unique(orderPoints.begin(), orderPoints.end()), orderPoints.end());
+        points.push_back(std::move(orderPoints));
     }
     m_lastAskedSprites = std::unordered_set<const PackableSprite*>(problem.sprites.begin(), problem.sprites.end());
     return points;

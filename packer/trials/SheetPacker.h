@@ -51,6 +51,10 @@ public:
     // that of asking fitsAll of each in turn, but on more than one thread later candidates are
     // asked while an earlier one leaves threads idle.
     std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize);
+    // Sets that later fit checks will likely add to the sprites asked next. Trials then also keep
+    // their state where the first sprite of such a set would join, for those checks to continue
+    // from. Changes the work only, never an answer.
+    void expectJoining(const QList<QList<const PolySprite*>>& sets);
 
     // One placement per placed sprite, in input order.
     const QList<SpritePlacement>& placements() const { return m_resultPlacements; }
@@ -71,8 +75,9 @@ private:
     BestTrial packSprites(const QList<const PolySprite*>& sprites, QSize maxSize, PackGoal goal, PackProblem& problem,
                           std::vector<TrialSpec>& specs);
     void validatePadding() const;
-    // Per order, the first sprite not among those of the fit check asked before; remembers these sprites.
-    std::vector<std::size_t> snapshotPoints(const PackProblem& problem);
+    // Per order, the first sprite not among those of the fit check asked before and where each
+    // expected set would join; remembers the problem's sprites.
+    std::vector<std::vector<std::size_t>> snapshotPoints(const PackProblem& problem);
     std::optional<qsizetype> firstThatPacksCompletely(const QList<QList<const PolySprite*>>& candidates,
                                                       QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
@@ -91,6 +96,7 @@ private:
     TrialSnapshotStore m_snapshots;
     QSize m_snapshotMaxSize;
     std::unordered_set<const PackableSprite*> m_lastAskedSprites;
+    std::vector<PackableSpriteList> m_joining;
     TrialPlanner m_planner;
     QList<SpritePlacement> m_resultPlacements;
     QList<const PolySprite*> m_resultUnplaced;

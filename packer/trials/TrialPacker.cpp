@@ -33,18 +33,28 @@ std::vector<qint64> pixelsFromEachIndex(const PackableSpriteList& sprites)
     return pixels;
 }
 
+PackTrialResult unfinishedResult(std::size_t spriteCount, bool cutOff)
+{
+    PackTrialResult result;
+    result.placements.resize(spriteCount);
+    result.cutOff = cutOff;
+    return result;
+}
+
 } // namespace
 
 TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                          const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal,
-                         TrialSnapshotStore* snapshots, std::size_t snapshotPoint)
+                         TrialSnapshotStore* snapshots, std::vector<std::size_t> snapshotPoints)
     : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
       m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
-      m_snapshotPoint(snapshotPoint), m_resumedFrom(findSnapshot()), m_stopAmongStored(stopAmongStored()),
-      m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
+      m_snapshotPoints(std::move(snapshotPoints)), m_resumedFrom(findSnapshot()),
+      m_stopAmongStored(stopAmongStored()), m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
 {
+    if (m_goal == PackGoal::AnyComplete)
+        m_result.alikeWidths = AlikeWidths(m_spec.width, m_mask.padding());
     if (continuesStored())
         resume();
 }
@@ -93,13 +103,21 @@ void TrialPacker::resume()
     m_resumedFrom.reset();
 }
 
+bool TrialPacker::keepsSnapshotBefore(std::size_t index) const
+{
+    return m_snapshots && index > m_firstSprite && !cutoffValue()
+           && std::binary_search(m_snapshotPoints.begin(), m_snapshotPoints.end(), index)
+           && !m_snapshots->holds(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites, index);
+}
+
 void TrialPacker::keepSnapshot(std::size_t spriteCount)
 {
     const auto placed = m_result.placements.begin() + qsizetype(spriteCount);
     // Only saves later work: a state there is no memory for is not kept, and the trial goes on.
     try {
         PackTrialResult prefix{std::vector<TrialPlacement>(m_result.placements.begin(), placed),
-                               m_result.placedCount, m_result.usedWidth, m_result.usedHeight, false, false};
+                               m_result.placedCount, m_result.usedWidth, m_result.usedHeight, false, false,
+                               m_result.alikeWidths};
         m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
             TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
             PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
@@ -111,6 +129,8 @@ void TrialPacker::keepSnapshot(std::size_t spriteCount)
 PackTrialResult TrialPacker::endedBefore(std::size_t index)
 {
     const std::vector<TrialPlacement>& stored = m_resumedFrom->result.placements;
+    // Covers all stored sprites, more than this trial placed: it may only leave out widths.
+    m_result.alikeWidths = m_resumedFrom->result.alikeWidths;
     m_result.placements.assign(stored.begin(), stored.begin() + qsizetype(index));
     m_result.placements.resize(m_sprites.size());
     m_result.placedCount = int(index);
@@ -142,7 +162,7 @@ PackTrialResult TrialPacker::run()
     const std::size_t n = m_sprites.size();
     m_result.placements.resize(n);
     for (std::size_t i = m_firstSprite; i < n; ++i) {
-        if (m_snapshots && i == m_snapshotPoint && i > m_firstSprite && !cutoffValue())
+        if (keepsSnapshotBefore(i))
             keepSnapshot(i);
         if (isAborted()) {
             m_result.aborted = true;
@@ -267,11 +287,14 @@ PlacementChoice TrialPacker::findPosition(const PackableSprite& sprite)
         if (!first)
             continue;
         m_positionCache.store(variant.maskHash, phase, *first);
-        PlacementRefiner refiner(m_mask, variant, scan);
+        m_result.alikeWidths.keepHeld(first->x(), variant.paddedMask.width());
+        PlacementRefiner refiner(m_mask, variant, scan, &m_result.alikeWidths);
         const PlacementCandidate candidate = refiner.refine(*first);
         if (best.variant < 0 || candidate.isBetterThan(best.candidate))
             best = PlacementChoice{int(j), candidate};
     }
+    if (best.variant >= 0)
+        m_result.alikeWidths.keepHeld(best.candidate.x, sprite.variants[std::size_t(best.variant)].paddedMask.width());
     return best;
 }
 
@@ -300,14 +323,17 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
     const PackableSpriteList& sprites = problem.orderedSprites[std::size_t(trialSpec.orderIndex)];
     // Answered before any mask is made: an unfinished result, or one that another trial has beaten.
     if (problem.goal != PackGoal::Best && TrialPacker::exceedsSheet(sprites, trialSpec))
-        return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, false};
+        return unfinishedResult(sprites.size(), false);
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
-        return PackTrialResult{std::vector<TrialPlacement>(sprites.size()), 0, 0, 0, false, true};
+        return unfinishedResult(sprites.size(), true);
     // Other widths follow the total area of the sprites, so a later check hardly ever has one of them.
     TrialSnapshotStore* snapshots = trialSpec.width == problem.maxWidth ? problem.snapshots : nullptr;
     const std::size_t order = std::size_t(trialSpec.orderIndex);
-    const std::size_t snapshotPoint = order < problem.snapshotPoints.size() ? problem.snapshotPoints[order] : 0;
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots, snapshotPoint);
+    std::vector<std::size_t> snapshotPoints;
+    if (order < problem.snapshotPoints.size())
+        snapshotPoints = problem.snapshotPoints[order];
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots,
+                       std::move(snapshotPoints));
     return packer.run();
 }
 

@@ -36,10 +36,10 @@ public:
     // as soon as the sprites left need more pixels than the sheet can still give them. With a
     // snapshot store (fit checks only: the goal must be PackGoal::AnyComplete), the trial continues
     // from the stored state that covers most of its leading sprites, and stores its own state
-    // before sprite snapshotPoint while no complete trial is known.
+    // before each sprite of snapshotPoints (ascending) while no complete trial is known.
     TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                 const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal = PackGoal::Best,
-                TrialSnapshotStore* snapshots = nullptr, std::size_t snapshotPoint = 0);
+                TrialSnapshotStore* snapshots = nullptr, std::vector<std::size_t> snapshotPoints = {});
     ~TrialPacker();
 
     // Whether the sprites have more pixels than the trial's sheet has cells.
@@ -55,6 +55,7 @@ private:
     std::optional<std::size_t> stopAmongStored() const;
     bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
     void resume();
+    bool keepsSnapshotBefore(std::size_t index) const;
     void keepSnapshot(std::size_t spriteCount);
     PackTrialResult endedBefore(std::size_t index);
     void placeSprite(std::size_t index);
@@ -84,7 +85,7 @@ private:
     int m_limitWidth = -1;
     MaskGeometry m_geometry;
     TrialSnapshotStore* m_snapshots;
-    std::size_t m_snapshotPoint;
+    std::vector<std::size_t> m_snapshotPoints;
     // The stored state this trial takes over; dropped once taken.
     std::shared_ptr<const TrialSnapshot> m_resumedFrom;
     // Where, among the stored sprites, this trial would have ended: its own sprites after them need

@@ -128,6 +128,21 @@ PackProblem TrialPlanner::makeProblem(const PackableSpriteList& sprites, QSize m
     return problem;
 }
 
+std::size_t TrialPlanner::joinIndex(const PackProblem& problem, int orderIndex, const PackableSpriteList& joining)
+{
+    const PackableSpriteList& ordered = problem.orderedSprites[std::size_t(orderIndex)];
+    if (joining.empty())
+        return ordered.size();
+    qint64 first = orderKey(*joining.front(), orderIndex);
+    for (const PackableSprite* sprite : joining)
+        first = std::max(first, orderKey(*sprite, orderIndex));
+    const auto joined = std::partition_point(ordered.begin(), ordered.end(),
+                                             [first, orderIndex](const PackableSprite* sprite) {
+                                                 return orderKey(*sprite, orderIndex) >= first;
+                                             });
+    return std::size_t(joined - ordered.begin());
+}
+
 std::vector<int> TrialPlanner::candidateWidths(const PackProblem& problem, const SheetSizePolicy& policy) const
 {
     if (m_options.fixedSize.width() > 0)

@@ -44,6 +44,9 @@ public:
     // Sum of (width + padding) x (height + padding) over the sprites that have variants.
     static double paddedArea(int shapePadding, const PackableSpriteList& sprites);
     TrialSpec makeSpec(const PackProblem& problem, int width, int orderIndex) const;
+    // Where the first of `joining` would stand in the problem's order orderIndex if those sprites
+    // were added after the problem's own: on equal keys the problem's sprites stay first.
+    static std::size_t joinIndex(const PackProblem& problem, int orderIndex, const PackableSpriteList& joining);
 
     // Threads a round of trialCount trials over spriteCount sprites deserves, at most threadCount
     // (below 1: one per core): a thread must have enough placements to do to repay starting it.

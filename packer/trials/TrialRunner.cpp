@@ -1,6 +1,7 @@
 #include "TrialRunner.h"
 
 #include "AbortException.h"
+#include "AlikeFailures.h"
 #include "HandleOutOfMemory.h"
 #include "IAbortCheck.h"
 #include "ILogListener.h"
@@ -359,12 +360,20 @@ std::optional<TrialRunner::CompleteTrial> TrialRunner::firstComplete(const std::
     std::atomic<qint64> started{0};
     std::vector<char> completes(tasks.size(), 0);
     std::vector<std::exception_ptr> failures(tasks.size());
+    std::vector<AlikeFailures> alikeFailures(rounds.size());
     const auto runTaskAt = [&](std::size_t t) {
         const Task& task = tasks[t];
+        const TrialSpec& trialSpec = rounds[task.round].specs[task.trial];
+        if (alikeFailures[task.round].failsAlike(trialSpec))
+            return;
         ++started;
         try {
-            if (!placesEverySprite(*rounds[task.round].problem, runTask(task)))
+            const PackTrialResult result = runTask(task);
+            if (!placesEverySprite(*rounds[task.round].problem, result)) {
+                if (!result.cutOff && !result.aborted)
+                    alikeFailures[task.round].add(trialSpec, result.alikeWidths);
                 return;
+            }
         } catch (...) {
             failures[t] = std::current_exception();
             return;

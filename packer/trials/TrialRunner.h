@@ -66,7 +66,9 @@ public:
     // rounds fill the threads an earlier round leaves idle; once a round is answered yes, the
     // trials of the rounds after it end at their next sprite. With leadingAlone, the first round's
     // leading trial runs alone first, on the calling thread: where it usually answers yes, trials
-    // beside it would only be stopped again. The problems' goal must be PackGoal::AnyComplete.
+    // beside it would only be stopped again. A narrower trial does not run once a wider one of its
+    // round, order and kind has failed having decided alike at its width (PackTrialResult::alikeWidths).
+    // The problems' goal must be PackGoal::AnyComplete.
     // Throws like run.
     std::optional<CompleteTrial> firstComplete(const std::vector<FitRound>& rounds, const SheetSizePolicy& policy,
                                                bool leadingAlone = false);

@@ -24,6 +24,16 @@ std::shared_ptr<const TrialSnapshot> TrialSnapshotStore::longestPrefix(const Tri
     return best->snapshot;
 }
 
+bool TrialSnapshotStore::holds(const TrialSnapshot::Kind& kind, const PackableSpriteList& order,
+                               std::size_t count) const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+        const TrialSnapshot& stored = *entry.snapshot;
+        return stored.sprites.size() == count && stored.continues(kind, order);
+    });
+}
+
 void TrialSnapshotStore::keep(std::shared_ptr<const TrialSnapshot> snapshot)
 {
     const qint64 bytes = snapshot->byteSize();

@@ -23,6 +23,8 @@ public:
     // a sprite of it.
     std::shared_ptr<const TrialSnapshot> longestPrefix(const TrialSnapshot::Kind& kind,
                                                        const PackableSpriteList& order);
+    // Whether a state of this kind after exactly the first `count` sprites of order is kept.
+    bool holds(const TrialSnapshot::Kind& kind, const PackableSpriteList& order, std::size_t count) const;
     // Drops the least recently used states to make room; a state larger than the limit is not kept.
     void keep(std::shared_ptr<const TrialSnapshot> snapshot);
     void clear();

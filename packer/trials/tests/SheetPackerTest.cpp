@@ -395,7 +395,7 @@ TEST(SheetPacker, firstThatFitsIsTheFirstCandidateThatFitsAllAccepts)
 
 // Fit checks of a growing seed plus one more set, asked two at a time as the group packer asks
 // them, answer as fresh packers asked each check alone do, while later checks take up the states
-// earlier ones reached over the seed.
+// earlier ones reached over the seed; told which sets come next, they take up more.
 TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
 {
     struct Case
@@ -406,6 +406,7 @@ TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
         int threads;
     };
     qint64 resumed = 0;
+    qint64 resumedExpecting = 0;
     for (const Case& c : {Case{SpriteSetKind::ConcaveShapes, 5, 0.8, 1}, Case{SpriteSetKind::ConcaveShapes, 9, 0.9, 4},
                           Case{SpriteSetKind::PowerLaw, 3, 0.85, 1}, Case{SpriteSetKind::PowerLaw, 7, 0.9, 4}}) {
         SCOPED_TRACE(std::string(spriteSetName(c.kind)) + " " + std::to_string(c.seed));
@@ -415,21 +416,28 @@ TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
         options.requireAllPlaced = true;
         options.threadCount = c.threads;
         const QSize maximum = PackerFixture(options).pack(list, QSize(1024, 1024)).sheetSize * c.scale;
-        PackerFixture shared(options);
-        QList<const PolySprite*> seed = list.mid(0, 12);
-        for (qsizetype next = seed.size(); next < list.size();) {
-            const QList<QList<const PolySprite*>> candidates{seed + list.mid(next, 2), seed + list.mid(next + 2, 2)};
-            std::optional<qsizetype> expected;
-            for (qsizetype k = 0; k < candidates.size() && !expected; ++k) {
-                if (PackerFixture(options).packer.fitsAll(candidates[k], maximum))
-                    expected = k;
+        for (const bool expecting : {false, true}) {
+            SCOPED_TRACE(expecting ? "told the next sets" : "not told");
+            PackerFixture shared(options);
+            QList<const PolySprite*> seed = list.mid(0, 12);
+            for (qsizetype next = seed.size(); next < list.size();) {
+                const QList<QList<const PolySprite*>> candidates{seed + list.mid(next, 2),
+                                                                 seed + list.mid(next + 2, 2)};
+                std::optional<qsizetype> expected;
+                for (qsizetype k = 0; k < candidates.size() && !expected; ++k) {
+                    if (PackerFixture(options).packer.fitsAll(candidates[k], maximum))
+                        expected = k;
+                }
+                if (expecting)
+                    shared.packer.expectJoining({list.mid(next + 4, 2), list.mid(next + 6, 2)});
+                ASSERT_EQ(shared.packer.firstThatFits(candidates, maximum), expected) << next;
+                if (expected)
+                    seed = candidates[*expected];
+                next += expected == 0 ? 2 : 4;
             }
-            ASSERT_EQ(shared.packer.firstThatFits(candidates, maximum), expected) << next;
-            if (expected)
-                seed = candidates[*expected];
-            next += expected == 0 ? 2 : 4;
+            (expecting ? resumedExpecting : resumed) += shared.packer.snapshots().resumedSprites();
         }
-        resumed += shared.packer.snapshots().resumedSprites();
     }
     EXPECT_GT(resumed, 0);
+    EXPECT_GT(resumedExpecting, resumed);
 }

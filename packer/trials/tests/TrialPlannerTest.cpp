@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Polyvane;
@@ -86,6 +87,30 @@ TEST(TrialPlanner, equalKeysKeepInputOrderAndEmptySpritesComeLast)
     const PackProblem problem = f.planner.makeProblem(sprites, QSize(100, 100));
     for (const std::vector<std::size_t>& order : problem.orders)
         EXPECT_EQ(order, (std::vector<std::size_t>{1, 3, 2, 0, 4}));
+}
+
+// Where a set joins an order is where its first sprite stands once the set is added after the
+// problem's sprites, ties and empty sprites included.
+TEST(TrialPlanner, joinIndexIsWhereAJoiningSetsFirstSpriteStands)
+{
+    PlannerFixture f;
+    const PackableSpriteList own{f.rect(10, 40), f.rect(30, 5), f.rect(8, 8), f.rect(0, 0), f.rect(20, 20)};
+    const std::vector<PackableSpriteList> joining{
+        {f.rect(12, 12), f.rect(50, 2)}, {f.rect(8, 8)}, {f.rect(1, 1)},
+        {f.rect(0, 0)},                  {f.rect(20, 20), f.rect(5, 5)}, {}};
+    const PackProblem problem = f.planner.makeProblem(own, QSize(100, 100));
+    for (std::size_t j = 0; j < joining.size(); ++j) {
+        PackableSpriteList together = own;
+        together.insert(together.end(), joining[j].begin(), joining[j].end());
+        const PackProblem joined = f.planner.makeProblem(together, QSize(100, 100));
+        for (int order = 0; order < TrialPlanner::orderCount; ++order) {
+            SCOPED_TRACE("set " + std::to_string(j) + ", order " + std::to_string(order));
+            const std::vector<std::size_t>& indices = joined.orders[std::size_t(order)];
+            const auto first = std::find_if(indices.begin(), indices.end(),
+                                            [&own](std::size_t index) { return index >= own.size(); });
+            EXPECT_EQ(TrialPlanner::joinIndex(problem, order, joining[j]), std::size_t(first - indices.begin()));
+        }
+    }
 }
 
 TEST(TrialPlanner, problemSizesAndBounds)

@@ -620,3 +620,43 @@ TEST(TrialRunner, firstCompleteEndsTheTrialsOfLaterRoundsOnceAnEarlierOneFits)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->round, 0u);
 }
+
+// A failed trial rules out the narrower trials of its order and kind at the widths it decided
+// alike; one that was cut off rules out nothing.
+TEST(TrialRunner, firstCompleteSkipsNarrowerTrialsThatAFailedWiderOneDecidedAlike)
+{
+    Fixture f;
+    const SquaresProblem squares(3);
+    std::vector<TrialSpec> specs = specsOfWidths({100, 90, 80, 90, 95});
+    for (std::size_t i : {0, 1, 2, 4})
+        specs[i].orderIndex = 0;
+    specs[3].orderIndex = 1;
+    specs[4].estimatedHeight = 99;
+    const auto name = [](const TrialSpec& trialSpec) {
+        return std::size_t(trialSpec.width * 10 + trialSpec.orderIndex);
+    };
+    for (const bool cutOff : {false, true}) {
+        SCOPED_TRACE(cutOff ? "cut off" : "failed");
+        EventLog ran;
+        TrialRunner runner(&f.abortJob, nullptr, unlimited, 0,
+                           [&](const PackProblem&, const TrialSpec& trialSpec, const IAbortCheck*,
+                               const TrialCutoff&, MaskMemoryBudget&) {
+                               ran.add(name(trialSpec));
+                               PackTrialResult result = squares.placing(1);
+                               result.cutOff = cutOff && trialSpec.width == 100;
+                               // Alike at every narrower width but 80, whose mask edge a score touched.
+                               result.alikeWidths = AlikeWidths(trialSpec.width, 0);
+                               result.alikeWidths.keepScore(70, 10);
+                               return result;
+                           },
+                           1);
+        EXPECT_FALSE(runner.firstComplete({TrialRunner::FitRound{&squares.problem, specs, std::size_t(0)}}, f.policy));
+        std::vector<std::size_t> expected{1000, 800, 901, 950};
+        if (cutOff)
+            expected.insert(expected.begin() + 1, 900);
+        std::vector<std::size_t> values = ran.values();
+        std::sort(values.begin() + 1, values.end());
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(values, expected);
+    }
+}

@@ -29,10 +29,10 @@ struct SnapshotFixture
     }
 
     PackTrialResult run(const PackableSpriteList& order, const TrialSpec& trialSpec, TrialSnapshotStore* store,
-                        std::size_t snapshotPoint = 0)
+                        std::vector<std::size_t> snapshotPoints = {})
     {
         TrialPacker packer(order, trialSpec, nullptr, TrialCutoff(), memory, PackGoal::AnyComplete, store,
-                           snapshotPoint);
+                           std::move(snapshotPoints));
         return packer.run();
     }
 
@@ -104,7 +104,7 @@ TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
 
         TrialSnapshotStore store(qint64(1) << 30);
         const PackTrialResult firstAlone = f.run(first, c.first, nullptr);
-        expectSameResult(f.run(first, c.first, &store, leading.size()), firstAlone);
+        expectSameResult(f.run(first, c.first, &store, {leading.size()}), firstAlone);
         ASSERT_GT(store.byteSize(), 0);
         const PackTrialResult secondContinued = f.run(second, c.second, &store);
         EXPECT_EQ(store.resumedSprites(), qint64(c.resumed));
@@ -120,11 +120,11 @@ TEST(TrialSnapshot, storeDropsTheLeastRecentlyUsedStates)
     const TrialSpec trialSpec = trialSpecOf(32, 64, 32);
     // One state taken after each of the first three sprites, in a store that holds just two.
     TrialSnapshotStore probe(qint64(1) << 30);
-    f.run(sprites, trialSpec, &probe, 1);
+    f.run(sprites, trialSpec, &probe, {1});
     const qint64 oneState = probe.byteSize();
     TrialSnapshotStore store(2 * oneState + oneState / 2);
     for (std::size_t point : {1, 2, 3})
-        f.run(sprites, trialSpec, &store, point);
+        f.run(sprites, trialSpec, &store, {point});
     const TrialSnapshot::Kind kind = TrialSnapshot::Kind::of(trialSpec, MaskGeometry::fromSprites(sprites, trialSpec));
     // The state after one sprite went first; asking for it now finds nothing.
     EXPECT_EQ(store.longestPrefix(kind, PackableSpriteList(sprites.begin(), sprites.begin() + 1)), nullptr);
@@ -136,6 +136,6 @@ TEST(TrialSnapshot, storeDropsTheLeastRecentlyUsedStates)
     EXPECT_EQ(store.longestPrefix(kind, sprites), nullptr);
     // A state larger than the whole store is not kept.
     TrialSnapshotStore tiny(oneState / 2);
-    f.run(sprites, trialSpec, &tiny, 1);
+    f.run(sprites, trialSpec, &tiny, {1});
     EXPECT_EQ(tiny.byteSize(), 0);
 }
