@@ -4,19 +4,6 @@
 
 namespace Polyvane {
 
-namespace {
-
-// Everything but the width: the estimated height too, which decides how many free rows the
-// masks start with.
-bool sameButWidth(const TrialSpec& a, const TrialSpec& b)
-{
-    return a.orderIndex == b.orderIndex && a.maxHeight == b.maxHeight && a.estimatedHeight == b.estimatedHeight
-           && a.shapePadding == b.shapePadding && a.placementGrid == b.placementGrid
-           && a.borderPadding == b.borderPadding && a.requireAllPlaced == b.requireAllPlaced;
-}
-
-} // namespace
-
 void AlikeFailures::add(const TrialSpec& trialSpec, const AlikeWidths& alike)
 {
     const std::lock_guard lock(m_mutex);
@@ -27,8 +14,9 @@ bool AlikeFailures::failsAlike(const TrialSpec& trialSpec) const
 {
     const std::lock_guard lock(m_mutex);
     return std::any_of(m_failures.begin(), m_failures.end(), [&trialSpec](const Failure& failure) {
-        return failure.trialSpec.width > trialSpec.width && sameButWidth(failure.trialSpec, trialSpec)
-               && failure.alike.contains(trialSpec.width);
+        // The estimated height counts too: it decides how many free rows the masks start with.
+        return failure.trialSpec.width > trialSpec.width && failure.trialSpec.orderIndex == trialSpec.orderIndex
+               && failure.trialSpec.sameButWidthAndOrder(trialSpec) && failure.alike.contains(trialSpec.width);
     });
 }
 

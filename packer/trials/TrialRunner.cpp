@@ -125,10 +125,7 @@ std::vector<std::size_t> repeatedTrialSources(const PackProblem& problem, const 
         const TrialSpec& trialSpec = specs[i];
         for (std::size_t j = 0; j < i; ++j) {
             const TrialSpec& earlier = specs[j];
-            if (sources[j] == j && earlier.width == trialSpec.width && earlier.maxHeight == trialSpec.maxHeight
-                && earlier.estimatedHeight == trialSpec.estimatedHeight && earlier.shapePadding == trialSpec.shapePadding
-                && earlier.placementGrid == trialSpec.placementGrid && earlier.borderPadding == trialSpec.borderPadding
-                && earlier.requireAllPlaced == trialSpec.requireAllPlaced
+            if (sources[j] == j && earlier.width == trialSpec.width && earlier.sameButWidthAndOrder(trialSpec)
                 && sameSprites(earlier.orderIndex, trialSpec.orderIndex)) {
                 sources[i] = j;
                 break;

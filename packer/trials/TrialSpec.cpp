@@ -14,4 +14,11 @@ int TrialSpec::heightBound(int tallestPaddedHeight, std::optional<int> heightLim
     return int(std::min<qint64>(maxHeight, bound));
 }
 
+bool TrialSpec::sameButWidthAndOrder(const TrialSpec& other) const
+{
+    return maxHeight == other.maxHeight && estimatedHeight == other.estimatedHeight
+           && shapePadding == other.shapePadding && placementGrid == other.placementGrid
+           && borderPadding == other.borderPadding && requireAllPlaced == other.requireAllPlaced;
+}
+
 } // namespace Polyvane

@@ -19,6 +19,8 @@ struct TrialSpec
     // The used height for which to estimate the trial's mask memory: the expected height plus
     // the tallest padded mask and a grid step, lowered to heightLimit + 1 by a known best cost.
     int heightBound(int tallestPaddedHeight, std::optional<int> heightLimit) const;
+    // Whether the two trials differ at most in width and sprite order.
+    bool sameButWidthAndOrder(const TrialSpec& other) const;
 };
 
 } // namespace Polyvane
