@@ -9,6 +9,11 @@
 
 namespace {
 
+// Trials keep their states where the sets asked next would join. Sets well beyond the next batch
+// are named too: after a failed check the seed stays, and so the checks after it can continue
+// from those states. The store keeps the most recently used within its byte limit.
+constexpr int setsExpectedAhead = 16;
+
 qint64 seedArea(const QList<qint64>& areas, const QList<int>& indices)
 {
     qint64 sum = 0;
@@ -125,7 +130,7 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
     if (groups.isEmpty())
         return std::nullopt;
     forgetOlderAttempts();
-    m_sheetPacker.expectJoining({});
+    expectJoining({});
     if (m_powerOfTwo)
         maxSize = QSize(floorPowerOfTwo(maxSize.width()), floorPowerOfTwo(maxSize.height()));
     const qint64 maxArea = qint64(maxSize.width()) * qint64(maxSize.height());
@@ -164,11 +169,12 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
             break;
         // Whichever of them fits, the sets after them that fit by area are asked next.
         QList<QList<const PolySprite*>> joining;
-        for (int i = candidates.last().last() + 1; i < groups.size() && joining.size() < m_checksAtOnce; ++i) {
+        const int expected = std::max(m_checksAtOnce, setsExpectedAhead);
+        for (int i = candidates.last().last() + 1; i < groups.size() && joining.size() < expected; ++i) {
             if (accepted + areas[i] <= maxArea)
                 joining.append(spritesOf(groups, {i}));
         }
-        m_sheetPacker.expectJoining(joining);
+        expectJoining(joining);
         const std::optional<qsizetype> fitting = firstFitting(groups, candidates, maxSize);
         if (!fitting) {
             next = candidates.last().last() + 1;
@@ -276,6 +282,11 @@ std::optional<qsizetype> GroupSheetPacker::firstThatFits(const QList<QList<const
                                                         QSize maxSize)
 {
     return m_sheetPacker.firstThatFits(candidates, maxSize);
+}
+
+void GroupSheetPacker::expectJoining(const QList<QList<const PolySprite*>>& sets)
+{
+    m_sheetPacker.expectJoining(sets);
 }
 
 std::optional<GroupSheetPacker::SheetPacking> GroupSheetPacker::packSprites(const QList<const PolySprite*>& sprites,

@@ -64,6 +64,8 @@ protected:
     virtual std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize);
     // One packing of exactly these sprites; empty unless every sprite was placed.
     virtual std::optional<SheetPacking> packSprites(const QList<const PolySprite*>& sprites, QSize maxSize);
+    // The sets later checks may add to the seed, in the order they would be asked.
+    virtual void expectJoining(const QList<QList<const PolySprite*>>& sets);
 
 private:
     struct Attempt

@@ -27,8 +27,10 @@ class ScriptedGroupPacker : public GroupSheetPacker
 public:
     using Accepts = std::function<bool(const QList<int>& groupIndices)>;
 
-    ScriptedGroupPacker(const QList<GroupSprites>& groups, Accepts accepts, int padding = 0, bool powerOfTwo = false)
-        : GroupSheetPacker(padding, powerOfTwo, nullptr, [this](int count) { progressValues.append(count); })
+    ScriptedGroupPacker(const QList<GroupSprites>& groups, Accepts accepts, int padding = 0, bool powerOfTwo = false,
+                        int threadCount = 0)
+        : GroupSheetPacker(padding, powerOfTwo, nullptr, [this](int count) { progressValues.append(count); },
+                           threadCount)
         , m_accepts(std::move(accepts))
     {
         for (int i = 0; i < groups.size(); ++i) {
@@ -42,6 +44,8 @@ public:
     QList<QSize> attemptSizes;
     QList<QList<int>> packings;
     QList<int> progressValues;
+    // Per call, the sets the sheet packer was told later checks may add.
+    QList<QList<int>> expectedJoins;
 
 protected:
     std::optional<qsizetype> firstThatFits(const QList<QList<const PolySprite*>>& candidates, QSize maxSize) override
@@ -65,6 +69,14 @@ protected:
             packing.placements.append(SpritePlacement::atPosition(sprite, QPoint(0, 0), 0));
         packing.sheetSize = maxSize;
         return packing;
+    }
+
+    void expectJoining(const QList<QList<const PolySprite*>>& sets) override
+    {
+        QList<int> indices;
+        for (const QList<const PolySprite*>& set : sets)
+            indices += indicesOf(set);
+        expectedJoins.append(indices);
     }
 
 private:
@@ -330,6 +342,31 @@ TEST_F(GroupSheetPackerTest, WorkedExampleAttemptSequence)
         for (int held = 1; held <= c.chosen.size(); ++held)
             expectedProgress.append(held);
         EXPECT_EQ(packer.progressValues, expectedProgress);
+    }
+}
+
+// While the seed stays, each batch of candidates is followed by the sets that fit by area after
+// it, as many as a batch holds but at least 16: after a failed check those are asked next.
+TEST_F(GroupSheetPackerTest, TheSheetPackerHearsOfTheSetsAskedAfterEachBatch)
+{
+    for (const int threads : {1, 3, 20}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        QList<GroupSprites> groups{rectangleGroup(0.5, 0.5)};
+        QList<int> fittingByArea;
+        for (int i = 1; i <= 40; ++i) {
+            const bool tooLarge = i == 4;
+            groups.append(rectangleGroup(tooLarge ? 0.9 : 0.2, tooLarge ? 0.9 : 0.2));
+            if (!tooLarge)
+                fittingByArea.append(i);
+        }
+        // Only the seed fits, so every batch is followed by the next one.
+        ScriptedGroupPacker packer(groups, [](const QList<int>& indices) { return indices.size() == 1; }, 0, false,
+                                   threads);
+        ASSERT_TRUE(packer.pack(groups, 1, QSize(100, 100)));
+        QList<QList<int>> expected{{}};
+        for (qsizetype batch = 0; batch < fittingByArea.size(); batch += threads)
+            expected.append(fittingByArea.mid(batch + threads, std::max(threads, 16)));
+        EXPECT_EQ(packer.expectedJoins, expected);
     }
 }
 
