@@ -27,7 +27,7 @@ PackableSpriteCache::~PackableSpriteCache() = default;
 
 PackableSpriteList PackableSpriteCache::sprites(const QList<const PolySprite*>& list)
 {
-    buildMissing(list);
+    prepare(list);
     PackableSpriteList result;
     result.reserve(std::size_t(list.size()));
     for (const PolySprite* sprite : list)
@@ -35,7 +35,7 @@ PackableSpriteList PackableSpriteCache::sprites(const QList<const PolySprite*>& 
     return result;
 }
 
-void PackableSpriteCache::buildMissing(const QList<const PolySprite*>& list)
+void PackableSpriteCache::prepare(const QList<const PolySprite*>& list)
 {
     std::vector<const PolySprite*> missing;
     std::set<const PolySprite*> seen;

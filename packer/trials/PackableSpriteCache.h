@@ -26,10 +26,11 @@ public:
     // The prepared sprite of each element, in order; builds what is missing first. Memory
     // exhaustion throws the packer's out-of-memory Error and keeps only the earlier entries.
     PackableSpriteList sprites(const QList<const PolySprite*>& list);
+    // Builds what is missing of list, together: many small lists asked one by one would each be
+    // too few to share out among threads.
+    void prepare(const QList<const PolySprite*>& list);
 
 private:
-    void buildMissing(const QList<const PolySprite*>& list);
-
     PackOptions m_options;
     std::map<const PolySprite*, std::unique_ptr<PackableSprite>> m_entries;
     QThreadPool m_pool;

@@ -13,6 +13,14 @@ namespace {
 constexpr int maxPadding = 8192;
 constexpr qint64 maxSnapshotBytes = qint64(256) << 20;
 
+QList<const PolySprite*> joined(const QList<QList<const PolySprite*>>& lists)
+{
+    QList<const PolySprite*> sprites;
+    for (const QList<const PolySprite*>& list : lists)
+        sprites += list;
+    return sprites;
+}
+
 } // namespace
 
 SheetPacker::SheetPacker(const PackOptions& options, ISheetSizeConstraints* sizeConstraints,
@@ -104,6 +112,10 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
     std::optional<qsizetype> fitsWithoutTrials;
     std::size_t placements = 0;
     qint64 specCount = 0;
+    // An empty candidate fits without trials, so none after it is asked.
+    const auto firstEmpty = std::find_if(candidates.begin(), candidates.end(),
+                                         [](const QList<const PolySprite*>& candidate) { return candidate.isEmpty(); });
+    m_spriteCache.prepare(joined(QList<QList<const PolySprite*>>(candidates.begin(), firstEmpty)));
     for (qsizetype k = 0; k < candidates.size() && !fitsWithoutTrials; ++k) {
         PackProblem& problem = problems[std::size_t(k)];
         problem = m_planner.makeProblem(m_spriteCache.sprites(candidates[k]), maxSize);
@@ -147,6 +159,7 @@ void SheetPacker::expectJoining(const QList<QList<const PolySprite*>>& sets)
     // Only saves later work: a set there is no memory to prepare now is prepared, and the failure
     // reported, when it is asked.
     try {
+        m_spriteCache.prepare(joined(sets));
         for (const QList<const PolySprite*>& set : sets)
             m_joining.push_back(m_spriteCache.sprites(set));
     } catch (const Error&) {
