@@ -33,9 +33,10 @@ qint64 MaskGeometry::memoryEstimate(int h) const
     const int words = stride();
     const int rows = std::min(h, maxHeight) + 2 * padding;
     const int stage0Rows = (rows + 7) / 8;
-    const qint64 fine = MaskLevel::bytesFor(words, 8, rows);
-    const qint64 stage0 = MaskLevel::bytesFor(words, 8, stage0Rows);
-    const qint64 stage1 = MaskLevel::bytesFor(words, 8, (stage0Rows + 7) / 8);
+    const int shift = MaskLevel::defaultBlockShift;
+    const qint64 fine = MaskLevel::bytesFor(words, shift, rows);
+    const qint64 stage0 = MaskLevel::bytesFor(words, shift, stage0Rows);
+    const qint64 stage1 = MaskLevel::bytesFor(words, shift, (stage0Rows + 7) / 8);
     return qint64(levelCount()) * (fine + stage0 + stage1) + 4 * qint64(rows);
 }
 

@@ -10,8 +10,6 @@ namespace Polyvane {
 
 namespace {
 
-constexpr int blockShift = 8;
-
 // Starts of runs of `run` free cells among the first `columns` cells, from the level row of runs
 // of `part` cells (part <= run < 2 * part). Runs on every stamp: the hardware count where the
 // processor has one.
@@ -48,9 +46,9 @@ SheetMask::SheetMask(const MaskGeometry& geometry)
         m_rowTemplates.push_back(std::move(level));
     }
     for (int k = 0; k < m_levelCount; ++k) {
-        m_levels.emplace_back(m_stride, blockShift);
-        m_stages[0].emplace_back(m_stride, blockShift);
-        m_stages[1].emplace_back(m_stride, blockShift);
+        m_levels.emplace_back(m_stride);
+        m_stages[0].emplace_back(m_stride);
+        m_stages[1].emplace_back(m_stride);
     }
     growTo(geometry.height + 2 * geometry.padding);
 }
@@ -120,6 +118,8 @@ void SheetMask::stamp(const SpriteVariant& variant, QPoint position)
     const int firstRow = position.y() + m_padding;
     const int shift = column % 64;
     const int w0 = column / 64;
+    const int lastRow = firstRow + m.height() - 1;
+    ownRows(firstRow, lastRow);
     MaskLevel& level0 = m_levels[0];
     for (int i = 0; i < m.height(); ++i) {
         quint64* row = level0.row(firstRow + i);
@@ -130,9 +130,18 @@ void SheetMask::stamp(const SpriteVariant& variant, QPoint position)
                 row[w0 + j + 1] &= ~(words[j] >> (64 - shift));
         }
     }
-    const int lastRow = firstRow + m.height() - 1;
     m_maxRow = std::max(m_maxRow, lastRow);
     refresh(firstRow, lastRow, w0, (column + m.width() - 1) / 64);
+}
+
+void SheetMask::ownRows(int firstRow, int lastRow)
+{
+    for (MaskLevel& level : m_levels)
+        level.own(firstRow, lastRow);
+    for (MaskLevel& level : m_stages[0])
+        level.own(firstRow / 8, lastRow / 8);
+    for (MaskLevel& level : m_stages[1])
+        level.own(firstRow / 64, lastRow / 64);
 }
 
 void SheetMask::rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord)

@@ -62,6 +62,8 @@ private:
     int stampableCellsOf(int row) const;
     // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.
     static void buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord);
+    // Copies of a mask share their rows; the rows a stamp changes become this mask's own first.
+    void ownRows(int firstRow, int lastRow);
     void rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord);
     void refresh(int firstRow, int lastRow, int firstWord, int lastWord);
     void combineRows(const MaskLevel& source, int firstSourceRow, int endSourceRow, quint64* target,
