@@ -21,6 +21,8 @@
 #include <ctime>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace SheetTesting;
 
@@ -95,13 +97,17 @@ int firstPartOnSheets(int from, int sheets)
     return 0;
 }
 
-// The shortest of `repeats` runs.
-PackRun fastest(int count, int threadCount, int repeats)
+// The shortest of `repeats` runs of each part. The parts take turns, so that a slow spell of the
+// machine does not fall on all runs of one part.
+std::vector<PackRun> fastest(const std::vector<int>& counts, int threadCount, int repeats)
 {
-    PackRun best{0, std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    std::vector<PackRun> best(counts.size(), PackRun{0, std::numeric_limits<double>::max(),
+                                                     std::numeric_limits<double>::max()});
     for (int i = 0; i < repeats; ++i) {
-        const PackRun run = packLeadingSets(count, threadCount);
-        best = {run.sheets, std::min(best.ms, run.ms), std::min(best.cpuMs, run.cpuMs)};
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            const PackRun run = packLeadingSets(counts[k], threadCount);
+            best[k] = {run.sheets, std::min(best[k].ms, run.ms), std::min(best[k].cpuMs, run.cpuMs)};
+        }
     }
     return best;
 }
@@ -121,19 +127,27 @@ int main(int argc, char** argv)
     std::printf("\n%-8s %-12s %6s %7s %10s %9s %10s %9s\n", "threads", "project", "sets", "sheets", "pack ms", "ratio",
                 "cpu ms", "cpu ratio");
     bool withinTarget = true;
+    std::vector<std::pair<const char*, int>> overflowing;
+    for (const auto& part : {std::pair{"two sheets", onTwo}, std::pair{"three sheets", onThree}}) {
+        if (part.second != 0)
+            overflowing.push_back(part);
+    }
+    std::vector<int> counts{fitting};
+    for (const auto& part : overflowing)
+        counts.push_back(part.second);
     for (const int threads : {1, 0}) {
-        const PackRun one = fastest(fitting, threads, repeats);
+        const std::vector<PackRun> runs = fastest(counts, threads, repeats);
+        const PackRun& one = runs.front();
         const int threadCount = threads == 0 ? QThread::idealThreadCount() : threads;
         std::printf("%-8d %-12s %6d %7d %10.1f %9s %10.1f %9s\n", threadCount, "one sheet", fitting, one.sheets,
                     one.ms, "", one.cpuMs, "");
-        for (const auto& [name, count] : {std::pair{"two sheets", onTwo}, std::pair{"three sheets", onThree}}) {
-            if (count == 0)
-                continue;
-            const PackRun run = fastest(count, threads, repeats);
+        for (std::size_t k = 0; k < overflowing.size(); ++k) {
+            const PackRun& run = runs[k + 1];
             const double ratio = run.ms / std::max(one.ms, 1e-3);
             withinTarget = withinTarget && ratio <= 3.0;
-            std::printf("%-8d %-12s %6d %7d %10.1f %8.2fx %10.1f %8.2fx\n", threadCount, name, count, run.sheets,
-                        run.ms, ratio, run.cpuMs, run.cpuMs / std::max(one.cpuMs, 1e-3));
+            std::printf("%-8d %-12s %6d %7d %10.1f %8.2fx %10.1f %8.2fx\n", threadCount, overflowing[k].first,
+                        overflowing[k].second, run.sheets, run.ms, ratio, run.cpuMs,
+                        run.cpuMs / std::max(one.cpuMs, 1e-3));
         }
     }
     std::printf("overflowing packs at most 3x the one-sheet pack: %s\n", withinTarget ? "yes" : "NO");
