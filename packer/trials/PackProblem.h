@@ -29,8 +29,8 @@ struct PackProblem
     int minimumSheetWidth = 0;
     int widestMask = 0;
     PackGoal goal = PackGoal::Best;
-    // Fit checks only: earlier trial states to continue from, and per order the ascending indices
-    // before which a trial keeps its state for later checks.
+    // Earlier fit checks' trial states to continue from (not for the best packing), and, for fit
+    // checks, per order the ascending indices before which a trial keeps its state for later checks.
     TrialSnapshotStore* snapshots = nullptr;
     std::vector<std::vector<std::size_t>> snapshotPoints;
 

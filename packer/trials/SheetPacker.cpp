@@ -194,6 +194,9 @@ BestTrial SheetPacker::packSprites(const QList<const PolySprite*>& sprites, QSiz
     const PackableSpriteList packables = m_spriteCache.sprites(sprites);
     problem = m_planner.makeProblem(packables, maxSize);
     problem.goal = goal;
+    // The sets fit checks accepted last are packed next: their trials continue from the checks'.
+    if (goal == PackGoal::BestComplete)
+        problem.snapshots = &m_snapshots;
     specs = m_planner.initialSpecs(problem, policy);
     if (specs.empty()) {
         const QSize emptySheet = policy.sheetSize(QSize(0, 0));

@@ -49,7 +49,7 @@ TrialPacker::TrialPacker(const PackableSpriteList& sprites, const TrialSpec& tri
     : m_sprites(sprites), m_spec(trialSpec), m_abortCheck(abortCheck), m_cutoff(cutoff), m_goal(goal),
       m_pixelsFrom(goal != PackGoal::Best ? pixelsFromEachIndex(sprites) : std::vector<qint64>()),
       m_areaHeight(areaHeightOf(sprites, trialSpec)), m_minimumWidth(minimumSheetWidth(sprites)),
-      m_geometry(initialGeometry()), m_snapshots(goal == PackGoal::AnyComplete ? snapshots : nullptr),
+      m_geometry(initialGeometry()), m_snapshots(goal != PackGoal::Best ? snapshots : nullptr),
       m_snapshotPoints(std::move(snapshotPoints)), m_resumedFrom(findSnapshot()),
       m_stopAmongStored(stopAmongStored()), m_memoryCharge(memory, initialMemory()), m_mask(initialMask())
 {
@@ -63,8 +63,12 @@ TrialPacker::~TrialPacker() = default;
 
 std::shared_ptr<const TrialSnapshot> TrialPacker::findSnapshot() const
 {
-    // A known cutoff lowers the mask's rows, and the trial ends at its next sprite anyway.
-    if (!m_snapshots || cutoffValue())
+    // A fit check that knows of a complete trial ends at its next sprite anyway. A packing that
+    // knows one has its rows capped by that cost, unlike the stored trial; yet the cap only removes
+    // positions that would make the sheet cost more. The stored trial chose the position of least
+    // growth: had it chosen one past the cap, every other position would lie past it too, and
+    // either way this trial ends without placing everything. Otherwise the cap removed no choice.
+    if (!m_snapshots || (m_goal == PackGoal::AnyComplete && cutoffValue()))
         return nullptr;
     return m_snapshots->longestPrefix(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites);
 }
@@ -105,7 +109,7 @@ void TrialPacker::resume()
 
 bool TrialPacker::keepsSnapshotBefore(std::size_t index) const
 {
-    return m_snapshots && index > m_firstSprite && !cutoffValue()
+    return keepsSnapshots() && index > m_firstSprite && !cutoffValue()
            && std::binary_search(m_snapshotPoints.begin(), m_snapshotPoints.end(), index)
            && !m_snapshots->holds(TrialSnapshot::Kind::of(m_spec, m_geometry), m_sprites, index);
 }
@@ -213,7 +217,7 @@ bool TrialPacker::cannotPlaceRest(std::size_t index)
     if (m_pixelsFrom.empty())
         return false;
     const qint64 cells = m_mask.stampableCells();
-    if (m_snapshots)
+    if (keepsSnapshots())
         m_stampableBefore.push_back(cells);
     return m_pixelsFrom[index] > cells;
 }

@@ -34,9 +34,9 @@ public:
     // sprites, the abort check (may be null) and the memory budget outlive the packer. Unless the
     // goal is the best packing, the trial ends unfinished at the first sprite it cannot place and
     // as soon as the sprites left need more pixels than the sheet can still give them. With a
-    // snapshot store (fit checks only: the goal must be PackGoal::AnyComplete), the trial continues
-    // from the stored state that covers most of its leading sprites, and stores its own state
-    // before each sprite of snapshotPoints (ascending) while no complete trial is known.
+    // snapshot store (any goal but the best packing) the trial continues from the stored state that
+    // covers most of its leading sprites; a fit check (PackGoal::AnyComplete) also stores its own
+    // state before each sprite of snapshotPoints (ascending) while no complete trial is known.
     TrialPacker(const PackableSpriteList& sprites, const TrialSpec& trialSpec, const IAbortCheck* abortCheck,
                 const TrialCutoff& cutoff, MaskMemoryBudget& memory, PackGoal goal = PackGoal::Best,
                 TrialSnapshotStore* snapshots = nullptr, std::vector<std::size_t> snapshotPoints = {});
@@ -55,6 +55,7 @@ private:
     std::optional<std::size_t> stopAmongStored() const;
     bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
     void resume();
+    bool keepsSnapshots() const { return m_snapshots && m_goal == PackGoal::AnyComplete; }
     bool keepsSnapshotBefore(std::size_t index) const;
     void keepSnapshot(std::size_t spriteCount);
     PackTrialResult endedBefore(std::size_t index);

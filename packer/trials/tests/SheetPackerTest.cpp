@@ -395,7 +395,9 @@ TEST(SheetPacker, firstThatFitsIsTheFirstCandidateThatFitsAllAccepts)
 
 // Fit checks of a growing seed plus one more set, asked two at a time as the group packer asks
 // them, answer as fresh packers asked each check alone do, while later checks take up the states
-// earlier ones reached over the seed; told which sets come next, they take up more.
+// earlier ones reached over the seed; told which sets come next, they take up more. The packing of
+// the seed they accepted takes up their states too, under the cost of its first complete trial,
+// and places every sprite where a fresh packer does.
 TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
 {
     struct Case
@@ -407,6 +409,7 @@ TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
     };
     qint64 resumed = 0;
     qint64 resumedExpecting = 0;
+    qint64 resumedByPackings = 0;
     for (const Case& c : {Case{SpriteSetKind::ConcaveShapes, 5, 0.8, 1}, Case{SpriteSetKind::ConcaveShapes, 9, 0.9, 4},
                           Case{SpriteSetKind::PowerLaw, 3, 0.85, 1}, Case{SpriteSetKind::PowerLaw, 7, 0.9, 4}}) {
         SCOPED_TRACE(std::string(spriteSetName(c.kind)) + " " + std::to_string(c.seed));
@@ -436,8 +439,15 @@ TEST(SheetPacker, fitChecksOfAGrowingSeedAnswerLikeFreshPackers)
                 next += expected == 0 ? 2 : 4;
             }
             (expecting ? resumedExpecting : resumed) += shared.packer.snapshots().resumedSprites();
+            const qint64 resumedByChecks = shared.packer.snapshots().resumedSprites();
+            const Packed packed = shared.packComplete(seed, maximum);
+            resumedByPackings += shared.packer.snapshots().resumedSprites() - resumedByChecks;
+            // A seed a check accepted packs completely; the first one may not.
+            EXPECT_TRUE(seed.size() == 12 || packed.unplaced.isEmpty());
+            expectSamePacking(packed, PackerFixture(options).packComplete(seed, maximum));
         }
     }
     EXPECT_GT(resumed, 0);
     EXPECT_GT(resumedExpecting, resumed);
+    EXPECT_GT(resumedByPackings, 0);
 }
