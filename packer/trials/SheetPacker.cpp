@@ -136,7 +136,9 @@ std::optional<qsizetype> SheetPacker::firstThatPacksCompletely(const QList<QList
                 const std::vector<TrialSpec> widest = m_planner.widestSpecs(problem);
                 round.specs.insert(round.specs.end(), widest.begin(), widest.end());
             }
-            round.leading = likeLastComplete(round.specs);
+            // At the widest width: every check has it, so earlier checks kept their states there,
+            // while the other widths follow each check's area.
+            round.leading = likeLastComplete(round.specs, problem.maxWidth);
             placements += problem.sprites.size() * round.specs.size();
             specCount += qint64(round.specs.size());
         }
@@ -240,7 +242,9 @@ BestTrial SheetPacker::secondRound(const PackProblem& problem, const BestTrial& 
 BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs,
                                  std::size_t indexBase, const SheetSizePolicy& policy)
 {
-    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy, likeLastComplete(specs));
+    const std::optional<std::size_t> leading =
+        m_lastComplete ? likeLastComplete(specs, m_lastComplete->width) : std::nullopt;
+    std::vector<PackTrialResult> results = m_planner.runner().run(problem, specs, policy, leading);
     BestTrial best;
     bool haveBest = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -261,7 +265,7 @@ BestTrial SheetPacker::runTrials(const PackProblem& problem, const std::vector<T
     return best;
 }
 
-std::optional<std::size_t> SheetPacker::likeLastComplete(const std::vector<TrialSpec>& specs) const
+std::optional<std::size_t> SheetPacker::likeLastComplete(const std::vector<TrialSpec>& specs, int width) const
 {
     if (!m_lastComplete)
         return std::nullopt;
@@ -269,8 +273,8 @@ std::optional<std::size_t> SheetPacker::likeLastComplete(const std::vector<Trial
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (specs[i].orderIndex != m_lastComplete->orderIndex)
             continue;
-        const int distance = std::abs(specs[i].width - m_lastComplete->width);
-        if (!nearest || distance < std::abs(specs[*nearest].width - m_lastComplete->width))
+        const int distance = std::abs(specs[i].width - width);
+        if (!nearest || distance < std::abs(specs[*nearest].width - width))
             nearest = i;
     }
     return nearest;

@@ -82,8 +82,9 @@ private:
                                                       QSize maxSize);
     BestTrial runTrials(const PackProblem& problem, const std::vector<TrialSpec>& specs, std::size_t indexBase,
                         const SheetSizePolicy& policy);
-    // The TrialSpec most like the last one that placed every sprite: same order, nearest width.
-    std::optional<std::size_t> likeLastComplete(const std::vector<TrialSpec>& specs) const;
+    // The TrialSpec of the order of the last trial that placed every sprite, of the width nearest
+    // the given one.
+    std::optional<std::size_t> likeLastComplete(const std::vector<TrialSpec>& specs, int width) const;
     void commit(const QList<const PolySprite*>& sprites, const PackProblem& problem, const SheetSizePolicy& policy,
                 const BestTrial& best);
 
@@ -102,8 +103,9 @@ private:
     QList<const PolySprite*> m_resultUnplaced;
     QSize m_resultSheetSize;
     // Packs of one caller tend to follow each other with similar sprites; the trial that placed them
-    // all last time most often does so again, so it starts first: a fit check then usually ends
-    // after one trial, and a full round starts with a low cutoff.
+    // all last time most often does so again, so its order starts first (in a fit check at the
+    // widest width): a fit check then usually ends after one trial, and a full round starts with a
+    // low cutoff.
     std::optional<TrialSpec> m_lastComplete;
     // Whether the last fit check was answered yes by the trial it started first. While that holds,
     // the next one runs that trial alone before any other.

@@ -393,6 +393,31 @@ TEST(SheetPacker, firstThatFitsIsTheFirstCandidateThatFitsAllAccepts)
     }
 }
 
+// On a roomy sheet every check of a growing seed fits, answered by the trial it starts first.
+// Whatever width the first answer came from, the following checks start with its order at the
+// widest width, which every check has: most of them continue from the states the check before kept
+// where their set joins.
+TEST(SheetPacker, fitChecksOfAGrowingSeedContinueAtTheWidestWidth)
+{
+    const auto sprites = generateSprites(SpriteSetKind::ConcaveShapes, 30, 4);
+    const QList<const PolySprite*> list = spriteList(sprites);
+    PackOptions options = rotatingOptions(1, largeBudget);
+    options.requireAllPlaced = true;
+    options.threadCount = 1;
+    PackerFixture f(options);
+    QList<const PolySprite*> seed = list.mid(0, 10);
+    int checks = 0;
+    int continuing = 0;
+    for (qsizetype next = seed.size(); next < list.size(); next += 2, ++checks) {
+        f.packer.expectJoining({list.mid(next + 2, 2), list.mid(next + 4, 2)});
+        const qint64 resumedBefore = f.packer.snapshots().resumedSprites();
+        ASSERT_EQ(f.packer.firstThatFits({seed + list.mid(next, 2)}, QSize(1024, 1024)), 0) << next;
+        continuing += f.packer.snapshots().resumedSprites() > resumedBefore ? 1 : 0;
+        seed += list.mid(next, 2);
+    }
+    EXPECT_GE(continuing, checks / 2);
+}
+
 // Fit checks of a growing seed plus one more set, asked two at a time as the group packer asks
 // them, answer as fresh packers asked each check alone do, while later checks take up the states
 // earlier ones reached over the seed; told which sets come next, they take up more. The packing of
