@@ -31,4 +31,15 @@ bool AlikeWidths::contains(int width) const
     return width == m_width || !(m_scoredApart[std::size_t(width) / 64] >> (width % 64) & 1);
 }
 
+AlikeWidths AlikeWidths::narrowedTo(int width) const
+{
+    AlikeWidths narrowed(width, m_padding);
+    narrowed.m_lowest = m_lowest;
+    std::copy_n(m_scoredApart.begin(), narrowed.m_scoredApart.size(), narrowed.m_scoredApart.begin());
+    // Widths from `width` on are the narrowed trial's own and wider ones: none is recorded apart.
+    if (width % 64 != 0)
+        narrowed.m_scoredApart.back() &= ~quint64(0) >> (64 - width % 64);
+    return narrowed;
+}
+
 } // namespace Polyvane

@@ -25,6 +25,8 @@ public:
     // would score otherwise.
     void keepScore(int x, int paddedWidth);
     bool contains(int width) const;
+    // The record of a trial at `width` that took over this trial's decisions: contains(width) holds.
+    AlikeWidths narrowedTo(int width) const;
 
 private:
     int m_width = 0;

@@ -36,15 +36,7 @@ SheetMask::SheetMask(const MaskGeometry& geometry)
     , m_stride(geometry.stride())
     , m_levelCount(geometry.levelCount())
 {
-    std::vector<quint64> fresh(std::size_t(m_stride), 0);
-    for (int c = 0; c < m_width; ++c)
-        fresh[std::size_t(c >> 6)] |= quint64(1) << (c & 63);
-    m_rowTemplates.push_back(fresh);
-    for (int k = 1; k < m_levelCount; ++k) {
-        std::vector<quint64> level = fresh;
-        buildLevelWords(m_rowTemplates.back().data(), level.data(), k, 0, m_wordsPerRow - 1);
-        m_rowTemplates.push_back(std::move(level));
-    }
+    buildRowTemplates();
     for (int k = 0; k < m_levelCount; ++k) {
         m_levels.emplace_back(m_stride);
         m_stages[0].emplace_back(m_stride);
@@ -73,6 +65,44 @@ SheetMask::SheetMask(const SheetMask& other, int rows)
     for (int s = 0; s < 2; ++s) {
         for (const MaskLevel& level : other.m_stages[std::size_t(s)])
             m_stages[std::size_t(s)].emplace_back(level, stageRows[s]);
+    }
+}
+
+SheetMask::SheetMask(const SheetMask& wider, const MaskGeometry& geometry) : SheetMask(wider, wider.m_rows)
+{
+    m_width = geometry.width + 2 * geometry.padding;
+    m_wordsPerRow = (m_width + 63) / 64;
+    buildRowTemplates();
+    if (m_rows == 0)
+        return;
+    ownRows(0, m_rows - 1);
+    // Only cells from the narrower edge on change, and the run starts that reach them.
+    const int edgeWord = m_width / 64;
+    const int lastWord = wider.m_wordsPerRow - 1;
+    const quint64* fresh = m_rowTemplates[0].data();
+    for (int r = 0; r < m_rows; ++r) {
+        quint64* row = m_levels[0].row(r);
+        for (int w = edgeWord; w <= lastWord; ++w)
+            row[w] &= fresh[w];
+        for (int k = 1; k < m_levelCount; ++k)
+            buildLevelWords(m_levels[std::size_t(k - 1)].row(r), m_levels[std::size_t(k)].row(r), k,
+                            std::max(0, (m_width - (1 << k)) / 64 - 1), lastWord);
+        m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(row);
+        m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
+    }
+    refreshStages(0, m_rows - 1, edgeWord, lastWord);
+}
+
+void SheetMask::buildRowTemplates()
+{
+    std::vector<quint64> fresh(std::size_t(m_stride), 0);
+    for (int c = 0; c < m_width; ++c)
+        fresh[std::size_t(c >> 6)] |= quint64(1) << (c & 63);
+    m_rowTemplates.assign(1, fresh);
+    for (int k = 1; k < m_levelCount; ++k) {
+        std::vector<quint64> level = fresh;
+        buildLevelWords(m_rowTemplates.back().data(), level.data(), k, 0, m_wordsPerRow - 1);
+        m_rowTemplates.push_back(std::move(level));
     }
 }
 
@@ -169,6 +199,11 @@ void SheetMask::refresh(int firstRow, int lastRow, int firstWord, int lastWord)
         m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
         m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
     }
+    refreshStages(firstRow, lastRow, firstWord, lastWord);
+}
+
+void SheetMask::refreshStages(int firstRow, int lastRow, int firstWord, int lastWord)
+{
     std::vector<MaskLevel>& stage0 = m_stages[0];
     for (int j = firstRow / 8; j <= lastRow / 8; ++j) {
         combineRows(m_levels[0], 8 * j, std::min(8 * j + 8, m_rows), stage0[0].row(j), firstWord, lastWord);

@@ -23,6 +23,9 @@ public:
     // A copy of the first `rows` rows, which hold every stamp: the rows below are free, so growing
     // the copy again gives the very rows it left out.
     SheetMask(const SheetMask& other, int rows);
+    // The mask of a narrower sheet of the same layout (stride and levels) holding the same stamps,
+    // none of which reaches past its width.
+    SheetMask(const SheetMask& wider, const MaskGeometry& geometry);
 
     // Appends free rows up to min(rows, rowLimit).
     void growTo(int rows);
@@ -66,6 +69,9 @@ private:
     void ownRows(int firstRow, int lastRow);
     void rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord);
     void refresh(int firstRow, int lastRow, int firstWord, int lastWord);
+    // The block stages over fine rows firstRow .. lastRow.
+    void refreshStages(int firstRow, int lastRow, int firstWord, int lastWord);
+    void buildRowTemplates();
     void combineRows(const MaskLevel& source, int firstSourceRow, int endSourceRow, quint64* target,
                      int firstWord, int lastWord);
 

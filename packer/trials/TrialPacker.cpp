@@ -92,7 +92,18 @@ qint64 TrialPacker::initialMemory() const
 
 SheetMask TrialPacker::initialMask() const
 {
-    return continuesStored() ? SheetMask(m_resumedFrom->mask) : SheetMask(m_geometry);
+    if (!continuesStored())
+        return SheetMask(m_geometry);
+    if (m_resumedFrom->narrowsTo(TrialSnapshot::Kind::of(m_spec, m_geometry)))
+        return SheetMask(m_resumedFrom->mask, m_geometry);
+    return SheetMask(m_resumedFrom->mask);
+}
+
+AlikeWidths TrialPacker::storedAlikeWidths() const
+{
+    const AlikeWidths& stored = m_resumedFrom->result.alikeWidths;
+    return m_resumedFrom->narrowsTo(TrialSnapshot::Kind::of(m_spec, m_geometry)) ? stored.narrowedTo(m_spec.width)
+                                                                                  : stored;
 }
 
 void TrialPacker::resume()
@@ -101,6 +112,7 @@ void TrialPacker::resume()
     m_mask.growTo(std::max(m_geometry.height + 2 * m_spec.shapePadding, m_resumedFrom->neededRows));
     m_positionCache = m_resumedFrom->positions;
     m_result = m_resumedFrom->result;
+    m_result.alikeWidths = storedAlikeWidths();
     m_stampableBefore = m_resumedFrom->stampableBefore;
     m_neededRows = m_resumedFrom->neededRows;
     m_firstSprite = m_resumedFrom->sprites.size();
@@ -134,7 +146,7 @@ PackTrialResult TrialPacker::endedBefore(std::size_t index)
 {
     const std::vector<TrialPlacement>& stored = m_resumedFrom->result.placements;
     // Covers all stored sprites, more than this trial placed: it may only leave out widths.
-    m_result.alikeWidths = m_resumedFrom->result.alikeWidths;
+    m_result.alikeWidths = storedAlikeWidths();
     m_result.placements.assign(stored.begin(), stored.begin() + qsizetype(index));
     m_result.placements.resize(m_sprites.size());
     m_result.placedCount = int(index);
@@ -330,13 +342,13 @@ PackTrialResult runPackTrial(const PackProblem& problem, const TrialSpec& trialS
         return unfinishedResult(sprites.size(), false);
     if (problem.goal == PackGoal::AnyComplete && cutoff.value())
         return unfinishedResult(sprites.size(), true);
-    // Other widths follow the total area of the sprites, so a later check hardly ever has one of them.
-    TrialSnapshotStore* snapshots = trialSpec.width == problem.maxWidth ? problem.snapshots : nullptr;
     const std::size_t order = std::size_t(trialSpec.orderIndex);
     std::vector<std::size_t> snapshotPoints;
     if (order < problem.snapshotPoints.size())
         snapshotPoints = problem.snapshotPoints[order];
-    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, snapshots,
+    // At every width: failing checks of one seed often share their narrower width, and a narrower
+    // trial also continues from a wider one that decided alike.
+    TrialPacker packer(sprites, trialSpec, abortCheck, cutoff, memory, problem.goal, problem.snapshots,
                        std::move(snapshotPoints));
     return packer.run();
 }

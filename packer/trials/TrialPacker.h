@@ -52,6 +52,8 @@ private:
     std::shared_ptr<const TrialSnapshot> findSnapshot() const;
     qint64 initialMemory() const;
     SheetMask initialMask() const;
+    // The stored trial's record of the widths that decided alike, as this trial's own.
+    AlikeWidths storedAlikeWidths() const;
     std::optional<std::size_t> stopAmongStored() const;
     bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
     void resume();
@@ -91,6 +93,8 @@ private:
     std::shared_ptr<const TrialSnapshot> m_resumedFrom;
     // Where, among the stored sprites, this trial would have ended: its own sprites after them need
     // more cells than were left there. It then places nothing and answers from the stored state.
+    // From a wider trial's state it may find that point later or not at all; the sprites left
+    // cannot all fit either way, so the trial still ends unfinished.
     std::optional<std::size_t> m_stopAmongStored;
     // The first sprite this trial places itself: the ones before came with the stored state.
     std::size_t m_firstSprite = 0;

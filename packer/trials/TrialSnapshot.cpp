@@ -28,8 +28,12 @@ TrialSnapshot::Kind TrialSnapshot::Kind::of(const TrialSpec& trialSpec, const Ma
 
 bool TrialSnapshot::continues(const Kind& trialKind, const PackableSpriteList& order) const
 {
-    return kind == trialKind && sprites.size() <= order.size()
-           && std::equal(sprites.begin(), sprites.end(), order.begin());
+    Kind atTrialWidth = kind;
+    atTrialWidth.width = trialKind.width;
+    const bool alike = kind == trialKind
+                       || (kind.width > trialKind.width && atTrialWidth == trialKind
+                           && result.alikeWidths.contains(trialKind.width));
+    return alike && sprites.size() <= order.size() && std::equal(sprites.begin(), sprites.end(), order.begin());
 }
 
 qint64 TrialSnapshot::byteSize() const

@@ -16,7 +16,8 @@ struct TrialSpec;
 
 // The state of a fit-check trial after the first sprites of its order. A later trial whose order
 // starts with the same sprites continues from it instead of placing them again: a trial's state
-// after some sprites depends only on those sprites and on its kind. Never changed once stored.
+// after some sprites depends only on those sprites and on its kind. So does that of a narrower
+// trial, as long as the stored one decided alike at its width. Never changed once stored.
 struct TrialSnapshot
 {
     // What besides the sprites decides placements and the mask's layout. The estimated height is
@@ -47,11 +48,15 @@ struct TrialSnapshot
     // Placements of `sprites` only, every one of them placed.
     PackTrialResult result;
     // Per sprite of `sprites`, the stampable cells the trial saw before placing it: a trial with
-    // other sprites after them would have ended there when those needed more.
+    // other sprites after them would have ended there when those needed more. A trial that took
+    // over a wider trial's state counts that trial's cells for those sprites, never fewer than its own.
     std::vector<qint64> stampableBefore;
 
-    // Whether a trial of this kind over `order` may continue from here.
+    // Whether a trial of this kind over `order` may continue from here: one of this very kind, or
+    // of a narrower width at which the stored trial decided alike.
     bool continues(const Kind& trialKind, const PackableSpriteList& order) const;
+    // Whether the trial that continues is narrower than the stored one.
+    bool narrowsTo(const Kind& trialKind) const { return kind.width != trialKind.width; }
     qint64 byteSize() const;
 };
 

@@ -13,8 +13,11 @@ std::shared_ptr<const TrialSnapshot> TrialSnapshotStore::longestPrefix(const Tri
     Entry* best = nullptr;
     for (Entry& entry : m_entries) {
         const TrialSnapshot& snapshot = *entry.snapshot;
-        if ((!best || snapshot.sprites.size() > best->snapshot->sprites.size())
-            && snapshot.continues(kind, order))
+        // Of equally long ones, a state of the trial's own width needs no narrowing.
+        const bool longer = !best || snapshot.sprites.size() > best->snapshot->sprites.size()
+                            || (snapshot.sprites.size() == best->snapshot->sprites.size()
+                                && best->snapshot->narrowsTo(kind) && !snapshot.narrowsTo(kind));
+        if (longer && snapshot.continues(kind, order))
             best = &entry;
     }
     if (!best)
@@ -30,7 +33,7 @@ bool TrialSnapshotStore::holds(const TrialSnapshot::Kind& kind, const PackableSp
     const std::lock_guard lock(m_mutex);
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
         const TrialSnapshot& stored = *entry.snapshot;
-        return stored.sprites.size() == count && stored.continues(kind, order);
+        return stored.kind == kind && stored.sprites.size() == count && stored.continues(kind, order);
     });
 }
 

@@ -19,8 +19,8 @@ class TrialSnapshotStore
 public:
     explicit TrialSnapshotStore(qint64 byteLimit);
 
-    // The stored state a trial of this kind over order continues from furthest; null when none has
-    // a sprite of it.
+    // The stored state a trial of this kind over order continues from furthest, of the trial's own
+    // width where one goes as far; null when none has a sprite of it.
     std::shared_ptr<const TrialSnapshot> longestPrefix(const TrialSnapshot::Kind& kind,
                                                        const PackableSpriteList& order);
     // Whether a state of this kind after exactly the first `count` sprites of order is kept.

@@ -287,6 +287,44 @@ TEST(SheetMask, copyOfTheStampedRowsGrowsBackToTheWholeMask)
     }
 }
 
+// A wider mask whose stamps all lie within a narrower sheet, cut down to the narrower width, is
+// the mask the narrower sheet builds from the same stamps: with the new edge just past a word
+// boundary or well inside a word, from a copy of the stamped rows or from the whole mask.
+TEST(SheetMask, narrowedMaskIsTheNarrowerSheetsMaskOfTheSameStamps)
+{
+    std::mt19937 rng(11);
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        SCOPED_TRACE(iteration);
+        const int padding = iteration % 3;
+        std::vector<SpriteVariant> variants;
+        for (int i = 0; i < 3; ++i)
+            variants.emplace_back(randomBlob(rng, std::uniform_int_distribution<int>(1, 60)(rng),
+                                             std::uniform_int_distribution<int>(1, 40)(rng)),
+                                  padding, 0);
+        // Mask widths from 129 to 192 columns share one layout.
+        const int wide = 190 - 2 * padding;
+        const int narrow = iteration % 2 == 0 ? 128 - 2 * padding + 1 + iteration : 180 - 2 * padding - iteration;
+        const MaskGeometry narrowGeometry = geometryFor(variants, narrow, 300, 40, padding);
+        SheetMask wider(geometryFor(variants, wide, 300, 40, padding));
+        SheetMask expected(narrowGeometry);
+        ASSERT_EQ(wider.stride(), expected.stride());
+        ASSERT_EQ(wider.levelCount(), expected.levelCount());
+        for (int step = 0; step < 4 + 2 * iteration; ++step) {
+            const SpriteVariant& v = variants[std::size_t(step % 3)];
+            const QPoint at(std::uniform_int_distribution<int>(0, expected.width() - v.paddedMask.width())(rng),
+                            std::uniform_int_distribution<int>(0, 120)(rng));
+            wider.growTo(at.y() + v.paddedMask.height());
+            expected.growTo(at.y() + v.paddedMask.height());
+            wider.stamp(v, at);
+            expected.stamp(v, at);
+        }
+        SheetMask narrowed(iteration % 3 == 0 ? wider : SheetMask(wider, wider.maxRow() + 1), narrowGeometry);
+        EXPECT_EQ(narrowed.width(), expected.width());
+        narrowed.growTo(expected.rows());
+        expectSameMask(narrowed, expected);
+    }
+}
+
 TEST(SheetMask, memoryUsageCountsBlocksAndRows)
 {
     const MaskGeometry g{100, 1000, 300, 2, 20, 40};

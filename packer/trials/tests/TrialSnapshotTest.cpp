@@ -112,6 +112,44 @@ TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
     }
 }
 
+// A narrower trial over the same leading sprites continues from a wider trial's state when the
+// wider one decided alike at its width and their masks share a layout, and ends as a trial from an
+// empty sheet does; at other widths it starts afresh.
+TEST(TrialSnapshot, narrowerTrialContinuesWhereTheWiderOneDecidedAlike)
+{
+    SnapshotFixture f;
+    const PackableSpriteList leading = f.rects({{30, 20}, {25, 25}, {40, 12}, {18, 33}, {22, 22}, {35, 9}, {12, 12}});
+    PackableSpriteList first = leading;
+    for (const PackableSprite* sprite : f.rects({{20, 20}, {14, 6}}))
+        first.push_back(sprite);
+    PackableSpriteList second = leading;
+    for (const PackableSprite* sprite : f.rects({{16, 16}, {10, 28}, {8, 8}, {6, 30}}))
+        second.push_back(sprite);
+    // The leading sprites span less than the wide sheet, so narrower sheets down to their span
+    // decide alike where scoring does not reach the narrower edge.
+    const TrialSpec wide = trialSpecOf(250, 200, 40);
+    const TrialSnapshot::Kind wideKind = TrialSnapshot::Kind::of(wide, MaskGeometry::fromSprites(first, wide));
+    int continuing = 0;
+    int afresh = 0;
+    for (int width = 60; width < wide.width; ++width) {
+        SCOPED_TRACE(width);
+        TrialSnapshotStore store(qint64(1) << 30);
+        f.run(first, wide, &store, {leading.size()});
+        const std::shared_ptr<const TrialSnapshot> stored = store.longestPrefix(wideKind, leading);
+        ASSERT_NE(stored, nullptr);
+        const TrialSpec narrower = trialSpecOf(width, 200, 40);
+        const TrialSnapshot::Kind kind = TrialSnapshot::Kind::of(narrower, MaskGeometry::fromSprites(second, narrower));
+        const bool continues = stored->result.alikeWidths.contains(width) && kind.stride == wideKind.stride;
+        (continues ? continuing : afresh) += 1;
+        const qint64 resumedBefore = store.resumedSprites();
+        const PackTrialResult continued = f.run(second, narrower, &store);
+        EXPECT_EQ(store.resumedSprites() - resumedBefore, continues ? qint64(leading.size()) : 0);
+        expectSameResult(continued, f.run(second, narrower, nullptr));
+    }
+    EXPECT_GT(continuing, 10);
+    EXPECT_GT(afresh, 10);
+}
+
 // The store keeps the states last used within its limit and forgets all of them when cleared.
 TEST(TrialSnapshot, storeDropsTheLeastRecentlyUsedStates)
 {
