@@ -261,6 +261,18 @@ void expectSameMask(const SheetMask& a, const SheetMask& b)
     }
 }
 
+// Three unturned variants of random blobs up to maxWidth x maxHeight pixels.
+std::vector<SpriteVariant> randomVariants(std::mt19937& rng, int maxWidth, int maxHeight, int padding)
+{
+    std::vector<SpriteVariant> variants;
+    for (int i = 0; i < 3; ++i) {
+        const int width = std::uniform_int_distribution<int>(1, maxWidth)(rng);
+        const int height = std::uniform_int_distribution<int>(1, maxHeight)(rng);
+        variants.emplace_back(randomBlob(rng, width, height), padding, 0);
+    }
+    return variants;
+}
+
 // A copy down to the lowest stamp, grown again, is the mask it was copied from, whatever block the
 // cut falls in.
 TEST(SheetMask, copyOfTheStampedRowsGrowsBackToTheWholeMask)
@@ -269,11 +281,7 @@ TEST(SheetMask, copyOfTheStampedRowsGrowsBackToTheWholeMask)
     for (int iteration = 0; iteration < 12; ++iteration) {
         SCOPED_TRACE(iteration);
         const int padding = iteration % 3;
-        std::vector<SpriteVariant> variants;
-        for (int i = 0; i < 3; ++i)
-            variants.emplace_back(randomBlob(rng, std::uniform_int_distribution<int>(1, 70)(rng),
-                                             std::uniform_int_distribution<int>(1, 11)(rng)),
-                                  padding, 0);
+        const std::vector<SpriteVariant> variants = randomVariants(rng, 70, 11, padding);
         SheetMask mask(geometryFor(variants, 150, 300, 40, padding));
         mask.growTo(std::uniform_int_distribution<int>(40, 200)(rng));
         for (int step = 0; step < 1 + iteration; ++step) {
@@ -296,11 +304,7 @@ TEST(SheetMask, narrowedMaskIsTheNarrowerSheetsMaskOfTheSameStamps)
     for (int iteration = 0; iteration < 12; ++iteration) {
         SCOPED_TRACE(iteration);
         const int padding = iteration % 3;
-        std::vector<SpriteVariant> variants;
-        for (int i = 0; i < 3; ++i)
-            variants.emplace_back(randomBlob(rng, std::uniform_int_distribution<int>(1, 60)(rng),
-                                             std::uniform_int_distribution<int>(1, 40)(rng)),
-                                  padding, 0);
+        const std::vector<SpriteVariant> variants = randomVariants(rng, 60, 40, padding);
         // Mask widths from 129 to 192 columns share one layout.
         const int wide = 190 - 2 * padding;
         const int narrow = iteration % 2 == 0 ? 128 - 2 * padding + 1 + iteration : 180 - 2 * padding - iteration;
