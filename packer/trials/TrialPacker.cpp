@@ -94,16 +94,20 @@ SheetMask TrialPacker::initialMask() const
 {
     if (!continuesStored())
         return SheetMask(m_geometry);
-    if (m_resumedFrom->narrowsTo(TrialSnapshot::Kind::of(m_spec, m_geometry)))
+    if (continuesNarrower())
         return SheetMask(m_resumedFrom->mask, m_geometry);
     return SheetMask(m_resumedFrom->mask);
+}
+
+bool TrialPacker::continuesNarrower() const
+{
+    return m_resumedFrom->kind.width != m_spec.width;
 }
 
 AlikeWidths TrialPacker::storedAlikeWidths() const
 {
     const AlikeWidths& stored = m_resumedFrom->result.alikeWidths;
-    return m_resumedFrom->narrowsTo(TrialSnapshot::Kind::of(m_spec, m_geometry)) ? stored.narrowedTo(m_spec.width)
-                                                                                  : stored;
+    return continuesNarrower() ? stored.narrowedTo(m_spec.width) : stored;
 }
 
 void TrialPacker::resume()

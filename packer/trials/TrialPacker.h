@@ -56,6 +56,8 @@ private:
     AlikeWidths storedAlikeWidths() const;
     std::optional<std::size_t> stopAmongStored() const;
     bool continuesStored() const { return m_resumedFrom && !m_stopAmongStored; }
+    // Whether the stored state is a wider trial's that decided alike at this trial's width.
+    bool continuesNarrower() const;
     void resume();
     bool keepsSnapshots() const { return m_snapshots && m_goal == PackGoal::AnyComplete; }
     bool keepsSnapshotBefore(std::size_t index) const;

@@ -55,8 +55,6 @@ struct TrialSnapshot
     // Whether a trial of this kind over `order` may continue from here: one of this very kind, or
     // of a narrower width at which the stored trial decided alike.
     bool continues(const Kind& trialKind, const PackableSpriteList& order) const;
-    // Whether the trial that continues is narrower than the stored one.
-    bool narrowsTo(const Kind& trialKind) const { return kind.width != trialKind.width; }
     qint64 byteSize() const;
 };
 

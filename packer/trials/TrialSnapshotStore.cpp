@@ -16,7 +16,7 @@ std::shared_ptr<const TrialSnapshot> TrialSnapshotStore::longestPrefix(const Tri
         // Of equally long ones, a state of the trial's own width needs no narrowing.
         const bool longer = !best || snapshot.sprites.size() > best->snapshot->sprites.size()
                             || (snapshot.sprites.size() == best->snapshot->sprites.size()
-                                && best->snapshot->narrowsTo(kind) && !snapshot.narrowsTo(kind));
+                                && best->snapshot->kind.width != kind.width && snapshot.kind.width == kind.width);
         if (longer && snapshot.continues(kind, order))
             best = &entry;
     }
