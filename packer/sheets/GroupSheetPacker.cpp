@@ -167,10 +167,11 @@ std::optional<GroupPackResult> GroupSheetPacker::pack(const QList<GroupSprites>&
         }
         if (candidates.isEmpty())
             break;
-        // Whichever of them fits, the sets after them that fit by area are asked next.
+        // Whichever of them fits, the sets after it that fit by area are asked next: the later
+        // candidates of this batch, then those after them.
         QList<QList<const PolySprite*>> joining;
-        const int expected = std::max(m_checksAtOnce, setsExpectedAhead);
-        for (int i = candidates.last().last() + 1; i < groups.size() && joining.size() < expected; ++i) {
+        const qsizetype expected = candidates.size() - 1 + std::max(m_checksAtOnce, setsExpectedAhead);
+        for (int i = candidates.first().last() + 1; i < groups.size() && joining.size() < expected; ++i) {
             if (accepted + areas[i] <= maxArea)
                 joining.append(spritesOf(groups, {i}));
         }

@@ -345,8 +345,9 @@ TEST_F(GroupSheetPackerTest, WorkedExampleAttemptSequence)
     }
 }
 
-// While the seed stays, each batch of candidates is followed by the sets that fit by area after
-// it, as many as a batch holds but at least 16: after a failed check those are asked next.
+// Each batch names the sets that fit by area and may be asked after it: its later candidates, for
+// when an earlier one fits, then the sets after the batch, as many as a batch holds but at least
+// 16, for when none fits and the seed stays.
 TEST_F(GroupSheetPackerTest, TheSheetPackerHearsOfTheSetsAskedAfterEachBatch)
 {
     for (const int threads : {1, 3, 20}) {
@@ -364,8 +365,10 @@ TEST_F(GroupSheetPackerTest, TheSheetPackerHearsOfTheSetsAskedAfterEachBatch)
                                    threads);
         ASSERT_TRUE(packer.pack(groups, 1, QSize(100, 100)));
         QList<QList<int>> expected{{}};
-        for (qsizetype batch = 0; batch < fittingByArea.size(); batch += threads)
-            expected.append(fittingByArea.mid(batch + threads, std::max(threads, 16)));
+        for (qsizetype batch = 0; batch < fittingByArea.size(); batch += threads) {
+            const qsizetype asked = std::min<qsizetype>(threads, fittingByArea.size() - batch);
+            expected.append(fittingByArea.mid(batch + 1, asked - 1 + std::max(threads, 16)));
+        }
         EXPECT_EQ(packer.expectedJoins, expected);
     }
 }
