@@ -45,52 +45,58 @@ SheetMask::SheetMask(const MaskGeometry& geometry)
     growTo(geometry.height + 2 * geometry.padding);
 }
 
-SheetMask::SheetMask(const SheetMask& other, int rows)
-    : m_padding(other.m_padding)
-    , m_width(other.m_width)
-    , m_rowLimit(other.m_rowLimit)
-    , m_rows(rows)
-    , m_wordsPerRow(other.m_wordsPerRow)
-    , m_stride(other.m_stride)
-    , m_levelCount(other.m_levelCount)
-    , m_maxRow(other.m_maxRow)
-    , m_rowTemplates(other.m_rowTemplates)
-    , m_longestFreeRun(other.m_longestFreeRun.begin(), other.m_longestFreeRun.begin() + rows)
-    , m_stampableCells(other.m_stampableCells.begin(), other.m_stampableCells.begin() + rows)
+SheetMask::SheetMask(const MaskGeometry& geometry, const MaskCells& cells)
+    : m_padding(geometry.padding)
+    , m_width(geometry.width + 2 * geometry.padding)
+    , m_rowLimit(geometry.maxHeight + 2 * geometry.padding)
+    , m_wordsPerRow((m_width + 63) / 64)
+    , m_stride(geometry.stride())
+    , m_levelCount(geometry.levelCount())
+    , m_maxRow(cells.maxRow)
 {
-    for (const MaskLevel& level : other.m_levels)
-        m_levels.emplace_back(level, rows);
-    // A block row whose lower rows are left out is unchanged: those rows are free.
-    const int stageRows[2] = {(rows + 7) / 8, ((rows + 7) / 8 + 7) / 8};
-    for (int s = 0; s < 2; ++s) {
-        for (const MaskLevel& level : other.m_stages[std::size_t(s)])
-            m_stages[std::size_t(s)].emplace_back(level, stageRows[s]);
+    buildRowTemplates();
+    m_levels.emplace_back(cells.rows);
+    for (int k = 1; k < m_levelCount; ++k)
+        m_levels.emplace_back(m_stride);
+    for (int k = 0; k < m_levelCount; ++k) {
+        m_stages[0].emplace_back(m_stride);
+        m_stages[1].emplace_back(m_stride);
     }
+    const int rows = cells.rows.rows();
+    addRows(rows);
+    if (rows == 0)
+        return;
+    const bool narrower = m_width < cells.width;
+    if (narrower) {
+        m_levels[0].own(0, rows - 1);
+        const quint64* fresh = m_rowTemplates[0].data();
+        for (int r = 0; r < rows; ++r) {
+            quint64* row = m_levels[0].row(r);
+            for (int w = m_width / 64; w < (cells.width + 63) / 64; ++w)
+                row[w] &= fresh[w];
+        }
+    } else {
+        m_longestFreeRun = cells.longestFreeRun;
+        m_stampableCells = cells.stampableCells;
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int k = 1; k < m_levelCount; ++k)
+            buildLevelWords(m_levels[std::size_t(k - 1)].row(r), m_levels[std::size_t(k)].row(r), k, 0,
+                            m_wordsPerRow - 1);
+        if (narrower) {
+            m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
+            m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
+        }
+    }
+    refreshStages(0, rows - 1, 0, m_wordsPerRow - 1);
 }
 
-SheetMask::SheetMask(const SheetMask& wider, const MaskGeometry& geometry) : SheetMask(wider, wider.m_rows)
+MaskCells SheetMask::cells() const
 {
-    m_width = geometry.width + 2 * geometry.padding;
-    m_wordsPerRow = (m_width + 63) / 64;
-    buildRowTemplates();
-    if (m_rows == 0)
-        return;
-    ownRows(0, m_rows - 1);
-    // Only cells from the narrower edge on change, and the run starts that reach them.
-    const int edgeWord = m_width / 64;
-    const int lastWord = wider.m_wordsPerRow - 1;
-    const quint64* fresh = m_rowTemplates[0].data();
-    for (int r = 0; r < m_rows; ++r) {
-        quint64* row = m_levels[0].row(r);
-        for (int w = edgeWord; w <= lastWord; ++w)
-            row[w] &= fresh[w];
-        for (int k = 1; k < m_levelCount; ++k)
-            buildLevelWords(m_levels[std::size_t(k - 1)].row(r), m_levels[std::size_t(k)].row(r), k,
-                            std::max(0, (m_width - (1 << k)) / 64 - 1), lastWord);
-        m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(row);
-        m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
-    }
-    refreshStages(0, m_rows - 1, edgeWord, lastWord);
+    const int rows = m_maxRow + 1;
+    return MaskCells{MaskLevel(m_levels[0], rows), m_width, m_maxRow,
+                     std::vector<int>(m_longestFreeRun.begin(), m_longestFreeRun.begin() + rows),
+                     std::vector<int>(m_stampableCells.begin(), m_stampableCells.begin() + rows)};
 }
 
 void SheetMask::buildRowTemplates()
@@ -120,8 +126,15 @@ void SheetMask::growTo(int n)
     n = std::min(n, m_rowLimit);
     if (n <= m_rows)
         return;
-    for (int k = 0; k < m_levelCount; ++k)
-        m_levels[std::size_t(k)].appendRows(n - m_rows, m_rowTemplates[std::size_t(k)].data());
+    addRows(n);
+}
+
+void SheetMask::addRows(int n)
+{
+    for (int k = 0; k < m_levelCount; ++k) {
+        MaskLevel& level = m_levels[std::size_t(k)];
+        level.appendRows(n - level.rows(), m_rowTemplates[std::size_t(k)].data());
+    }
     m_longestFreeRun.resize(std::size_t(n), m_width);
     m_stampableCells.resize(std::size_t(n), m_width - 2 * m_padding);
     m_rows = n;

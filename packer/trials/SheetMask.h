@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MaskCells.h"
 #include "MaskGeometry.h"
 #include "MaskLevel.h"
 
@@ -20,17 +21,18 @@ class SheetMask
 {
 public:
     explicit SheetMask(const MaskGeometry& geometry);
-    // A copy of the first `rows` rows, which hold every stamp: the rows below are free, so growing
-    // the copy again gives the very rows it left out.
-    SheetMask(const SheetMask& other, int rows);
-    // The mask of a narrower sheet of the same layout (stride and levels) holding the same stamps,
-    // none of which reaches past its width.
-    SheetMask(const SheetMask& wider, const MaskGeometry& geometry);
+    // The mask of this geometry's sheet holding the stamps of cells, with the rows of cells: the
+    // rows below are free, so growing it gives the very rows a mask stamped alike has there. The
+    // cells may come from a wider sheet of the same stride, as long as no stamp reaches past this
+    // sheet's width.
+    SheetMask(const MaskGeometry& geometry, const MaskCells& cells);
 
     // Appends free rows up to min(rows, rowLimit).
     void growTo(int rows);
     // Caps later growth at height + 2 * padding + 1 rows; the limit never rises.
     int setHeightLimit(int height);
+    // The rows down to the lowest stamp, sharing their blocks.
+    MaskCells cells() const;
     // Occupies the variant's unpadded mask; position is the padded mask's top-left in mask coordinates.
     void stamp(const SpriteVariant& variant, QPoint position);
     // Halo cells of the padded mask at position that touch occupied cells or the top and left edges.
@@ -61,6 +63,8 @@ public:
 
 
 private:
+    // Levels and stages of `rows` rows, as growTo makes them.
+    void addRows(int rows);
     int longestFreeRunOf(const quint64* row) const;
     int stampableCellsOf(int row) const;
     // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.

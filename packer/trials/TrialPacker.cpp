@@ -92,11 +92,7 @@ qint64 TrialPacker::initialMemory() const
 
 SheetMask TrialPacker::initialMask() const
 {
-    if (!continuesStored())
-        return SheetMask(m_geometry);
-    if (continuesNarrower())
-        return SheetMask(m_resumedFrom->mask, m_geometry);
-    return SheetMask(m_resumedFrom->mask);
+    return continuesStored() ? SheetMask(m_geometry, m_resumedFrom->cells) : SheetMask(m_geometry);
 }
 
 bool TrialPacker::continuesNarrower() const
@@ -141,7 +137,7 @@ void TrialPacker::keepSnapshot(std::size_t spriteCount)
         m_snapshots->keep(std::make_shared<const TrialSnapshot>(TrialSnapshot{
             TrialSnapshot::Kind::of(m_spec, m_geometry), m_neededRows,
             PackableSpriteList(m_sprites.begin(), m_sprites.begin() + qsizetype(spriteCount)),
-            SheetMask(m_mask, m_mask.maxRow() + 1), m_positionCache, std::move(prefix), m_stampableBefore}));
+            m_mask.cells(), m_positionCache, std::move(prefix), m_stampableBefore}));
     } catch (const std::bad_alloc&) {
     }
 }

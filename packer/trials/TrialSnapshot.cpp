@@ -38,7 +38,7 @@ bool TrialSnapshot::continues(const Kind& trialKind, const PackableSpriteList& o
 
 qint64 TrialSnapshot::byteSize() const
 {
-    return qint64(sizeof(TrialSnapshot)) + mask.memoryUsage() + qint64(positions.size()) * positionEntryBytes
+    return qint64(sizeof(TrialSnapshot)) + cells.memoryUsage() + qint64(positions.size()) * positionEntryBytes
            + qint64(sprites.size()) * qint64(sizeof(sprites.front()))
            + qint64(result.placements.size()) * qint64(sizeof(TrialPlacement))
            + qint64(stampableBefore.size()) * qint64(sizeof(qint64));

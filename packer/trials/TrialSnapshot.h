@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MaskCells.h"
 #include "PackTrialResult.h"
 #include "PackableSpriteList.h"
 #include "PositionCache.h"
-#include "SheetMask.h"
 
 #include <QtGlobal>
 
@@ -42,8 +42,7 @@ struct TrialSnapshot
     // The rows the stamps so far made the mask grow to, whatever the estimate.
     int neededRows = 0;
     PackableSpriteList sprites;
-    // Only the rows down to the lowest stamp.
-    SheetMask mask;
+    MaskCells cells;
     PositionCache positions;
     // Placements of `sprites` only, every one of them placed.
     PackTrialResult result;

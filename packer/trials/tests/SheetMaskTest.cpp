@@ -273,31 +273,38 @@ std::vector<SpriteVariant> randomVariants(std::mt19937& rng, int maxWidth, int m
     return variants;
 }
 
-// A copy down to the lowest stamp, grown again, is the mask it was copied from, whatever block the
-// cut falls in.
-TEST(SheetMask, copyOfTheStampedRowsGrowsBackToTheWholeMask)
+// The mask rebuilt from the cells down to the lowest stamp, grown again, is the mask they came
+// from, every level and stage, whatever block the cut falls in; the stamped mask keeps its rows.
+TEST(SheetMask, maskRebuiltFromItsCellsGrowsBackToTheWholeMask)
 {
     std::mt19937 rng(7);
     for (int iteration = 0; iteration < 12; ++iteration) {
         SCOPED_TRACE(iteration);
         const int padding = iteration % 3;
         const std::vector<SpriteVariant> variants = randomVariants(rng, 70, 11, padding);
-        SheetMask mask(geometryFor(variants, 150, 300, 40, padding));
+        const MaskGeometry geometry = geometryFor(variants, 150, 300, 40, padding);
+        SheetMask mask(geometry);
         mask.growTo(std::uniform_int_distribution<int>(40, 200)(rng));
         for (int step = 0; step < 1 + iteration; ++step) {
             const SpriteVariant& v = variants[std::size_t(step % 3)];
             mask.stamp(v, QPoint(std::uniform_int_distribution<int>(0, mask.width() - v.paddedMask.width())(rng),
                                  std::uniform_int_distribution<int>(0, 30)(rng)));
         }
-        SheetMask copy(mask, mask.maxRow() + 1);
-        copy.growTo(mask.rows());
-        expectSameMask(copy, mask);
+        const SheetMask before = mask;
+        SheetMask rebuilt(geometry, mask.cells());
+        EXPECT_EQ(rebuilt.rows(), mask.maxRow() + 1);
+        rebuilt.growTo(mask.rows());
+        expectSameMask(rebuilt, mask);
+        // The stamps go on in either mask alone.
+        const SpriteVariant& next = variants[0];
+        rebuilt.stamp(next, QPoint(0, 0));
+        expectSameMask(mask, before);
     }
 }
 
-// A wider mask whose stamps all lie within a narrower sheet, cut down to the narrower width, is
-// the mask the narrower sheet builds from the same stamps: with the new edge just past a word
-// boundary or well inside a word, from a copy of the stamped rows or from the whole mask.
+// The cells of a wider mask whose stamps all lie within a narrower sheet give the mask the
+// narrower sheet builds from the same stamps, with the new edge just past a word boundary or well
+// inside a word.
 TEST(SheetMask, narrowedMaskIsTheNarrowerSheetsMaskOfTheSameStamps)
 {
     std::mt19937 rng(11);
@@ -322,7 +329,7 @@ TEST(SheetMask, narrowedMaskIsTheNarrowerSheetsMaskOfTheSameStamps)
             wider.stamp(v, at);
             expected.stamp(v, at);
         }
-        SheetMask narrowed(iteration % 3 == 0 ? wider : SheetMask(wider, wider.maxRow() + 1), narrowGeometry);
+        SheetMask narrowed(narrowGeometry, wider.cells());
         EXPECT_EQ(narrowed.width(), expected.width());
         narrowed.growTo(expected.rows());
         expectSameMask(narrowed, expected);
