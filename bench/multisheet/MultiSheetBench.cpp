@@ -3,7 +3,8 @@
 // packer entry and the group sheet packer fills every sheet set by set), on small sheets. Finds
 // the largest leading part that packs onto one sheet and the first leading parts that need two and
 // three sheets, times their pack phases on one thread and on all threads, and prints the ratios to
-// the one-sheet part of the same run.
+// the one-sheet part of the same run. Each timed pack runs in a process of its own, as a packing
+// run does: the first pack of a process pays for every page of memory it touches.
 //   bench_multisheet [REPEATS]
 #include "SheetScene.h"
 
@@ -14,12 +15,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -97,6 +100,24 @@ int firstPartOnSheets(int from, int sheets)
     return 0;
 }
 
+// Packs the first `count` sets in a child process and reads back its figures.
+PackRun packInChild(int count, int threadCount)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--pack"), QString::number(count), QString::number(threadCount)});
+    PackRun run;
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "a pack of %d sets failed\n", count);
+        std::exit(1);
+    }
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    run.sheets = fields.value(0).toInt();
+    run.ms = fields.value(1).toDouble();
+    run.cpuMs = fields.value(2).toDouble();
+    return run;
+}
+
 // The shortest of `repeats` runs of each part. The parts take turns, so that a slow spell of the
 // machine does not fall on all runs of one part.
 std::vector<PackRun> fastest(const std::vector<int>& counts, int threadCount, int repeats)
@@ -105,7 +126,7 @@ std::vector<PackRun> fastest(const std::vector<int>& counts, int threadCount, in
                                                      std::numeric_limits<double>::max()});
     for (int i = 0; i < repeats; ++i) {
         for (std::size_t k = 0; k < counts.size(); ++k) {
-            const PackRun run = packLeadingSets(counts[k], threadCount);
+            const PackRun run = packInChild(counts[k], threadCount);
             best[k] = {run.sheets, std::min(best[k].ms, run.ms), std::min(best[k].cpuMs, run.cpuMs)};
         }
     }
@@ -117,7 +138,13 @@ std::vector<PackRun> fastest(const std::vector<int>& counts, int threadCount, in
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int repeats = std::max(1, QCoreApplication::arguments().value(1, QStringLiteral("3")).toInt());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--pack")) {
+        const PackRun run = packLeadingSets(arguments[2].toInt(), arguments[3].toInt());
+        std::printf("%d %.3f %.3f\n", run.sheets, run.ms, run.cpuMs);
+        return 0;
+    }
+    const int repeats = std::max(1, arguments.value(1, QStringLiteral("3")).toInt());
     const int fitting = largestOneSheetPart();
     const int onTwo = firstPartOnSheets(fitting + 1, 2);
     const int onThree = firstPartOnSheets(std::max(onTwo, fitting) + 1, 3);
