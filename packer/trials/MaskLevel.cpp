@@ -53,14 +53,20 @@ void MaskLevel::own(int firstRow, int lastRow)
 
 void MaskLevel::appendRows(int count, const quint64* rowTemplate)
 {
+    const int first = m_rows;
+    appendUnwrittenRows(count);
+    for (int r = first; r < m_rows; ++r)
+        std::copy_n(rowTemplate, m_wordsPerRow, rowStart(r));
+}
+
+void MaskLevel::appendUnwrittenRows(int count)
+{
     const int target = m_rows + count;
     if (count <= 0)
         return;
     own(m_rows, std::min<int>(target - 1, int(m_blocks.size() << m_blockShift) - 1));
     while (qint64(m_blocks.size()) << m_blockShift < target)
         m_blocks.push_back(std::make_shared_for_overwrite<quint64[]>(blockWords()));
-    for (int r = m_rows; r < target; ++r)
-        std::copy_n(rowTemplate, m_wordsPerRow, rowStart(r));
     m_rows = target;
 }
 

@@ -41,6 +41,8 @@ public:
 
     // Appends `count` rows, each a copy of the wordsPerRow words at rowTemplate.
     void appendRows(int count, const quint64* rowTemplate);
+    // Appends `count` rows that the caller writes before anything reads them.
+    void appendUnwrittenRows(int count);
 
 private:
     quint64* rowStart(int r)

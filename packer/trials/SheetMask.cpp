@@ -56,8 +56,11 @@ SheetMask::SheetMask(const MaskGeometry& geometry, const MaskCells& cells)
 {
     buildRowTemplates();
     m_levels.emplace_back(cells.rows);
-    for (int k = 1; k < m_levelCount; ++k)
+    // Built from the cells below, row by row.
+    for (int k = 1; k < m_levelCount; ++k) {
         m_levels.emplace_back(m_stride);
+        m_levels.back().appendUnwrittenRows(cells.rows.rows());
+    }
     for (int k = 0; k < m_levelCount; ++k) {
         m_stages[0].emplace_back(m_stride);
         m_stages[1].emplace_back(m_stride);
@@ -80,9 +83,11 @@ SheetMask::SheetMask(const MaskGeometry& geometry, const MaskCells& cells)
         m_stampableCells = cells.stampableCells;
     }
     for (int r = 0; r < rows; ++r) {
-        for (int k = 1; k < m_levelCount; ++k)
-            buildLevelWords(m_levels[std::size_t(k - 1)].row(r), m_levels[std::size_t(k)].row(r), k, 0,
-                            m_wordsPerRow - 1);
+        for (int k = 1; k < m_levelCount; ++k) {
+            quint64* row = m_levels[std::size_t(k)].row(r);
+            buildLevelWords(m_levels[std::size_t(k - 1)].row(r), row, k, 0, m_wordsPerRow - 1);
+            std::fill(row + m_wordsPerRow, row + m_stride, 0);
+        }
         if (narrower) {
             m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
             m_stampableCells[std::size_t(r)] = stampableCellsOf(r);

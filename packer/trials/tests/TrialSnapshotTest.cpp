@@ -1,5 +1,7 @@
+#include "MaskGeometry.h"
 #include "MaskMemoryBudget.h"
 #include "PackableSprite.h"
+#include "SheetMask.h"
 #include "TestSprite.h"
 #include "TrialPacker.h"
 #include "TrialSnapshotStore.h"
@@ -110,6 +112,26 @@ TEST(TrialSnapshot, continuedTrialEndsLikeAFreshOne)
         EXPECT_EQ(store.resumedSprites(), qint64(c.resumed));
         expectSameResult(secondContinued, f.run(second, c.second, nullptr));
     }
+}
+
+// A kept state holds the free cells of its rows, not the run levels and block stages a trial
+// derives from them: a fraction of the mask's memory, which the first pack of a process pays for
+// page by page.
+TEST(TrialSnapshot, keptStateTakesAFractionOfItsMasksMemory)
+{
+    SnapshotFixture f;
+    const PackableSpriteList order = f.rects({{300, 40}, {120, 90}, {200, 30}, {90, 90}, {60, 20}});
+    const TrialSpec trialSpec = trialSpecOf(400, 1000, 300);
+    TrialSnapshotStore store(qint64(1) << 30);
+    f.run(order, trialSpec, &store, {order.size() - 1});
+    const MaskGeometry geometry = MaskGeometry::fromSprites(order, trialSpec);
+    const std::shared_ptr<const TrialSnapshot> kept =
+        store.longestPrefix(TrialSnapshot::Kind::of(trialSpec, geometry), order);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->sprites.size(), order.size() - 1);
+    SheetMask whole(geometry);
+    whole.growTo(kept->cells.rows.rows());
+    EXPECT_LT(3 * kept->byteSize(), whole.memoryUsage());
 }
 
 // A narrower trial over the same leading sprites continues from a wider trial's state when the
