@@ -10,14 +10,14 @@ namespace Polyvane {
 
 namespace {
 
-// Starts of runs of `run` free cells among the first `columns` cells, from the level row of runs
-// of `part` cells (part <= run < 2 * part). Runs on every stamp: the hardware count where the
-// processor has one.
-__attribute__((target_clones("popcnt", "default"))) int countRunStarts(const quint64* cells, int columns, int run,
-                                                                       int part)
+// Starts of runs of `run` free cells among cells first .. columns - 1 (first a multiple of 64),
+// from the level row of runs of `part` cells (part <= run < 2 * part). Runs on every stamp: the
+// hardware count where the processor has one.
+__attribute__((target_clones("popcnt", "default"))) int countRunStarts(const quint64* cells, int first, int columns,
+                                                                       int run, int part)
 {
     int count = 0;
-    for (int start = 0; start < columns; start += 64) {
+    for (int start = first; start < columns; start += 64) {
         quint64 starts = BitMask::window(cells, start) & BitMask::window(cells, start + run - part);
         if (columns - start < 64)
             starts &= ~quint64(0) >> (64 - (columns - start));
@@ -167,7 +167,21 @@ void SheetMask::stamp(const SpriteVariant& variant, QPoint position)
     const int shift = column % 64;
     const int w0 = column / 64;
     const int lastRow = firstRow + m.height() - 1;
+    const int lastWord = (column + m.width() - 1) / 64;
     ownRows(firstRow, lastRow);
+    // Run starts change only near the stamped words. Where those are a small part of the row, they
+    // are counted there before and after the stamp; else the whole row is counted again.
+    int firstColumn = std::max(0, 64 * w0 - 2 * stampableRunPart()) / 64 * 64;
+    int endColumn = 64 * (lastWord + 1);
+    const bool wholeRows = 2 * (endColumn - firstColumn) >= m_width;
+    if (wholeRows) {
+        firstColumn = 0;
+        endColumn = INT_MAX;
+    }
+    std::vector<int> before(std::size_t(m.height()));
+    for (int i = 0; i < m.height(); ++i)
+        before[std::size_t(i)] = wholeRows ? m_stampableCells[std::size_t(firstRow + i)]
+                                           : stampableCellsOf(firstRow + i, firstColumn, endColumn);
     MaskLevel& level0 = m_levels[0];
     for (int i = 0; i < m.height(); ++i) {
         quint64* row = level0.row(firstRow + i);
@@ -179,7 +193,10 @@ void SheetMask::stamp(const SpriteVariant& variant, QPoint position)
         }
     }
     m_maxRow = std::max(m_maxRow, lastRow);
-    refresh(firstRow, lastRow, w0, (column + m.width() - 1) / 64);
+    refresh(firstRow, lastRow, w0, lastWord);
+    for (int i = 0; i < m.height(); ++i)
+        m_stampableCells[std::size_t(firstRow + i)] +=
+            stampableCellsOf(firstRow + i, firstColumn, endColumn) - before[std::size_t(i)];
 }
 
 void SheetMask::ownRows(int firstRow, int lastRow)
@@ -215,7 +232,6 @@ void SheetMask::refresh(int firstRow, int lastRow, int firstWord, int lastWord)
     for (int r = firstRow; r <= lastRow; ++r) {
         rebuildLevels(m_levels, r, firstWord, lastWord);
         m_longestFreeRun[std::size_t(r)] = longestFreeRunOf(m_levels[0].row(r));
-        m_stampableCells[std::size_t(r)] = stampableCellsOf(r);
     }
     refreshStages(firstRow, lastRow, firstWord, lastWord);
 }
@@ -260,17 +276,23 @@ int SheetMask::longestFreeRunOf(const quint64* row) const
     return std::max(best, current);
 }
 
-int SheetMask::stampableCellsOf(int row) const
+int SheetMask::stampableRunPart() const
+{
+    return int(std::bit_floor(unsigned(2 * m_padding + 1)));
+}
+
+int SheetMask::stampableCellsOf(int row, int firstColumn, int endColumn) const
 {
     // A run of 2 * padding + 1 free cells starting at s lets a stamp cover cell s + padding; the
     // margins keep stamps inside the inner width.
     const int run = 2 * m_padding + 1;
-    const int level = int(std::bit_width(unsigned(run))) - 1;
-    const int inner = m_width - 2 * m_padding;
+    const int part = stampableRunPart();
+    const int level = int(std::bit_width(unsigned(part))) - 1;
+    const int end = std::min(endColumn, m_width - 2 * m_padding);
     // Without a level that long no sprite has pixels, and the bound stays the inner width.
     if (level >= m_levelCount)
-        return inner;
-    return countRunStarts(m_levels[std::size_t(level)].row(row), inner, run, 1 << level);
+        return std::max(0, end - firstColumn);
+    return countRunStarts(m_levels[std::size_t(level)].row(row), firstColumn, end, run, part);
 }
 
 qint64 SheetMask::stampableCells() const

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace Polyvane {
@@ -66,7 +67,10 @@ private:
     // Levels and stages of `rows` rows, as growTo makes them.
     void addRows(int rows);
     int longestFreeRunOf(const quint64* row) const;
-    int stampableCellsOf(int row) const;
+    // The length of the level runs that stampable cells are counted from.
+    int stampableRunPart() const;
+    // Stampable cells among the columns firstColumn (a multiple of 64) .. endColumn - 1.
+    int stampableCellsOf(int row, int firstColumn = 0, int endColumn = INT_MAX) const;
     // next = prev AND prev shifted by 2^(k-1) cells, over words firstWord .. lastWord.
     static void buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord);
     // Copies of a mask share their rows; the rows a stamp changes become this mask's own first.

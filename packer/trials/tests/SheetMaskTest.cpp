@@ -200,7 +200,8 @@ TEST(SheetMask, randomStampsAgreeWithPlainGrid)
     std::mt19937 rng(31);
     for (int iteration = 0; iteration < 16; ++iteration) {
         SCOPED_TRACE(iteration);
-        const int padding = std::uniform_int_distribution<int>(0, 3)(rng);
+        // Now and then a padding whose stampable runs reach back more than a word from a stamp.
+        const int padding = iteration % 5 == 4 ? 40 : std::uniform_int_distribution<int>(0, 3)(rng);
         std::vector<SpriteVariant> variants;
         for (int i = 0; i < 4; ++i) {
             const int w = std::uniform_int_distribution<int>(1, iteration % 3 == 0 ? 140 : 30)(rng);
