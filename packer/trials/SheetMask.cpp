@@ -211,9 +211,10 @@ void SheetMask::ownRows(int firstRow, int lastRow)
 
 void SheetMask::rebuildLevels(std::vector<MaskLevel>& list, int row, int firstWord, int lastWord)
 {
-    const int first = std::max(0, firstWord - (1 << (m_levelCount - 1)) / 64 - 2);
+    // A changed cell changes the run starts of level k up to 2^k - 1 cells to its left.
     for (int k = 1; k < m_levelCount; ++k)
-        buildLevelWords(list[std::size_t(k - 1)].row(row), list[std::size_t(k)].row(row), k, first, lastWord);
+        buildLevelWords(list[std::size_t(k - 1)].row(row), list[std::size_t(k)].row(row), k,
+                        std::max(0, firstWord - ((1 << k) + 62) / 64), lastWord);
 }
 
 void SheetMask::combineRows(const MaskLevel& source, int firstSourceRow, int endSourceRow, quint64* target,
