@@ -29,19 +29,8 @@ __attribute__((target_clones("popcnt", "default"))) int countRunStarts(const qui
 } // namespace
 
 SheetMask::SheetMask(const MaskGeometry& geometry)
-    : m_padding(geometry.padding)
-    , m_width(geometry.width + 2 * geometry.padding)
-    , m_rowLimit(geometry.maxHeight + 2 * geometry.padding)
-    , m_wordsPerRow((m_width + 63) / 64)
-    , m_stride(geometry.stride())
-    , m_levelCount(geometry.levelCount())
+    : SheetMask(geometry, MaskCells{MaskLevel(geometry.stride()), geometry.width + 2 * geometry.padding, -1, {}, {}})
 {
-    buildRowTemplates();
-    for (int k = 0; k < m_levelCount; ++k) {
-        m_levels.emplace_back(m_stride);
-        m_stages[0].emplace_back(m_stride);
-        m_stages[1].emplace_back(m_stride);
-    }
     growTo(geometry.height + 2 * geometry.padding);
 }
 

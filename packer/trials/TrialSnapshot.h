@@ -21,8 +21,9 @@ struct TrialSpec;
 struct TrialSnapshot
 {
     // What besides the sprites decides placements and the mask's layout. The estimated height is
-    // left out: it only sets how many free rows a mask has below the stamps, and the stored mask
-    // keeps none of those, so growing it to a trial's own rows gives the very mask that trial builds.
+    // left out: it only sets how many free rows a mask has below the stamps, and the stored cells
+    // keep none of those, so the mask rebuilt from them and grown to a trial's own rows is the very
+    // mask that trial builds.
     struct Kind
     {
         int width = 0;
