@@ -43,18 +43,18 @@ SheetMask::SheetMask(const MaskGeometry& geometry, const MaskCells& cells)
     , m_levelCount(geometry.levelCount())
     , m_maxRow(cells.maxRow)
 {
+    const int rows = cells.rows.rows();
     buildRowTemplates();
     m_levels.emplace_back(cells.rows);
     // Built from the cells below, row by row.
     for (int k = 1; k < m_levelCount; ++k) {
         m_levels.emplace_back(m_stride);
-        m_levels.back().appendUnwrittenRows(cells.rows.rows());
+        m_levels.back().appendUnwrittenRows(rows);
     }
     for (int k = 0; k < m_levelCount; ++k) {
         m_stages[0].emplace_back(m_stride);
         m_stages[1].emplace_back(m_stride);
     }
-    const int rows = cells.rows.rows();
     addRows(rows);
     if (rows == 0)
         return;
