@@ -284,22 +284,26 @@ TEST(SheetMask, maskRebuiltFromItsCellsGrowsBackToTheWholeMask)
         const int padding = iteration % 3;
         const std::vector<SpriteVariant> variants = randomVariants(rng, 70, 11, padding);
         const MaskGeometry geometry = geometryFor(variants, 150, 300, 40, padding);
+        const int rows = std::uniform_int_distribution<int>(40, 200)(rng);
         SheetMask mask(geometry);
-        mask.growTo(std::uniform_int_distribution<int>(40, 200)(rng));
+        // Stamped alike but sharing no rows with it.
+        SheetMask twin(geometry);
+        mask.growTo(rows);
+        twin.growTo(rows);
         for (int step = 0; step < 1 + iteration; ++step) {
             const SpriteVariant& v = variants[std::size_t(step % 3)];
-            mask.stamp(v, QPoint(std::uniform_int_distribution<int>(0, mask.width() - v.paddedMask.width())(rng),
-                                 std::uniform_int_distribution<int>(0, 30)(rng)));
+            const QPoint at(std::uniform_int_distribution<int>(0, mask.width() - v.paddedMask.width())(rng),
+                            std::uniform_int_distribution<int>(0, 30)(rng));
+            mask.stamp(v, at);
+            twin.stamp(v, at);
         }
-        const SheetMask before = mask;
         SheetMask rebuilt(geometry, mask.cells());
         EXPECT_EQ(rebuilt.rows(), mask.maxRow() + 1);
         rebuilt.growTo(mask.rows());
         expectSameMask(rebuilt, mask);
         // The stamps go on in either mask alone.
-        const SpriteVariant& next = variants[0];
-        rebuilt.stamp(next, QPoint(0, 0));
-        expectSameMask(mask, before);
+        rebuilt.stamp(variants[0], QPoint(0, 0));
+        expectSameMask(mask, twin);
     }
 }
 
