@@ -54,6 +54,7 @@ bool PlacementScan::applyRun(const MaskRun& run, const quint64* levelRow)
 
 bool PlacementScan::testRow(int y, int startX)
 {
+    m_rowsAlsoRejected = 0;
     if (m_maxX < 0)
         return false;
     const int step = m_phase.step;
@@ -65,8 +66,16 @@ bool PlacementScan::testRow(int y, int startX)
         const int need = v.rowLongestRun[std::size_t(i)];
         if (need == 0)
             break;
-        if (m_mask->longestFreeRun(y + i) < need)
+        const int available = m_mask->longestFreeRun(y + i);
+        if (available < need) {
+            // The rows below y bring the sprite rows above i onto the same sheet row: as long as
+            // those need more than it has, they fail there too.
+            int above = i;
+            while (above > 0 && v.rowLongestRun[std::size_t(above - 1)] > available)
+                --above;
+            m_rowsAlsoRejected = i - above;
             return false;
+        }
     }
 
     const int wordCount = (m_maxX + 64) / 64 + 1;
@@ -117,7 +126,7 @@ int PlacementScan::lastRow(int y) const
 std::optional<QPoint> PlacementScan::findFirst(QPoint start)
 {
     const int last = lastRow(start.y());
-    for (int y = start.y(); y <= last; ++y) {
+    for (int y = start.y(); y <= last; y += 1 + m_rowsAlsoRejected) {
         const int x = firstFitIn(y, y == start.y() ? start.x() : 0);
         if (x >= 0)
             return QPoint(x, y);

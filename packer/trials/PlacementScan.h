@@ -23,6 +23,8 @@ public:
     // After a true result candidates() holds exactly the fitting grid columns x >= startX of row y
     // and firstWord() is the first non-zero word.
     bool testRow(int y, int startX);
+    // After a false testRow(y): how many rows after y are known to fail as well.
+    int rowsAlsoRejected() const { return m_rowsAlsoRejected; }
     // The first fitting position in row-major order from start.
     std::optional<QPoint> findFirst(QPoint start);
     // Lowest fitting x of row y at or after startX, or -1.
@@ -49,6 +51,7 @@ private:
     std::vector<quint64> m_gridColumns;
     int m_firstWord = 0;
     int m_lastWord = -1;
+    int m_rowsAlsoRejected = 0;
 };
 
 } // namespace Polyvane

@@ -263,9 +263,30 @@ TEST_P(PlacementSearchRandom, agreesWithBruteForce)
 INSTANTIATE_TEST_SUITE_P(Grids, PlacementSearchRandom,
                          ::testing::Values(SearchCase{1, 0}, SearchCase{4, 0}, SearchCase{4, 1}, SearchCase{4, 3}));
 
+TEST(PlacementScan, aBlockedSheetRowRejectsEveryRowThatPutsTheSpriteOnIt)
+{
+    BitMask bar(36, 1);
+    bar.setSpan(0, 36, 0);
+    BitMask square(10, 10);
+    for (int y = 0; y < 10; ++y)
+        square.setSpan(0, 10, y);
+    const std::vector<SpriteVariant> variants{SpriteVariant(bar, 0, 0), SpriteVariant(square, 0, 0)};
+    SheetMask mask(geometryFor(variants, 40, 40, 40, 0));
+    // Sheet row 20 keeps a free run of 4 cells only.
+    mask.stamp(variants[0], QPoint(0, 20));
+
+    PlacementScan scan(mask, variants[1]);
+    EXPECT_FALSE(scan.testRow(11, 0));
+    EXPECT_EQ(scan.rowsAlsoRejected(), 9);
+    EXPECT_TRUE(scan.testRow(10, 0));
+    EXPECT_EQ(scan.rowsAlsoRejected(), 0);
+    EXPECT_EQ(scan.findFirst(QPoint(5, 11)), QPoint(0, 21));
+}
+
 TEST(PlacementScan, rowTestAcceptsExactlyNonCollidingColumns)
 {
     std::mt19937 rng(77);
+    int skipped = 0;
     for (int iteration = 0; iteration < 15; ++iteration) {
         std::vector<SpriteVariant> variants;
         for (int i = 0; i < 3; ++i)
@@ -293,9 +314,17 @@ TEST(PlacementScan, rowTestAcceptsExactlyNonCollidingColumns)
                     }
                 }
                 ASSERT_EQ(any, expectedAny) << "row " << y;
+                // The rows a rejection also rules out hold no fitting column either.
+                const int alsoRejected = any ? 0 : scan.rowsAlsoRejected();
+                for (int d = 1; d <= alsoRejected && y + d + v.paddedMask.height() <= mask.rows(); ++d) {
+                    for (int x = 0; x <= scan.maxX(); ++x)
+                        ASSERT_TRUE(mask.collides(v, QPoint(x, y + d))) << x << "," << y + d;
+                    ++skipped;
+                }
             }
         }
     }
+    EXPECT_GT(skipped, 0);
 }
 
 } // namespace
