@@ -62,16 +62,18 @@ bool PlacementScan::testRow(int y, int startX)
         return false;
 
     const SpriteVariant& v = *m_variant;
+    const int* needs = v.rowLongestRun.data();
+    const int* freeRuns = m_mask->longestFreeRuns() + y;
     for (int i : v.rowTestOrder) {
-        const int need = v.rowLongestRun[std::size_t(i)];
+        const int need = needs[i];
         if (need == 0)
             break;
-        const int available = m_mask->longestFreeRun(y + i);
+        const int available = freeRuns[i];
         if (available < need) {
             // The rows below y bring the sprite rows above i onto the same sheet row: as long as
             // those need more than it has, they fail there too.
             int above = i;
-            while (above > 0 && v.rowLongestRun[std::size_t(above - 1)] > available)
+            while (above > 0 && needs[above - 1] > available)
                 --above;
             m_rowsAlsoRejected = i - above;
             return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace Polyvane {
 
@@ -109,7 +110,19 @@ void SheetMask::buildRowTemplates()
 void SheetMask::buildLevelWords(const quint64* prev, quint64* next, int k, int firstWord, int lastWord)
 {
     const int d = 1 << (k - 1);
-    for (int w = firstWord; w <= lastWord; ++w) {
+    int w = firstWord;
+    if (d < 64) {
+        // Two words at once: every rebuilt row runs through here once per level.
+        using WordPair = quint64 __attribute__((vector_size(16)));
+        for (; w < lastWord; w += 2) {
+            WordPair here, right;
+            std::memcpy(&here, prev + w, sizeof here);
+            std::memcpy(&right, prev + w + 1, sizeof right);
+            const WordPair starts = here & ((here >> d) | (right << (64 - d)));
+            std::memcpy(next + w, &starts, sizeof starts);
+        }
+    }
+    for (; w <= lastWord; ++w) {
         const quint64 window = d < 64 ? (prev[w] >> d) | (prev[w + 1] << (64 - d)) : prev[w + d / 64];
         next[w] = prev[w] & window;
     }
