@@ -39,7 +39,7 @@ PlacementCandidate PlacementRefiner::refine(QPoint first)
     const int last = growth(first.y()) > 0
         ? first.y()
         : std::min({m_scan->lastRow(first.y()), first.y() + 64, m_mask->maxRow() - m_bottom});
-    // Rows the scan knows to fail hold no candidate and, like any failing row, leave none above the next.
+    // Rows the scan knows to fail hold no candidates, so none lie above the row after them either.
     for (int y = first.y(); y <= last; y += 1 + m_scan->rowsAlsoRejected())
         evaluateRow(y, best);
     return best;

@@ -54,8 +54,7 @@ public:
     int stride() const { return m_stride; }
     int levelCount() const { return m_levelCount; }
     int maxRow() const { return m_maxRow; }
-    int longestFreeRun(int row) const { return m_longestFreeRun[std::size_t(row)]; }
-    // Indexed by row, as longestFreeRun.
+    // The longest run of free cells of each row, indexed by row.
     const int* longestFreeRuns() const { return m_longestFreeRun.data(); }
     const quint64* levelRow(int level, int row) const { return m_levels[std::size_t(level)].row(row); }
     const quint64* stageRow(int stage, int level, int row) const

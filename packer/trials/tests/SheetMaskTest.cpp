@@ -93,7 +93,7 @@ void expectMaskMatchesModel(const SheetMask& mask, const SheetModel& model)
             if (!model.isFree(c, r))
                 maxRow = r;
         }
-        ASSERT_EQ(mask.longestFreeRun(r), *std::max_element(run.begin(), run.end())) << "row " << r;
+        ASSERT_EQ(mask.longestFreeRuns()[r], *std::max_element(run.begin(), run.end())) << "row " << r;
         for (int k = 0; k < mask.levelCount(); ++k)
             for (int c = 0; c < bits; ++c)
                 ASSERT_EQ(bitAt(mask.levelRow(k, r), c), run[std::size_t(c)] >= (1 << k))
@@ -251,7 +251,7 @@ void expectSameMask(const SheetMask& a, const SheetMask& b)
     for (int k = 0; k < a.levelCount(); ++k) {
         for (int r = 0; r < a.rows(); ++r) {
             ASSERT_TRUE(std::equal(a.levelRow(k, r), a.levelRow(k, r) + a.stride(), b.levelRow(k, r))) << k << " " << r;
-            ASSERT_EQ(a.longestFreeRun(r), b.longestFreeRun(r)) << r;
+            ASSERT_EQ(a.longestFreeRuns()[r], b.longestFreeRuns()[r]) << r;
         }
         for (int s = 0; s < 2; ++s) {
             ASSERT_EQ(a.stageRows(s), b.stageRows(s));
