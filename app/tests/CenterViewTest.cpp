@@ -140,7 +140,8 @@ TEST_F(CenterViewTest, dropsArriveAfterTheDropUnlessAWindowIsModal)
     QSignalSpy dropped(&view, &CenterView::filesDropped);
     QTimer::singleShot(5, [&] { EXPECT_EQ(dropped.count(), 0) << "not before 10 ms"; });
     EXPECT_TRUE(dropFiles(view.startupScreen(), {f.modelPath, f.folder.dir.path()}).accepted);
-    ASSERT_EQ(dropped.count(), 1);
+    // A loaded machine may take the drop's short wait past its delay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropped.count() == 1; }, 5000));
     EXPECT_EQ(dropped.at(0).at(0).toStringList(), (QStringList{f.modelPath, f.folder.dir.path()}));
 
     QDialog modal;

@@ -46,7 +46,8 @@ ProbeRun runProbe(const QString& temp, const char* how, int relaunchWaitMs = 100
     if (!probe.waitForStarted(30000))
         return run;
     run.pid = probe.processId();
-    probe.waitForFinished(30000);
+    // Writing the dump under the sanitizers takes seconds of CPU; a loaded machine stretches that.
+    probe.waitForFinished(120000);
     run.status = probe.exitStatus();
 
     // The relaunched process is started before the crashed one ends; give it time to report.
