@@ -6,6 +6,8 @@
 #include "ProjectFileFormat.h"
 #include "ProjectFileSource.h"
 #include "ProjectItemTags.h"
+#include "PropertyBool.h"
+#include "PropertyDescriptionBool.h"
 #include "PropertyDescriptionEnum.h"
 #include "PropertyDescriptionInt.h"
 #include "PropertyEnum.h"
@@ -98,7 +100,8 @@ QString shownValue(const QString& text)
     return line.size() > longest ? line.left(longest - 1) + QChar(0x2026) : line;
 }
 
-// Text that no editor of an output setting can show at all: not a number, or no such choice.
+// Text that no editor of an output setting can show at all: not a number, no such choice, or
+// not a boolean (which the reader would take as false without a word).
 // Its elements are taken out of the document before the read, so the setting keeps its
 // default; the key is the setting's name, the value its line of the warning without the value
 // used.
@@ -125,6 +128,11 @@ QHash<QString, QString> takeOutUnreadableOutputSettings(const QDomElement& root)
             if (names.contains(text))
                 continue;
             allowed = tr("one of %1").arg(names.join(QStringLiteral(", ")));
+        } else if (dynamic_cast<const PropertyDescriptionBool*>(description)) {
+            const QString value = text.trimmed();
+            if (value == QLatin1String("true") || value == QLatin1String("false"))
+                continue;
+            allowed = tr("true or false");
         } else {
             continue;
         }
@@ -148,6 +156,8 @@ QString valueText(const Property* property)
         return QString::number(number->value());
     if (const auto* choice = dynamic_cast<const PropertyEnum*>(property))
         return choice->value().name();
+    if (const auto* flag = dynamic_cast<const PropertyBool*>(property))
+        return flag->value() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
 }
 

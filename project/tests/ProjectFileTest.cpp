@@ -252,6 +252,7 @@ TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAll
         QByteArray settings;
         int quality, size, distance;
         QStringList repairs;
+        bool embed = false;
     } cases[] = {
         {"all allowed", "<max_texture_size>128</max_texture_size>\n<mesh_distance>64</mesh_distance>\n", 80, 128, 64, {}},
         {"below and above, the first of two elements counts",
@@ -280,6 +281,10 @@ TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAll
           "element 'output_settings/mesh_distance' at line 6: 99 is not between 0 and 64; 64 is used"}},
         {"no such choice keeps the default", "<size_constraints>pot</size_constraints>\n", 80, 2048, 8,
          {"element 'output_settings/size_constraints' at line 4: 'pot' is not one of POT, AnySize; POT is used"}},
+        {"a boolean between blanks", "<embed_media> true </embed_media>\n", 80, 2048, 8, {}, true},
+        {"no boolean keeps the default, a later element too",
+         "<embed_media>maybe</embed_media>\n<embed_media>true</embed_media>\n", 80, 2048, 8,
+         {"element 'output_settings/embed_media' at line 4: 'maybe' is not true or false; false is used"}},
         {"a long value is shortened to one line", "<image_format>\n" + QByteArray(100, 'x') + "</image_format>\n", 80,
          2048, 8,
          {"element 'output_settings/image_format' at line 4: '" + QString(59, 'x') + QChar(0x2026)
@@ -294,6 +299,7 @@ TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAll
         EXPECT_EQ(project->outputSettings()->imageQuality(), c.quality);
         EXPECT_EQ(project->outputSettings()->maxTextureSize(), c.size);
         EXPECT_EQ(project->outputSettings()->meshDistance(), c.distance);
+        EXPECT_EQ(project->outputSettings()->embedMedia(), c.embed);
         // Repaired, the project differs from its file: it counts as modified until saved.
         EXPECT_EQ(controller.isModified(), !c.repairs.isEmpty());
         EXPECT_EQ(project->undoStack()->count(), 0);
