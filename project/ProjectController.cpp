@@ -23,6 +23,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString fbxSuffix = QStringLiteral("fbx");
@@ -37,23 +39,52 @@ GUndoStack* undoStackOf(const Project* project)
     return static_cast<GUndoStack*>(project->undoStack());
 }
 
-// Entries that name one file, spelled differently or through a link, would each load it again,
-// and a run refuses them anyway: they are found before any model loads.
+// The path as the messages show it: links resolved where the file exists.
+QString shownPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// An existing file is known by device and inode, which every name of it shares: other spellings,
+// links, hard links, and names a file system that ignores case takes as one. A missing file
+// is known by its cleaned absolute path, which starts with '/' and so never takes the form of
+// the other key.
+QString fileIdentity(const QString& path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Entries that name one file would each load it again, and a run refuses them anyway: they are
+// found before any model loads. A file listed under several names is shown with all of them.
 void checkDistinctModelFiles(const Project& project, const QString& path)
 {
-    QHash<QString, int> counts;
+    QHash<QString, QStringList> namesByFile;
     QStringList files;
     for (const GraphicsModelFile* entry : project.modelFiles(true)) {
-        const QFileInfo info(entry->fileName(false));
-        const QString canonical = info.canonicalFilePath();
-        const QString file = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-        if (counts[file]++ == 0)
+        const QString file = fileIdentity(entry->fileName(false));
+        QStringList& names = namesByFile[file];
+        if (names.isEmpty())
             files.append(file);
+        names.append(shownPath(entry->fileName(false)));
     }
     QStringList repeated;
     for (const QString& file : std::as_const(files)) {
-        if (counts.value(file) > 1)
-            repeated.append(ProjectController::tr("%1 (listed %2 times)").arg(file).arg(counts.value(file)));
+        QStringList names = namesByFile.value(file);
+        const qsizetype count = names.size();
+        if (count < 2)
+            continue;
+        names.removeDuplicates();
+        repeated.append(names.size() == 1
+                            ? ProjectController::tr("%1 (listed %2 times)").arg(names.first()).arg(count)
+                            : ProjectController::tr("%1 (listed %2 times, also as %3)")
+                                  .arg(names.first())
+                                  .arg(count)
+                                  .arg(names.mid(1).join(QStringLiteral(", "))));
     }
     if (!repeated.isEmpty())
         throw Error(ProjectController::tr("'%1' lists the same model file more than once:").arg(path) +

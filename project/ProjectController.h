@@ -23,8 +23,8 @@ public:
 
     ProjectPtr newProject();
     // Reads the file and loads its models; a model that cannot be loaded stays as an unloaded
-    // entry. Entries that name one file (after resolving the path) are refused with Error
-    // before any model loads. The result is not modified unless the reader repaired values
+    // entry. Entries that name one file (by any name or link) are refused with Error before
+    // any model loads. The result is not modified unless the reader repaired values
     // (openRepairs). On Error the current project and selection stay.
     ProjectPtr openProject(const QString& path);
     // The values the reader replaced in the project last opened (DataModelReader::repairs).

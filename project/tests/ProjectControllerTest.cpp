@@ -283,18 +283,23 @@ TEST(ProjectControllerTest, EntriesNamingOneModelAreRefusedBeforeAnyModelLoads)
     ControllerInFolder f;
     const QString model = f.saveModel("m/x.fbx");
     ASSERT_TRUE(QFile::link(model, f.path("m/link.fbx")));
-    const QList<QByteArray> spellings{"m/x.fbx", "m/./x.fbx", "m//x.fbx", "m/link.fbx", "m/../m/x.fbx"};
+    ASSERT_EQ(::link(QFile::encodeName(model).constData(), QFile::encodeName(f.path("m/hard.fbx")).constData()), 0);
+    f.saveModel("m/y.fbx");
+    const QList<QByteArray> spellings{"m/x.fbx", "m/./x.fbx", "m//x.fbx", "m/link.fbx", "m/../m/x.fbx", "m/hard.fbx"};
     QByteArray entries;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 6000; ++i)
         entries += "<model_file><filename>" + spellings[i % spellings.size()] + "</filename></model_file>\n";
-    entries += "<model_file><filename>m/other.fbx</filename></model_file>\n";
+    entries += "<model_file><filename>m/other.fbx</filename></model_file>\n"
+               "<model_file><filename>m/y.fbx</filename></model_file>\n";
     FileTools::writeFile(f.path("p.ovx"),
                          "<orvanta_project>\n<model_files>\n" + entries + "</model_files>\n</orvanta_project>\n");
 
     ProjectController controller;
+    const QString folder = QFileInfo(f.path("m")).canonicalFilePath();
     EXPECT_EQ(thrownMessage([&] { controller.openProject(f.path("p.ovx")); }),
-              QStringLiteral("'%1' lists the same model file more than once:\n    %2 (listed 5000 times)")
-                  .arg(f.path("p.ovx"), QFileInfo(model).canonicalFilePath()));
+              QStringLiteral("'%1' lists the same model file more than once:\n    %2/x.fbx (listed 6000 times, also as "
+                             "%2/hard.fbx)")
+                  .arg(f.path("p.ovx"), folder));
 }
 
 TEST(ProjectControllerTest, SavingDropsUnusedMappingsWithoutAnUndoStep)
