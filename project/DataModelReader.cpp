@@ -51,23 +51,39 @@ void checkProgramVersion(const QDomElement& root, const QString& path)
                         .arg(path, text, ProjectFileFormat::programVersion.toString()));
 }
 
-// The DOM parser takes time quadratic in the nesting depth, so a small hostile file could hold
-// the program for minutes; a project file nests four levels deep. Other faults are left to the
-// DOM parser, which reports them.
-void checkNesting(const QByteArray& bytes)
+// Bounds checked in one pass of the stream reader, before the document is built. The DOM parser
+// takes time quadratic in the nesting depth, so a small hostile file could hold the program for
+// minutes; a project file nests four levels deep. Only the first model list is read, so only its
+// entries count. Other faults are left to the DOM parser, which reports them.
+void checkBounds(const QByteArray& bytes, const QString& path)
 {
     constexpr int maxDepth = 32;
     QXmlStreamReader reader(bytes);
     int depth = 0;
+    bool modelListSeen = false;
+    bool inModelList = false;
+    int modelFiles = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        else if (token == QXmlStreamReader::StartElement && ++depth > maxDepth)
-            throw Error(tr("XML parser error: %1 (line %2)")
-                            .arg(tr("elements nested more than %1 levels deep").arg(maxDepth))
-                            .arg(reader.lineNumber()));
+        if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == 2)
+                inModelList = false;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (++depth > maxDepth)
+                throw Error(tr("XML parser error: %1 (line %2)")
+                                .arg(tr("elements nested more than %1 levels deep").arg(maxDepth))
+                                .arg(reader.lineNumber()));
+            if (depth == 2 && !modelListSeen && reader.name() == Project::modelFilesKey)
+                modelListSeen = inModelList = true;
+            else if (depth == 3 && inModelList)
+                ++modelFiles;
+        }
     }
+    if (modelFiles > ProjectFileFormat::maxModelFiles)
+        throw Error(tr("'%1' lists %2 model files, more than the %3 a project can hold")
+                        .arg(path)
+                        .arg(modelFiles)
+                        .arg(ProjectFileFormat::maxModelFiles));
 }
 
 // The value the editor of the setting can show that lies nearest: within the range and, for a
@@ -211,7 +227,7 @@ ProjectPtr DataModelReader::load(const QString& path)
     } catch (const Error& error) {
         throw Error(tr("Failed to open file '%1': %2").arg(path, error.message()));
     }
-    checkNesting(bytes);
+    checkBounds(bytes, path);
     QDomDocument document;
     QString message;
     int line = 0;

@@ -19,6 +19,8 @@ public:
     ~DataModelReader() override;
 
     // Its models are not loaded and its undo stack is empty; "filename" is the file's canonical path.
+    // A file listing more models than a project holds (ProjectFileFormat) is refused before its
+    // document is built.
     ProjectPtr load(const QString& path);
     // Output settings whose text cannot be read are taken out of the document (see repairs).
     ProjectPtr readProject(QDomDocument& document, const QString& path);

@@ -21,13 +21,14 @@
 
 #include <algorithm>
 
+const QString Project::modelFilesKey = QStringLiteral("model_files");
 const QString Project::outputSettingsKey = QStringLiteral("output_settings");
 
 Project::Project()
     : GProject({})
 {
     addMember(this, QStringLiteral("filename"), std::make_unique<PropertyFilename>(this));
-    addMember(this, QStringLiteral("model_files"),
+    addMember(this, modelFilesKey,
               std::make_unique<PropertyListT<GraphicsModelFile>>(this, false, ProjectItemTags::modelFile));
     addMember(this, QStringLiteral("texture_files"), std::make_unique<TextureFileList>(this));
     addMember(this, QStringLiteral("custom_textures"), std::make_unique<CustomTextureList>(this));
@@ -44,7 +45,7 @@ PropertyFilename* Project::filenameProperty() const
 
 PropertyListT<GraphicsModelFile>* Project::modelFileList() const
 {
-    return get<PropertyListT<GraphicsModelFile>>(QStringLiteral("model_files"));
+    return get<PropertyListT<GraphicsModelFile>>(modelFilesKey);
 }
 
 TextureFileList* Project::textureFileList() const

@@ -35,7 +35,9 @@ public:
     CustomTextureList* customTextureList() const;
     TextureTypeList* textureTypeList() const;
     OutputSettings* outputSettings() const;
-    // The member key of the output settings, which is also their element in the project file.
+    // The member keys of the model list and of the output settings, which are also their
+    // elements in the project file.
+    static const QString modelFilesKey;
     static const QString outputSettingsKey;
 
     // List order; without includeUnloaded only the entries whose model is loaded.

@@ -7,6 +7,7 @@
 #include "GUndoStack.h"
 #include "GraphicsModelFile.h"
 #include "ItemSelectionModel.h"
+#include "ProjectFileFormat.h"
 #include "PropertyFilename.h"
 #include "PropertyListT.h"
 #include "Scene.h"
@@ -157,7 +158,10 @@ QList<GraphicsModelFile*> ProjectController::addModelFiles(const QStringList& pa
     bool otherFormatSeen = false;
     for (const QString& file : files) {
         const QString suffix = lowerSuffix(file);
-        if (suffix == fbxSuffix) {
+        if (suffix == fbxSuffix && m_project->modelFileList()->count() >= ProjectFileFormat::maxModelFiles) {
+            failed.append(QStringLiteral("%1: %2").arg(
+                file, tr("a project holds at most %1 model files").arg(ProjectFileFormat::maxModelFiles)));
+        } else if (suffix == fbxSuffix) {
             auto entry = QSharedPointer<GraphicsModelFile>::create(m_project.data());
             if (entry->load(file)) {
                 m_project->modelFileList()->appendShared(entry, tr("add model file"));

@@ -38,8 +38,9 @@ public:
 
     // Adds the FBX files among the paths and below the folders among them, each loaded and
     // appended with its own undo step; files of other suffixes are skipped. Answers the added
-    // entries in order. FBX files that fail to load and files of other model formats are
-    // reported together in one Error after every file was handled; what loaded stays added.
+    // entries in order. FBX files that fail to load or find the project full
+    // (ProjectFileFormat::maxModelFiles) and files of other model formats are reported together
+    // in one Error after every file was handled; what loaded stays added.
     QList<GraphicsModelFile*> addModelFiles(const QStringList& paths);
     // The selected model entries and the texture file mappings only they used, as one undo step.
     void removeSelectedModelFiles();

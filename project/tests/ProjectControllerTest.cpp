@@ -1,9 +1,11 @@
+#include "ChangeManager.h"
 #include "CustomTextureList.h"
 #include "FileSizeLimit.h"
 #include "GraphicsModelFile.h"
 #include "ItemSelectionModel.h"
 #include "OutputSettings.h"
 #include "ProjectController.h"
+#include "ProjectFileFormat.h"
 #include "ProjectTestSupport.h"
 #include "PropertyFilename.h"
 #include "PropertyListT.h"
@@ -133,6 +135,22 @@ TEST(ProjectControllerTest, EachFileThatCannotBeAddedIsListedWithItsReason)
                                        .arg(f.dir.path())
                                        .toStdString());
     EXPECT_EQ(fileNames(f.project->modelFiles(true)), QStringList({"chair.fbx"}));
+}
+
+TEST(ProjectControllerTest, AFullProjectTakesNoFurtherModel)
+{
+    ControllerInFolder f;
+    // One notice for all: the selection model looks over every item at each.
+    ChangeManager::instance()->beginBulk();
+    for (int i = 1; i < ProjectFileFormat::maxModelFiles; ++i)
+        f.project->modelFileList()->appendNoUndo(new GraphicsModelFile(f.project.data()));
+    ChangeManager::instance()->endBulk();
+    const QString last = f.saveModel("last.fbx");
+    const QString refused = f.saveModel("refused.fbx");
+    EXPECT_EQ(thrownMessage([&] { f.controller.addModelFiles({last, refused}); }),
+              QStringLiteral("Failed to add following files:\n\n%1: a project holds at most 10000 model files").arg(refused));
+    EXPECT_EQ(f.project->modelFileList()->count(), ProjectFileFormat::maxModelFiles);
+    EXPECT_EQ(f.project->modelFileList()->at(ProjectFileFormat::maxModelFiles - 1)->fileName(false), last);
 }
 
 TEST(ProjectControllerTest, EveryOtherModelSuffixIsNamedInTheError)

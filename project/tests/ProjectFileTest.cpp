@@ -9,6 +9,7 @@
 #include "ProjectController.h"
 #include "ProjectTestSupport.h"
 #include "PropertyFilename.h"
+#include "PropertyListT.h"
 #include "Scene.h"
 #include "TestFifo.h"
 #include "TestPaths.h"
@@ -214,6 +215,9 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         {"empty program version", projectText("", "ovx_version=\"\""), "'%1' has an unknown project file version ''"},
         {"nested deeper than any project", projectText("<model_files>\n" + QByteArray("<a>").repeated(40)),
          "XML parser error: elements nested more than 32 levels deep (line 4)"},
+        {"more models than a project holds",
+         projectText("<model_files>\n" + QByteArray("<model_file/>\n").repeated(10001) + "</model_files>\n"),
+         "'%1' lists 10001 model files, more than the 10000 a project can hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +245,16 @@ TEST(ProjectFileTest, BrokenFilesGiveExactErrors)
         EXPECT_TRUE(error.startsWith("XML parser error: ") && error.endsWith(QStringLiteral(" (line %1)").arg(text.count('\n') + 1)))
             << error.toStdString();
     }
+}
+
+TEST(ProjectFileTest, AsManyModelsAsAProjectHoldsAreRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("p.ovx");
+    // The reader skips a second list, so its entries do not count.
+    const QByteArray list = "<model_files>\n" + QByteArray("<model_file/>\n").repeated(10000) + "</model_files>\n";
+    FileTools::writeFile(file, projectText(list + "<model_files>\n<model_file/>\n</model_files>\n"));
+    EXPECT_EQ(DataModelReader().load(file)->modelFileList()->count(), 10000);
 }
 
 TEST(ProjectFileTest, OutputSettingsBeyondTheirEditorsAreReplacedByTheNearestAllowedValueAndListed)
