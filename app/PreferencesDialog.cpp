@@ -1,5 +1,6 @@
 #include "PreferencesDialog.h"
 
+#include <DesktopInteraction.h>
 #include <Error.h>
 #include <GLinkDispatcher.h>
 #include <GLogStream.h>
@@ -65,7 +66,7 @@ void PreferencesDialog::setUpForm()
     m_trackingDescriptionLabel->setTextFormat(Qt::RichText);
     // Links go to the browser through the dispatcher, which refuses anything but web and mail
     // addresses.
-    auto* links = new GLinkDispatcher(this);
+    auto* links = new GLinkDispatcher(&DesktopInteraction::openUrl, this);
     connect(m_trackingDescriptionLabel, &QLabel::linkActivated, links, &GLinkDispatcher::linkActivated);
     verticalLayout5->addWidget(m_trackingDescriptionLabel);
     m_sendStatisticsCheckBox = new QCheckBox(m_updatesAndPrivacyTab);

@@ -1,11 +1,11 @@
 #include "FileTreeModel.h"
 #include "FileTreeView.h"
 #include "IconPaths.h"
+#include "LauncherTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <DesktopInteraction.h>
-#include <DesktopLauncher.h>
 #include <GFileName.h>
 #include <GSvgIconEngine.h>
 #include <GraphicsModelFile.h>
@@ -85,21 +85,6 @@ QImage iconImage(const QVariant& value)
 {
     return qvariant_cast<QIcon>(value).pixmap(16, 16).toImage();
 }
-
-class RecordingLauncher : public DesktopLauncher
-{
-public:
-    void showInFileManager(const QString& absolutePath, bool, const std::function<void()>&) override
-    {
-        calls.append(absolutePath);
-    }
-    bool openUrl(const QUrl& url) override
-    {
-        calls.append(url.toString());
-        return true;
-    }
-    QStringList calls;
-};
 
 TEST_F(FileTree, modelKeepsItsContractWhileModelFilesComeAndGo)
 {
@@ -231,7 +216,6 @@ TEST_F(FileTree, contextMenuOnlyOnLoadedModels)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.expandAll();
     RecordingLauncher launcher;
-    DesktopInteraction::setLauncher(&launcher);
     auto* proxy = static_cast<QSortFilterProxyModel*>(view.model());
     const auto pointOf = [&](Property* property) {
         return view.visualRect(proxy->mapFromSource(view.fileTreeModel()->indexOf(property))).center();
@@ -263,9 +247,8 @@ TEST_F(FileTree, contextMenuOnlyOnLoadedModels)
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, c.menu) << c.name;
     }
-    EXPECT_EQ(launcher.calls, QStringList{tree.chair->fileName(false)});
+    EXPECT_EQ(launcher.calls, QList<QStringList>({{"show item", tree.chair->fileName(false)}}));
     EXPECT_EQ(DesktopInteraction::revealInExplorerText(), "Show in File Manager");
-    DesktopInteraction::setLauncher(nullptr);
 }
 
 void sendDrag(QWidget* target, const QStringList& files, bool drop, bool* accepted)

@@ -1,8 +1,8 @@
+#include "LauncherTestSupport.h"
 #include "PackerDialog.h"
 #include "WidgetTestSupport.h"
 
 #include <DesktopInteraction.h>
-#include <DesktopLauncher.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
@@ -20,26 +20,6 @@
 namespace {
 
 using PackerDialogTest = WidgetTest;
-
-class RecordingLauncher : public DesktopLauncher
-{
-public:
-    bool startDetached(const QString& program, const QStringList&) override
-    {
-        calls.append(program);
-        return true;
-    }
-    bool openUrl(const QUrl& url) override
-    {
-        calls.append(url.toString());
-        return true;
-    }
-    void showInFileManager(const QString& absolutePath, bool, const std::function<void()>&) override
-    {
-        calls.append(absolutePath);
-    }
-    QStringList calls;
-};
 
 enum class Step { Error, Info, Finished, Escape, ClickButton };
 
@@ -167,7 +147,6 @@ void clickLastBlock(QTextBrowser* log)
 TEST_F(PackerDialogTest, onlyFileLinksReachTheFileManagerAndTheLogStays)
 {
     RecordingLauncher launcher;
-    DesktopInteraction::setLauncher(&launcher);
     QTemporaryDir folder;
     PackerDialog dialog(nullptr);
     dialog.show();
@@ -176,9 +155,9 @@ TEST_F(PackerDialogTest, onlyFileLinksReachTheFileManagerAndTheLogStays)
     const struct
     {
         QString link;
-        QStringList calls;
+        QList<QStringList> calls;
     } cases[] = {
-        {fileLink, {folder.path()}},
+        {fileLink, {{"show folder", folder.path()}}},
         {"https://example.com/", {}},
         {"javascript:alert(1)", {}},
     };
@@ -191,7 +170,6 @@ TEST_F(PackerDialogTest, onlyFileLinksReachTheFileManagerAndTheLogStays)
         EXPECT_TRUE(dialog.log()->source().isEmpty());
         EXPECT_EQ(dialog.log()->toHtml(), before);
     }
-    DesktopInteraction::setLauncher(nullptr);
 }
 
 } // namespace

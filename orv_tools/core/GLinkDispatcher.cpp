@@ -3,9 +3,9 @@
 #include "GLogStream.h"
 
 #include <QAction>
-#include <QPointer>
-#include <QDesktopServices>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -17,7 +17,7 @@ bool isWebOrMail(const QUrl& url)
 
 } // namespace
 
-GLinkDispatcher::GLinkDispatcher(QObject* parent) : QObject(parent) {}
+GLinkDispatcher::GLinkDispatcher(Opener open, QObject* parent) : QObject(parent), m_open(std::move(open)) {}
 
 void GLinkDispatcher::registerAction(const QString& link, QAction* action)
 {
@@ -54,5 +54,5 @@ void GLinkDispatcher::linkActivated(const QString& link)
         gWarning() << "Ignored link" << link;
         return;
     }
-    QDesktopServices::openUrl(url);
+    m_open(url);
 }

@@ -6,16 +6,23 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class QAction;
+class QUrl;
 
 // Routes activated links of rich text: a registered link triggers its action; any other
-// link opens with the platform's handler only when it is a web or mail address, or a file
-// link that the application built through addFileLink. Everything else is logged and ignored.
+// link goes to the opener only when it is a web or mail address, or a file link that the
+// application built through addFileLink. Everything else is logged and ignored.
 class GLinkDispatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit GLinkDispatcher(QObject* parent = nullptr);
+    using Opener = std::function<void(const QUrl&)>;
+
+    // The widgets pass DesktopInteraction::openUrl, which lives above this layer and says
+    // in a box when nothing could open a link.
+    explicit GLinkDispatcher(Opener open, QObject* parent = nullptr);
 
     // The action is not owned; a second one under the same link replaces the first.
     void registerAction(const QString& link, QAction* action);
@@ -29,6 +36,7 @@ public slots:
     void linkActivated(const QString& link);
 
 private:
+    Opener m_open;
     QHash<QString, QPointer<QAction>> m_actions;
     QSet<QString> m_fileLinks;
 };

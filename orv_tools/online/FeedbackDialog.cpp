@@ -4,9 +4,11 @@
 #include "FeedbackPage.h"
 #include "OnlineRequests.h"
 
+#include <DesktopInteraction.h>
 #include <GApplication.h>
 #include <GFileDialog.h>
 #include <GLanguageManager.h>
+#include <GLinkDispatcher.h>
 #include <GLogStream.h>
 #include <GSettings.h>
 #include <GSpinner.h>
@@ -66,6 +68,7 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& additionalIte
     auto* mainLayout = new QVBoxLayout(this);
     setModal(true);
     setWindowModality(Qt::WindowModal);
+    m_links = new GLinkDispatcher(&DesktopInteraction::openUrl, this);
 
     if (m_crashDump.isNull()) {
         buildFeedbackPages(mainLayout);
@@ -132,7 +135,7 @@ void FeedbackDialog::buildFeedbackPages(QBoxLayout* mainLayout)
         supportUrl = application->urlProvider()->supportUrl().toString();
     auto* knowledgeBase = new QLabel(
         tr("Have you checked our <a href='%1'>knowledge base</a>?").arg(supportUrl.toHtmlEscaped()), support);
-    knowledgeBase->setOpenExternalLinks(true);
+    connect(knowledgeBase, &QLabel::linkActivated, m_links, &GLinkDispatcher::linkActivated);
     support->contentLayout()->addWidget(knowledgeBase);
     m_tabWidget->addTab(support, tr("Support Question"));
 
@@ -217,7 +220,7 @@ void FeedbackDialog::addConsentNotice(QBoxLayout* mainLayout)
     auto* label = new QLabel(notice.arg(names, privacyPolicy.toHtmlEscaped()), this);
     label->setObjectName(QStringLiteral("feedbackConsent"));
     label->setWordWrap(true);
-    label->setOpenExternalLinks(true);
+    connect(label, &QLabel::linkActivated, m_links, &GLinkDispatcher::linkActivated);
     mainLayout->addWidget(label);
 }
 

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTextEdit;
 class QTimer;
 class QBoxLayout;
+class GLinkDispatcher;
 class SimpleXmlWriter;
 
 // The form through which the user writes to the maker: quick feedback, a support question, a
@@ -71,6 +72,8 @@ private:
     void writeMessage(SimpleXmlWriter& writer) const;
 
     QNetworkAccessManager* m_networkAccessManager = nullptr;
+    // The links of the knowledge base and the privacy policy.
+    GLinkDispatcher* m_links = nullptr;
     QVariantMap m_additionalItems;
     QStringList m_consentNames;
     QString m_crashDump;

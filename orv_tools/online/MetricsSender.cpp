@@ -3,6 +3,7 @@
 #include "OnlineRequests.h"
 
 #include <ColorScheme.h>
+#include <DesktopInteraction.h>
 #include <FileTools.h>
 #include <GApplication.h>
 #include <GLanguageManager.h>
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -302,7 +302,7 @@ void MetricsSender::openDecoratedLink(const QString& link)
         gWarning() << "refused link" << link;
         return;
     }
-    QDesktopServices::openUrl(url);
+    DesktopInteraction::openUrl(url);
 }
 
 QString MetricsSender::rangeLabel(int value, const QList<int>& bounds)

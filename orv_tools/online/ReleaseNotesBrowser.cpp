@@ -1,5 +1,6 @@
 #include "ReleaseNotesBrowser.h"
 
+#include <DesktopInteraction.h>
 #include <GLinkDispatcher.h>
 
 #include <QTextDocument>
@@ -23,7 +24,7 @@ ReleaseNotesBrowser::ReleaseNotesBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setDocument(new NoResourceDocument(this));
     setOpenLinks(false);
-    auto* dispatcher = new GLinkDispatcher(this);
+    auto* dispatcher = new GLinkDispatcher(&DesktopInteraction::openUrl, this);
     connect(this, &QTextBrowser::anchorClicked, dispatcher,
             [dispatcher](const QUrl& url) { dispatcher->linkActivated(url.toString()); });
 }

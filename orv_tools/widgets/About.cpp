@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "DesktopInteraction.h"
 #include "WidgetHelpers.h"
 
 #include <FileTools.h>
@@ -52,7 +53,7 @@ void About::setupUi()
     m_textBrowser->setLineWidth(1);
     // Links leave through the dispatcher, which opens web and mail addresses only.
     m_textBrowser->setOpenLinks(false);
-    auto* dispatcher = new GLinkDispatcher(this);
+    auto* dispatcher = new GLinkDispatcher(&DesktopInteraction::openUrl, this);
     connect(m_textBrowser, &QTextBrowser::anchorClicked, dispatcher,
             [dispatcher](const QUrl& url) { dispatcher->linkActivated(url.toString()); });
 

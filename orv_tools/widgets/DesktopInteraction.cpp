@@ -3,6 +3,8 @@
 #include "DesktopLauncher.h"
 #include "MessageBoxes.h"
 
+#include <GLogStream.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -38,12 +40,30 @@ void DesktopInteraction::revealInExplorer(QWidget*, const QString& path)
         return;
     const bool isFile = !info.isDir();
     const QString folder = isFile ? info.absolutePath() : info.absoluteFilePath();
-    launcher().showInFileManager(info.absoluteFilePath(), isFile, [folder] {
-        if (!launcher().openUrl(QUrl::fromLocalFile(folder))) {
-            showWarningMessage(tr("The folder cannot be shown."),
-                               tr("No file manager could be started to show %1.").arg(QDir::toNativeSeparators(folder)));
-        }
+    const auto notShown = [folder] {
+        showWarningMessage(tr("The folder cannot be shown."),
+                           tr("No file manager could be started to show %1.").arg(QDir::toNativeSeparators(folder)));
+    };
+    launcher().showInFileManager(info.absoluteFilePath(), isFile, [folder, notShown](bool busAnswered) {
+        // Without a bus that answers, the default application would wait for it as well.
+        if (busAnswered)
+            launcher().openUrl(QUrl::fromLocalFile(folder), notShown);
+        else
+            notShown();
     });
+}
+
+void DesktopInteraction::openUrl(const QUrl& url)
+{
+    if (!url.isLocalFile()) {
+        launcher().openUrl(url, [address = url.toString()] {
+            showWarningMessage(tr("The link cannot be opened."),
+                               tr("No program could be started to open %1.").arg(address));
+        });
+        return;
+    }
+    if (!openWithDefaultApplication(url.toLocalFile()))
+        gWarning() << "Not opened, the default application would run it:" << url.toLocalFile();
 }
 
 QString DesktopInteraction::associatedExecutable(const QString& suffix)
@@ -56,7 +76,11 @@ bool DesktopInteraction::openWithDefaultApplication(const QString& path)
     const QFileInfo info(path);
     if ((info.isFile() && info.isExecutable()) || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
         return false;
-    return launcher().openUrl(QUrl::fromLocalFile(path));
+    launcher().openUrl(QUrl::fromLocalFile(path), [shown = QDir::toNativeSeparators(path)] {
+        showWarningMessage(tr("The document cannot be opened."),
+                           tr("No program could be started to show %1.").arg(shown));
+    });
+    return true;
 }
 
 bool DesktopInteraction::openInEditor(const QString& path, int line, QString* editorUsed)

@@ -4,10 +4,12 @@
 #include <QString>
 
 class DesktopLauncher;
+class QUrl;
 class QWidget;
 
-// Hands files to the desktop: shows them in the file manager and opens them in an external
-// editor. Nothing here throws.
+// Hands files and addresses to the desktop: shows files in the file manager, opens them in an
+// external editor, opens web and mail addresses. Nothing here throws or waits: when the desktop
+// cannot do what was asked, a warning box says so later, once it has answered or failed to.
 class DesktopInteraction
 {
     Q_DECLARE_TR_FUNCTIONS(DesktopInteraction)
@@ -15,12 +17,16 @@ class DesktopInteraction
 public:
     static QString revealInExplorerText();
     // Shows a file selected in its folder, or a folder itself; a missing file whose folder
-    // exists shows the folder; otherwise nothing. Returns at once; when the file manager cannot
-    // show it, the folder opens with the default application, and when that fails too, a warning
-    // box says so (later, once the desktop has answered).
+    // exists shows the folder; otherwise nothing. When the file manager cannot show it, the
+    // folder opens with the default application; the box names the folder when that fails too
+    // or the desktop does not answer.
     static void revealInExplorer(QWidget* parent, const QString& path);
+    // A web or mail address, or a local file with its default application; the box names it
+    // when nothing could open it. Any other address is logged and ignored.
+    static void openUrl(const QUrl& url);
     // At line (-1: no line) in a recognised editor, else with the default application.
-    // editorUsed receives the associated program, or "default". False when nothing started.
+    // editorUsed receives the associated program, or "default". False when nothing started;
+    // the default application's failure comes later, in the box of openUrl.
     // Executables and .desktop files never go to the default application: it would run them.
     static bool openInEditor(const QString& path, int line, QString* editorUsed);
     static QString associatedExecutable(const QString& suffix);

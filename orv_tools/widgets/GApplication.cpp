@@ -24,7 +24,6 @@
 #include <GSettings.h>
 #include <SupportContact.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -577,12 +576,12 @@ void GApplication::showAbout()
 
 void GApplication::showDocumentation()
 {
-    QDesktopServices::openUrl(urlProvider()->documentationUrl());
+    DesktopInteraction::openUrl(urlProvider()->documentationUrl());
 }
 
 void GApplication::showTutorials()
 {
-    QDesktopServices::openUrl(urlProvider()->tutorialsUrl(false, QString()));
+    DesktopInteraction::openUrl(urlProvider()->tutorialsUrl(false, QString()));
 }
 
 void GApplication::showLicenseAgreements()
@@ -598,12 +597,9 @@ void GApplication::showAcknowledgements()
 void GApplication::showInstalledDocument(const QUrl& document)
 {
     const QString path = document.toLocalFile();
-    const QString shownPath = QDir::toNativeSeparators(path);
-    if (!QFileInfo(path).isFile()) {
+    if (QFileInfo(path).isFile())
+        DesktopInteraction::openUrl(document);
+    else
         showWarningMessage(tr("The document cannot be opened."),
-                           tr("%1 is missing from this installation.").arg(shownPath));
-    } else if (!DesktopInteraction::openInEditor(path, -1, nullptr)) {
-        showWarningMessage(tr("The document cannot be opened."),
-                           tr("No program could be started to show %1.").arg(shownPath));
-    }
+                           tr("%1 is missing from this installation.").arg(QDir::toNativeSeparators(path)));
 }

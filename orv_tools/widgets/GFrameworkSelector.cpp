@@ -1,5 +1,6 @@
 #include "GFrameworkSelector.h"
 
+#include "DesktopInteraction.h"
 #include "FrameworkEntry.h"
 #include "GApplicationAddons.h"
 #include "GFrameworkListRenderDelegate.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,7 +187,7 @@ void GFrameworkSelector::createExporterClicked()
         gWarningAs("GFrameworkSelector") << "no URL provider: the running application has no framework services";
         return;
     }
-    QDesktopServices::openUrl(addons->urlProvider()->redirectUrl(QStringLiteral("custom-exporter"), {}));
+    DesktopInteraction::openUrl(addons->urlProvider()->redirectUrl(QStringLiteral("custom-exporter"), {}));
 }
 
 void GFrameworkSelector::frameworkSelectionChanged()

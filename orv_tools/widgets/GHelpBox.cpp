@@ -1,5 +1,6 @@
 #include "GHelpBox.h"
 
+#include "DesktopInteraction.h"
 #include "GGlobalIgnoreList.h"
 #include "GLogStream.h"
 #include "GSettings.h"
@@ -11,7 +12,6 @@
 #include "Theme.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -144,5 +144,5 @@ void GHelpBox::linkActivated(const QString& url)
     // Query, fragment and user info may carry personal data; the statistics need only the address.
     const QString reported = parsed.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
     Metrics::trackEvent(QStringLiteral("help item url clicked"), {{QStringLiteral("id"), item.id()}, {QStringLiteral("url"), reported}});
-    QDesktopServices::openUrl(parsed);
+    DesktopInteraction::openUrl(parsed);
 }

@@ -1,5 +1,6 @@
 #include "GPopupIconValidationBox.h"
 
+#include "DesktopInteraction.h"
 #include "GIconWidget.h"
 #include "GLinkDispatcher.h"
 #include "GSvgIconEngine.h"
@@ -43,7 +44,8 @@ GPopupIconValidationBox::GPopupIconValidationBox(const GValidationState& state, 
 
 GLinkDispatcher* GPopupIconValidationBox::linkDispatcher()
 {
-    static GLinkDispatcher* dispatcher = new GLinkDispatcher(QCoreApplication::instance());
+    static GLinkDispatcher* dispatcher =
+        new GLinkDispatcher(&DesktopInteraction::openUrl, QCoreApplication::instance());
     return dispatcher;
 }
 

@@ -2,7 +2,6 @@
 #include "GLinkDispatcher.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -12,42 +11,25 @@
 
 #include <gtest/gtest.h>
 
-class RecordingUrlHandler : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 namespace {
 
-// Every scheme a test link can carry goes to the recorder, so no test reaches a real browser.
+// Every dispatcher of a test opens through the recorder.
 class GLinkDispatcherTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    GLinkDispatcher::Opener recorder()
     {
-        for (const char* scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, &m_handler, "open");
+        return [this](const QUrl& url) { m_opened.append(url); };
     }
-    void TearDown() override
-    {
-        for (const char* scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
+    QList<QUrl> opened() const { return m_opened; }
 
-    QList<QUrl> opened() const { return m_handler.opened; }
-
-    static constexpr const char* schemes[] = {"http", "https", "mailto", "file", "ftp", "javascript", "smb", ""};
-    RecordingUrlHandler m_handler;
+private:
+    QList<QUrl> m_opened;
 };
 
 TEST_F(GLinkDispatcherTest, registeredLinkTriggersItsActionOnly)
 {
-    GLinkDispatcher dispatcher;
+    GLinkDispatcher dispatcher(recorder());
     QAction first;
     QAction second;
     QSignalSpy firstSpy(&first, &QAction::triggered);
@@ -67,7 +49,7 @@ TEST_F(GLinkDispatcherTest, registeredLinkTriggersItsActionOnly)
 
 TEST_F(GLinkDispatcherTest, unregisteredLinksOpenOnlyForSafeSchemes)
 {
-    GLinkDispatcher dispatcher;
+    GLinkDispatcher dispatcher(recorder());
     const QString fileLink = dispatcher.addFileLink("/tmp/report of run.txt");
     EXPECT_EQ(fileLink, "file:///tmp/report%20of%20run.txt");
     for (const char* link : {"http://example.com", "https://example.com/a?b=1", "mailto:me@example.com"})
@@ -95,7 +77,7 @@ QString firstAnchor(const QString& html)
 TEST_F(GLinkDispatcherTest, fileLinksOfErrorsOpen)
 {
     const QStringList paths{"/tmp/plain.txt", "/tmp/it's here.txt", "/tmp/a&b <c> #1 %41.txt", "/tmp/\u00e9t\u00e9.txt"};
-    GLinkDispatcher dispatcher;
+    GLinkDispatcher dispatcher(recorder());
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         dispatcher.addFileLink(path);
@@ -108,7 +90,7 @@ TEST_F(GLinkDispatcherTest, fileLinksOfErrorsOpen)
 
 TEST_F(GLinkDispatcherTest, destroyedActionNoLongerCatchesItsLink)
 {
-    GLinkDispatcher dispatcher;
+    GLinkDispatcher dispatcher(recorder());
     {
         QAction gone;
         dispatcher.registerAction("https://example.com", &gone);
@@ -118,5 +100,3 @@ TEST_F(GLinkDispatcherTest, destroyedActionNoLongerCatchesItsLink)
 }
 
 } // namespace
-
-#include "LinkDispatcherTest.moc"

@@ -1,6 +1,7 @@
 #include "EmailAddress.h"
 #include "FeedbackDialog.h"
 #include "FeedbackTestSupport.h"
+#include "LauncherTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <GFileDialog.h>
@@ -200,6 +201,24 @@ TEST_F(FeedbackDialogTest, pagesShowTheirPicturesAndTheNoticeNamesWhatIsSent)
     // Like every window, the crash report carries the application's icon.
     ASSERT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(crash.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+TEST_F(FeedbackDialogTest, itsLinksOpenThroughTheDesktopAndOnlyForWebAddresses)
+{
+    RecordingLauncher launcher;
+    FeedbackDialog dialog(nullptr);
+    const Form form(dialog);
+    QLabel* knowledgeBase = nullptr;
+    for (QLabel* label : form.page(FeedbackDialog::SupportQuestion)->findChildren<QLabel*>())
+        if (label->text().contains("knowledge base"))
+            knowledgeBase = label;
+    ASSERT_NE(knowledgeBase, nullptr);
+    QLabel* consent = dialog.findChild<QLabel*>("feedbackConsent");
+    emit knowledgeBase->linkActivated("https://127.0.0.1/support");
+    emit consent->linkActivated("https://127.0.0.1/privacy");
+    emit consent->linkActivated("file:///etc/passwd");
+    EXPECT_EQ(launcher.calls,
+              QList<QStringList>({{"open", "https://127.0.0.1/support"}, {"open", "https://127.0.0.1/privacy"}}));
 }
 
 TEST_F(FeedbackDialogTest, addressCheck)

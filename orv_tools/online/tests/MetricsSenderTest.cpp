@@ -1,3 +1,4 @@
+#include "LauncherTestSupport.h"
 #include "MetricsSender.h"
 #include "TestService.h"
 
@@ -312,6 +313,11 @@ TEST_F(MetricsSenderTest, decoratedLinksCarryTheUserIdOnlyWhileOn)
     EXPECT_EQ(sender()->decorateLink("https://www.orvanta.org/a"), "https://www.orvanta.org/a?_mm=" + id);
     EXPECT_EQ(sender()->decorateLink("https://www.orvanta.org/a?x=1"), "https://www.orvanta.org/a?x=1&_mm=" + id);
     EXPECT_EQ(sender()->userIdIfEnabled(), id);
+
+    RecordingLauncher launcher;
+    for (const char* link : {"https://www.orvanta.org/a", "file:///etc/passwd"})
+        sender()->openDecoratedLink(link);
+    EXPECT_EQ(launcher.calls, QList<QStringList>({{"open", "https://www.orvanta.org/a?_mm=" + id}}));
 }
 
 } // namespace

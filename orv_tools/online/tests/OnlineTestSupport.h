@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QObject>
-#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -29,17 +26,6 @@ public:
 private:
     QTimer m_timer;
     QStringList m_messages;
-};
-
-// Receives the addresses handed to QDesktopServices for the schemes it is set up for.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
 };
 
 QByteArray readTestFile(const QString& relativePath);

@@ -1,3 +1,4 @@
+#include "LauncherTestSupport.h"
 #include "OnlineTestSupport.h"
 
 #include <AutoUpdater.h>
@@ -6,7 +7,6 @@
 #include <UpdaterDialog.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 
 #include <algorithm>
 #include <QFile>
@@ -129,16 +129,12 @@ TEST_F(UpdaterDialogTest, releaseNotesLoadNoResource)
 
 TEST_F(UpdaterDialogTest, releaseNoteLinksOpenOnlyWebAddresses)
 {
-    UrlCatcher catcher;
-    for (const char* scheme : {"https", "file", "ftp"})
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    RecordingLauncher launcher;
     UpdaterDialog dialog(m_feed);
     auto* browser = child<QTextBrowser>(&dialog, "textBrowser");
     for (const char* link : {"https://127.0.0.1/changes", "file:///etc/passwd", "ftp://127.0.0.1/x"})
         emit browser->anchorClicked(QUrl(link));
-    for (const char* scheme : {"https", "file", "ftp"})
-        QDesktopServices::unsetUrlHandler(scheme);
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://127.0.0.1/changes")});
+    EXPECT_EQ(launcher.calls, QList<QStringList>({{"open", "https://127.0.0.1/changes"}}));
     EXPECT_EQ(browser->source(), QUrl());
 }
 

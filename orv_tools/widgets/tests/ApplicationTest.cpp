@@ -5,16 +5,19 @@
 #include "GAction.h"
 #include "Theme.h"
 #include "GRecentFileProvider.h"
+#include "LauncherTestSupport.h"
 
 #include <ApplicationEnvironment.h>
 #include <Error.h>
 #include <GSettings.h>
 #include <LogCapture.h>
+#include <QtPrinters.h>
 #include <TestPaths.h>
 
-#include <QDesktopServices>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -473,17 +476,6 @@ TEST_F(Application, helpLinksNameTheDocumentOfTheActiveWindow)
 
 namespace {
 
-// Takes the addresses the help actions hand to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 // The installation's documents come from the source tree's resources while it lives.
 class InstalledDocuments
 {
@@ -501,32 +493,20 @@ private:
 TEST_F(Application, helpActionsOpenTheProvidersAddresses)
 {
     InstalledDocuments documents(TestPaths::sourceDir() + "/resources");
-    UrlRecorder recorder;
-    for (const char* scheme : {"https", "file"})
-        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    RecordingLauncher launcher;
     const QList<QAction*> help = app()->helpActions();
     for (int i = 0; i < 4; ++i)
         help[i]->trigger();
-    for (const char* scheme : {"https", "file"})
-        QDesktopServices::unsetUrlHandler(scheme);
 
     const QSharedPointer<GUrlProvider> urls = app()->urlProvider();
-    EXPECT_EQ(recorder.urls, QList<QUrl>({urls->documentationUrl(), urls->tutorialsUrl(false, QString()),
-                                          urls->licenseAgreementFile(), urls->acknowledgementsFile()}));
-    EXPECT_TRUE(recorder.urls[2].toLocalFile().endsWith("documents/LicenseAgreement.html"));
-    EXPECT_TRUE(recorder.urls[3].toLocalFile().endsWith("documents/Acknowledgements.html"));
+    const QString documentsFolder = TestPaths::sourceDir() + "/resources/documents/";
+    EXPECT_EQ(launcher.calls, QList<QStringList>({{"open", urls->documentationUrl().toString()},
+                                                  {"open", urls->tutorialsUrl(false, QString()).toString()},
+                                                  {"open", documentsFolder + "LicenseAgreement.html"},
+                                                  {"open", documentsFolder + "Acknowledgements.html"}}));
+    EXPECT_EQ(urls->licenseAgreementFile().toLocalFile(), documentsFolder + "LicenseAgreement.html");
+    EXPECT_EQ(urls->acknowledgementsFile().toLocalFile(), documentsFolder + "Acknowledgements.html");
 }
-
-class RefusingLauncher : public DesktopLauncher
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        opened.append(url);
-        return false;
-    }
-    QList<QUrl> opened;
-};
 
 TEST_F(Application, aDocumentThatCannotBeOpenedIsSaidInABox)
 {
@@ -547,8 +527,8 @@ TEST_F(Application, aDocumentThatCannotBeOpenedIsSaidInABox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstalledDocuments documents(c.resources);
-        RefusingLauncher launcher;
-        DesktopInteraction::setLauncher(&launcher);
+        RecordingLauncher launcher;
+        launcher.openResult = false;
         QString text, reason;
         ModalAnswerer answerer([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -557,14 +537,67 @@ TEST_F(Application, aDocumentThatCannotBeOpenedIsSaidInABox)
             pressButton(modal, QMessageBox::Ok);
         });
         app()->helpActions()[2]->trigger();
-        DesktopInteraction::setLauncher(nullptr);
         EXPECT_EQ(answerer.count(), 1);
         EXPECT_EQ(text, "The document cannot be opened.");
         EXPECT_EQ(reason, c.reason);
-        EXPECT_EQ(launcher.opened.size(), c.tries);
+        EXPECT_EQ(launcher.calls.size(), c.tries);
+    }
+}
+
+// The desktop's own launcher, without a file manager service to ask: showing a folder goes to
+// xdg-open as well.
+class LauncherWithoutFileManager : public DesktopLauncher
+{
+public:
+    LauncherWithoutFileManager() { DesktopInteraction::setLauncher(this); }
+    ~LauncherWithoutFileManager() override { DesktopInteraction::setLauncher(nullptr); }
+    void showInFileManager(const QString&, bool, const std::function<void(bool)>& notShown) override { notShown(true); }
+};
+
+TEST_F(Application, whatXdgOpenCannotOpenIsSaidInABox)
+{
+    InstalledDocuments documents(TestPaths::sourceDir() + "/resources");
+    const QString license = app()->urlProvider()->licenseAgreementFile().toLocalFile();
+    const QString folder = QFileInfo(license).absolutePath();
+    const QString tutorials = app()->urlProvider()->tutorialsUrl(false, QString()).toString(QUrl::FullyEncoded);
+    // One argument, whatever the name holds.
+    const QString oddName = path("it's a \"$(document)\".html");
+    QFile(oddName).open(QIODevice::WriteOnly);
+    const struct
+    {
+        const char* what;
+        std::function<void()> request;
+        QString argument;
+        QStringList box;
+    } cases[] = {
+        // The file tree's menu entry and the packer summary's folder link.
+        {"Show in File Manager", [&] { DesktopInteraction::revealInExplorer(nullptr, license); }, folder,
+         {"The folder cannot be shown.", "No file manager could be started to show " + folder + "."}},
+        {"Tutorials", [] { app()->tutorialsAction()->trigger(); }, tutorials,
+         {"The link cannot be opened.", "No program could be started to open " + tutorials + "."}},
+        {"License Agreements", [] { app()->helpActions()[2]->trigger(); }, license,
+         {"The document cannot be opened.", "No program could be started to show " + license + "."}},
+        {"a document of an odd name", [&] { DesktopInteraction::openUrl(QUrl::fromLocalFile(oddName)); }, oddName,
+         {"The document cannot be opened.", "No program could be started to show " + oddName + "."}},
+    };
+    for (const bool fails : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fails ? ", failing" : ", succeeding"));
+            FakeXdgOpen xdgOpen(fails ? 3 : 0, "xdg-open: no method available");
+            LauncherWithoutFileManager launcher;
+            QStringList box;
+            ModalAnswerer answerer([&box](QWidget* modal) {
+                auto* message = qobject_cast<QMessageBox*>(modal);
+                box = QStringList{message->text(), message->informativeText().trimmed()};
+                pressButton(modal, QMessageBox::Ok);
+            });
+            c.request();
+            EXPECT_TRUE(QTest::qWaitFor([] { return launchesEnded(); }, 10000));
+            EXPECT_EQ(xdgOpen.calls(), QList<QStringList>{{c.argument}});
+            EXPECT_EQ(box, fails ? c.box : QStringList());
+            EXPECT_EQ(answerer.count(), fails ? 1 : 0);
+        }
     }
 }
 
 } // namespace
-
-#include "ApplicationTest.moc"

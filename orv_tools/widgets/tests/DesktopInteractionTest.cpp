@@ -2,6 +2,8 @@
 #include "DesktopLauncher.h"
 #include "GStyledItemDelegate.h"
 
+#include "LauncherTestSupport.h"
+#include "QtPrinters.h"
 #include "WidgetTestSupport.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <signal.h>
 #include <cstdlib>
@@ -22,45 +25,12 @@
 
 namespace {
 
-class RecordingLauncher : public DesktopLauncher
-{
-public:
-    bool startDetached(const QString& program, const QStringList& arguments) override
-    {
-        calls.append(QStringList{QStringLiteral("start"), program} + arguments);
-        return startResult;
-    }
-    bool openUrl(const QUrl& url) override
-    {
-        calls.append({QStringLiteral("open"), url.toLocalFile()});
-        return openResult;
-    }
-    void showInFileManager(const QString& absolutePath, bool selectFile, const std::function<void()>& notShown) override
-    {
-        calls.append({selectFile ? QStringLiteral("show item") : QStringLiteral("show folder"), absolutePath});
-        if (!fileManagerPresent)
-            notShown();
-    }
-    QString associatedExecutable(const QString& suffix) override
-    {
-        calls.append({QStringLiteral("association"), suffix});
-        return association;
-    }
-
-    QList<QStringList> calls;
-    bool fileManagerPresent = true;
-    bool startResult = true;
-    bool openResult = true;
-    QString association;
-};
-
 class DesktopInteractionTest : public WidgetTest
 {
 protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        DesktopInteraction::setLauncher(&m_launcher);
         QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
         QFile(m_dir.filePath(QStringLiteral("page.HTML"))).open(QIODevice::WriteOnly);
         QFile(m_dir.filePath(QStringLiteral("model.fbx"))).open(QIODevice::WriteOnly);
@@ -68,11 +38,6 @@ protected:
         script.open(QIODevice::WriteOnly);
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         QFile(m_dir.filePath(QStringLiteral("launch.desktop"))).open(QIODevice::WriteOnly);
-    }
-    void TearDown() override
-    {
-        DesktopInteraction::setLauncher(nullptr);
-        WidgetTest::TearDown();
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -106,32 +71,75 @@ TEST_F(DesktopInteractionTest, revealShowsFilesSelectedAndFoldersThemselves)
     }
 }
 
-TEST_F(DesktopInteractionTest, revealSaysInABoxWhenNoFileManagerCanBeStarted)
+// The texts of the next message box, which it closes; empty when none comes up.
+QStringList nextBoxTexts(const std::function<void()>& request)
 {
+    QStringList texts;
+    answerNextModal([&texts](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            texts = QStringList{box->text(), box->informativeText().trimmed()};
+        modal->close();
+    });
+    request();
+    return texts;
+}
+
+TEST_F(DesktopInteractionTest, whatTheDesktopCannotShowOrOpenIsSaidInABox)
+{
+    const QString folder = QDir::toNativeSeparators(m_dir.path());
+    const QString noFolder = "No file manager could be started to show " + folder + ".";
+    const struct
+    {
+        const char* name;
+        std::function<void()> request;
+        bool busAnswers;
+        QList<QStringList> calls;
+        QStringList box;
+    } cases[] = {
+        {"folder without a default application",
+         [this] { DesktopInteraction::revealInExplorer(nullptr, path("model.fbx")); }, true,
+         {{"show item", path("model.fbx")}, {"open", m_dir.path()}}, {"The folder cannot be shown.", noFolder}},
+        // The default application would wait for the bus as well.
+        {"folder with a bus that does not answer",
+         [this] { DesktopInteraction::revealInExplorer(nullptr, path("model.fbx")); }, false,
+         {{"show item", path("model.fbx")}}, {"The folder cannot be shown.", noFolder}},
+        {"web address", [] { DesktopInteraction::openUrl(QUrl("https://example.org/a?b=1")); }, true,
+         {{"open", "https://example.org/a?b=1"}},
+         {"The link cannot be opened.", "No program could be started to open https://example.org/a?b=1."}},
+        {"document", [this] { DesktopInteraction::openUrl(QUrl::fromLocalFile(path("page.HTML"))); }, true,
+         {{"open", path("page.HTML")}},
+         {"The document cannot be opened.",
+          "No program could be started to show " + QDir::toNativeSeparators(path("page.HTML")) + "."}},
+    };
     m_launcher.fileManagerPresent = false;
     m_launcher.openResult = false;
-    QString text, reason;
-    answerNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        reason = box->informativeText().trimmed();
-        box->accept();
-    });
-    DesktopInteraction::revealInExplorer(nullptr, path("model.fbx"));
-    EXPECT_EQ(text, QStringLiteral("The folder cannot be shown."));
-    EXPECT_EQ(reason, QStringLiteral("No file manager could be started to show %1.").arg(m_dir.path()));
+    for (const auto& c : cases) {
+        m_launcher.calls.clear();
+        m_launcher.busAnswers = c.busAnswers;
+        EXPECT_EQ(nextBoxTexts(c.request), c.box) << c.name;
+        EXPECT_EQ(m_launcher.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(DesktopInteractionTest, programsAreNeverHandedToTheDefaultApplication)
+{
+    for (const char* name : {"tool.sh", "launch.desktop"}) {
+        m_launcher.calls.clear();
+        DesktopInteraction::openUrl(QUrl::fromLocalFile(path(name)));
+        EXPECT_TRUE(m_launcher.calls.isEmpty()) << name;
+    }
 }
 
 // Talks to the real session bus; only the folder's other way is recorded, and ends the wait.
 class BusLauncher : public DesktopLauncher
 {
 public:
-    bool openUrl(const QUrl& url) override
+    void openUrl(const QUrl& url, const std::function<void()>& notOpened) override
     {
         opened.append(url.toLocalFile());
         waiting.quit();
-        return openResult;
+        if (!openResult)
+            notOpened();
     }
     QStringList opened;
     bool openResult = true;
@@ -185,6 +193,77 @@ TEST_F(DesktopInteractionTest, revealDoesNotWaitForAHungBus)
         EXPECT_EXIT(std::_Exit(revealWhileTheBusIsStopped(m_dir.path(), path("model.fbx"), connectFirst)),
                     ::testing::ExitedWithCode(0), "")
             << (connectFirst ? "stopped after the first connection" : "stopped before the first connection");
+    }
+}
+
+enum class Bus { Answering, Stopped, Missing };
+
+// In a child process whose session bus is as given (a private one, answering or stopped, or
+// none at all) and whose xdg-open sleeps: a request still running after the answer time ends in
+// the box when the bus does not answer either, and counts as done otherwise. The box's text, or
+// nothing; whether xdg-open was started in launched.
+QString requestWithSleepingLauncher(const QString& folder, Bus bus, const std::function<void()>& request,
+                                    bool boxExpected, bool& launched)
+{
+    QProcess daemon;
+    if (bus == Bus::Missing) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/no-bus").toUtf8());
+    } else {
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {"--session", "--nofork", "--print-address", "--address=unix:path=" + folder + "/bus"});
+        if (!daemon.waitForReadyRead(10000))
+            return "no bus daemon";
+        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+        if (bus == Bus::Stopped)
+            ::kill(pid_t(daemon.processId()), SIGSTOP);
+    }
+    FakeXdgOpen xdgOpen(0, QString(), 30);
+    const int answerTime = 200;
+    DesktopLauncher launcher{std::chrono::milliseconds(answerTime)};
+    DesktopInteraction::setLauncher(&launcher);
+    QString box;
+    answerNextModal([&box](QWidget* modal) {
+        if (auto* message = qobject_cast<QMessageBox*>(modal))
+            box = message->text();
+        modal->close();
+    });
+    request();
+    // The answer time and a question to the bus of as long decide; the box may take its time.
+    const bool shown = QTest::qWaitFor([&box] { return !box.isEmpty(); }, (boxExpected ? 25 : 4) * answerTime);
+    launched = !xdgOpen.calls().isEmpty();
+    endLaunches();
+    return shown ? box : QString();
+}
+
+TEST_F(DesktopInteractionTest, onlyABusThatDoesNotAnswerEndsAWaitWithTheBox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto reveal = [this] { DesktopInteraction::revealInExplorer(nullptr, path("model.fbx")); };
+    const auto link = [] { DesktopInteraction::openUrl(QUrl("https://example.org/")); };
+    const struct
+    {
+        const char* name;
+        Bus bus;
+        std::function<void()> request;
+        QString box;
+        bool launched;
+    } cases[] = {
+        // xdg-open runs the program it started in the foreground.
+        {"folder, bus answers", Bus::Answering, reveal, "", true},
+        {"folder, no bus", Bus::Missing, reveal, "", true},
+        // The file manager's service never answers, and xdg-open would not either.
+        {"folder, bus stopped", Bus::Stopped, reveal, "The folder cannot be shown.", false},
+        {"link, bus answers", Bus::Answering, link, "", true},
+        {"link, no bus", Bus::Missing, link, "", true},
+        {"link, bus stopped", Bus::Stopped, link, "The link cannot be opened.", true},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = [&] {
+            bool launched = false;
+            const QString box = requestWithSleepingLauncher(m_dir.path(), c.bus, c.request, !c.box.isEmpty(), launched);
+            return box == c.box && launched == c.launched ? 0 : 1;
+        };
+        EXPECT_EXIT(std::_Exit(outcome()), ::testing::ExitedWithCode(0), "") << c.name;
     }
 }
 

@@ -1,10 +1,10 @@
 #include "FrameworkEntry.h"
 #include "GApplicationAddons.h"
 #include "GFrameworkSelector.h"
+#include "LauncherTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListView>
@@ -28,16 +28,6 @@ public:
 private:
     QString m_id;
     QString m_name;
-};
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
 };
 
 class FrameworkSelector : public WidgetTest
@@ -169,20 +159,18 @@ TEST_F(FrameworkSelector, doubleClickChoosesEntriesButNotHeaders)
 
 TEST_F(FrameworkSelector, linkOpensTheRedirectOnceAndTheDialogStays)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    RecordingLauncher launcher;
     auto selector = make("cocos2d");
     selector->show();
     auto* link = selector->findChild<QAbstractButton*>("createExporterLabel");
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
-    QDesktopServices::unsetUrlHandler("https");
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(QUrlQuery(catcher.opened.first()).queryItemValue("s"), "custom-exporter");
-    EXPECT_EQ(catcher.opened.first().path(), "/api/redirect");
+    ASSERT_EQ(launcher.calls.size(), 1);
+    const QUrl opened(launcher.calls.first().at(1));
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue("s"), "custom-exporter");
+    EXPECT_EQ(opened.path(), "/api/redirect");
     EXPECT_TRUE(selector->isVisible());
-    EXPECT_EQ(catcher.opened.first(), dynamic_cast<GApplicationAddons*>(qApp)->urlProvider()->redirectUrl("custom-exporter", {}));
+    EXPECT_EQ(launcher.calls.first().at(1),
+              dynamic_cast<GApplicationAddons*>(qApp)->urlProvider()->redirectUrl("custom-exporter", {}).toString());
 }
 
 } // namespace
-
-#include "FrameworkSelectorTest.moc"

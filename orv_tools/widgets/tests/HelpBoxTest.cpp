@@ -2,12 +2,12 @@
 #include "GHelpBox.h"
 #include "GSettings.h"
 #include "HelpTestSupport.h"
+#include "LauncherTestSupport.h"
 #include "StyleSheets.h"
 #include "Theme.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,16 +18,6 @@
 namespace {
 
 using HelpBox = WidgetTest;
-
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 QPushButton* closeButton(const GHelpBox& box)
 {
@@ -236,10 +226,7 @@ TEST_F(HelpBox, menuChoicesHideAtOnceAndDismissBeforeTheListChanges)
 TEST_F(HelpBox, onlyWebLinksOpenAndTheEventCarriesNoQuery)
 {
     RecordedEvents events;
-    UrlSink sink;
-    const QStringList schemes{"http", "https", "file", "javascript"};
-    for (const QString& scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &sink, "open");
+    RecordingLauncher launcher;
     GHelpBox box(helpItem(GHelpItem::Info, "news"), nullptr, nullptr);
     events.take();
     QSignalSpy spy(&box, &GHelpBox::urlClicked);
@@ -247,14 +234,12 @@ TEST_F(HelpBox, onlyWebLinksOpenAndTheEventCarriesNoQuery)
     for (const QString& link : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
                                 QStringLiteral("https://user:secret@example.org/page?token=abc#part")})
         emit label->linkActivated(link);
-    for (const QString& scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
 
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].toString(), "news");
     EXPECT_EQ(spy[0][1].toString(), "https://user:secret@example.org/page?token=abc#part");
-    ASSERT_EQ(sink.opened.size(), 1);
-    EXPECT_EQ(sink.opened[0].host(), "example.org");
+    EXPECT_EQ(launcher.calls,
+              QList<QStringList>({{"open", "https://user:secret@example.org/page?token=abc#part"}}));
     const auto recorded = events.take();
     ASSERT_EQ(recorded.size(), 1);
     EXPECT_EQ(recorded[0].first, "help item url clicked");
@@ -262,5 +247,3 @@ TEST_F(HelpBox, onlyWebLinksOpenAndTheEventCarriesNoQuery)
 }
 
 } // namespace
-
-#include "HelpBoxTest.moc"
