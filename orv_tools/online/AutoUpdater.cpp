@@ -3,7 +3,21 @@
 #include "DownloadDialog.h"
 #include "UpdaterDialog.h"
 
+#include <GApplication.h>
+#include <GMainWindow.h>
 #include <MessageBoxes.h>
+
+namespace {
+
+// The update check runs without a window of its own: without a parent, a dialog would be
+// transient for a hidden window and could open behind the main window, unseen.
+QWidget* dialogParent()
+{
+    const GApplication* application = GApplication::instance();
+    return application ? application->mainWindowForDialogs() : nullptr;
+}
+
+} // namespace
 
 AutoUpdater::AutoUpdater(const QString& publicKey, QObject* parent) : QObject(parent), m_publicKey(publicKey)
 {
@@ -32,7 +46,7 @@ void AutoUpdater::showUpdaterDialog()
         m_updaterDialog->activateWindow();
         return;
     }
-    m_updaterDialog = new UpdaterDialog(m_feed);
+    m_updaterDialog = new UpdaterDialog(m_feed, dialogParent());
     m_updaterDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_updaterDialog, &UpdaterDialog::installUpdateClicked, this, &AutoUpdater::startDownload);
     m_updaterDialog->show();
@@ -40,7 +54,7 @@ void AutoUpdater::showUpdaterDialog()
 
 void AutoUpdater::startDownload(const QString& url, const QString& signature)
 {
-    auto* dialog = new DownloadDialog(url, m_publicKey, signature);
+    auto* dialog = new DownloadDialog(url, m_publicKey, signature, dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &DownloadDialog::downloadFinished, this, &AutoUpdater::runInstaller);
     dialog->show();

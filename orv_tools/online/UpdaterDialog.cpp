@@ -18,8 +18,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-UpdaterDialog::UpdaterDialog(const UpdateFeed& feed)
-    : m_downloadUrl(feed.downloadUrl()), m_version(feed.version()), m_signature(feed.signature())
+UpdaterDialog::UpdaterDialog(const UpdateFeed& feed, QWidget* parent)
+    : QDialog(parent), m_downloadUrl(feed.downloadUrl()), m_version(feed.version()), m_signature(feed.signature())
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setupUi();

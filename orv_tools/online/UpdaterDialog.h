@@ -17,7 +17,7 @@ class UpdaterDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit UpdaterDialog(const UpdateFeed& feed);
+    UpdaterDialog(const UpdateFeed& feed, QWidget* parent);
     ~UpdaterDialog() override;
 
 signals:

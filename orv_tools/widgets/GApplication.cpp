@@ -449,6 +449,17 @@ GMainWindow* GApplication::activeMainWindow() const
     return qobject_cast<GMainWindow*>(activeWindow());
 }
 
+GMainWindow* GApplication::mainWindowForDialogs() const
+{
+    if (GMainWindow* active = activeMainWindow())
+        return active;
+    for (GMainWindow* window : m_mainWindows) {
+        if (window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 void GApplication::rememberOpenDocuments()
 {
     m_lastOpenDocuments.clear();

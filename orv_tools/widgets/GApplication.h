@@ -58,6 +58,9 @@ public:
     void unregisterMainWindow(GMainWindow* window);
     int mainWindowCount() const { return int(m_mainWindows.size()); }
     GMainWindow* activeMainWindow() const;
+    // Where a window that no main window opened belongs, so that it shows above one: the active
+    // main window, else the first visible one; null when none is.
+    GMainWindow* mainWindowForDialogs() const;
     // Null without document UI; a window puts it into its menu bar.
     QMenu* windowMenu() const { return m_windowMenu.get(); }
     bool isClosingAll() const { return m_closingAll; }

@@ -2,11 +2,16 @@
 #include "OnlineTestSupport.h"
 
 #include <AutoUpdater.h>
+#include <DownloadDialog.h>
+#include <GMainWindow.h>
 #include <GSettings.h>
 #include <UpdateFeed.h>
 #include <UpdaterDialog.h>
 
 #include <QApplication>
+#include <QTcpServer>
+#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <QFile>
@@ -48,7 +53,7 @@ T* child(QWidget* dialog, const char* name)
 
 TEST_F(UpdaterDialogTest, namesTheApplicationAndBothVersions)
 {
-    UpdaterDialog dialog(m_feed);
+    UpdaterDialog dialog(m_feed, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "New version available");
     EXPECT_EQ(child<QLabel>(&dialog, "headerLabel")->text(), "A newer version of Orvanta is available!");
     EXPECT_EQ(child<QLabel>(&dialog, "detailLabel")->text(),
@@ -65,7 +70,7 @@ TEST_F(UpdaterDialogTest, theFeedsVersionIsShownAsPlainText)
 <enclosure url="https://127.0.0.1/orvanta-9.msi" sparkle:version="9 &lt;img src='file:///etc/hostname'&gt;" sparkle:edSignature="c2ln"/>
 </item></channel></rss>)",
                   false);
-    UpdaterDialog dialog(feed);
+    UpdaterDialog dialog(feed, nullptr);
     auto* detail = child<QLabel>(&dialog, "detailLabel");
     EXPECT_EQ(detail->textFormat(), Qt::PlainText);
     EXPECT_EQ(detail->text(), "Orvanta 9 <img src='file:///etc/hostname'> is now available - you have 1.4.0. "
@@ -89,7 +94,7 @@ TEST_F(UpdaterDialogTest, buttonsStoreCloseAndEmitAsEachPromises)
     for (const auto& c : cases) {
         GSettings().remove(QStringLiteral("updater/skippedversions"));
         for (int click = 0; click < c.clicks; ++click) {
-            UpdaterDialog dialog(m_feed);
+            UpdaterDialog dialog(m_feed, nullptr);
             QSignalSpy install(&dialog, &UpdaterDialog::installUpdateClicked);
             dialog.show();
             child<QPushButton>(&dialog, c.button)->click();
@@ -114,7 +119,7 @@ TEST_F(UpdaterDialogTest, releaseNotesLoadNoResource)
     ASSERT_TRUE(pixels.save(image));
     const QUrl source = QUrl::fromLocalFile(image);
 
-    UpdaterDialog dialog(m_feed);
+    UpdaterDialog dialog(m_feed, nullptr);
     auto* browser = child<QTextBrowser>(&dialog, "textBrowser");
     browser->setText(QStringLiteral("<p>New</p><img src=\"%1\"><link rel=stylesheet href=\"%1\">").arg(source.toString()));
     dialog.show();
@@ -130,7 +135,7 @@ TEST_F(UpdaterDialogTest, releaseNotesLoadNoResource)
 TEST_F(UpdaterDialogTest, releaseNoteLinksOpenOnlyWebAddresses)
 {
     RecordingLauncher launcher;
-    UpdaterDialog dialog(m_feed);
+    UpdaterDialog dialog(m_feed, nullptr);
     auto* browser = child<QTextBrowser>(&dialog, "textBrowser");
     for (const char* link : {"https://127.0.0.1/changes", "file:///etc/passwd", "ftp://127.0.0.1/x"})
         emit browser->anchorClicked(QUrl(link));
@@ -157,6 +162,54 @@ TEST_F(UpdaterDialogTest, aSecondAnnouncementRaisesTheOpenDialog)
     updater.feed().parseXML(offer, true);
     ASSERT_TRUE(updater.updaterDialog());
     delete updater.updaterDialog();
+}
+
+// A main window with an empty document, registered with the application as every one is.
+class DocumentWindow : public GMainWindow
+{
+public:
+    bool loadFile(const QString&) override { return true; }
+    bool saveFile(const QString&) override { return true; }
+    bool isModified() override { return false; }
+
+protected:
+    void saveSettings(GSettings&) override {}
+    void restoreSettings(GSettings&) override {}
+};
+
+template <typename T>
+T* visibleWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(UpdaterDialogTest, theOfferAndItsDownloadOpenAboveTheMainWindow)
+{
+    // Takes the download's connection and never answers, so that the download stays open.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DocumentWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "main window active" : "no window active");
+        QApplication::setActiveWindow(active ? &window : nullptr);
+        AutoUpdater updater(QString{});
+        updater.feed().parseXML(offer, true);
+        ASSERT_TRUE(updater.updaterDialog());
+        EXPECT_EQ(updater.updaterDialog()->windowHandle()->transientParent(), window.windowHandle());
+        delete updater.updaterDialog();
+
+        updater.startDownload(QStringLiteral("https://127.0.0.1:%1/orvanta.msi").arg(silent.serverPort()), QString());
+        DownloadDialog* download = visibleWindow<DownloadDialog>();
+        ASSERT_TRUE(download);
+        EXPECT_EQ(download->windowHandle()->transientParent(), window.windowHandle());
+        delete download;
+    }
 }
 
 } // namespace
