@@ -4,6 +4,7 @@
 #include "FeedbackPage.h"
 #include "OnlineRequests.h"
 
+#include <CrashHandler.h>
 #include <DesktopInteraction.h>
 #include <GApplication.h>
 #include <GFileDialog.h>
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -478,10 +480,15 @@ void FeedbackDialog::endSending()
 void FeedbackDialog::sendingFailed(const QString& reason)
 {
     endSending();
+    // Nothing keeps the text once the form is closed, and a crash is offered only once.
     const QString text =
         isCrashReport()
-            ? tr("The crash report could not be sent: %1. Your text is kept; send it again later.").arg(reason)
-            : tr("The feedback could not be sent: %1. Your text is kept; send it again later.").arg(reason);
+            ? tr("The crash report could not be sent: %1. Your description stays in this form while it is open, "
+                 "to be sent again from here; the crash record stays in %2.")
+                  .arg(reason, QDir::toNativeSeparators(crashLogDirectory()))
+            : tr("The feedback could not be sent: %1. Your text stays in this form while it is open, to be sent "
+                 "again from here.")
+                  .arg(reason);
     QMessageBox box(QMessageBox::Critical, tr("Sending message failed"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     fitMessageBoxToTitle(box);

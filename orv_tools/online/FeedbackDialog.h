@@ -67,7 +67,8 @@ private:
     // The answer is judged: the sending window goes and Send is evaluated again.
     void endSending();
     // Ends the send with the failure box, which has no parent window: it names what failed
-    // (the reason, a clause in lower case) and says that the form keeps its text.
+    // (the reason, a clause in lower case), says that the text stays while the form is open
+    // and, for a crash report, where the crash record stays.
     void sendingFailed(const QString& reason);
     void writeMessage(SimpleXmlWriter& writer) const;
 

@@ -4,12 +4,14 @@
 #include "TestService.h"
 #include "WidgetTestSupport.h"
 
+#include <CrashHandler.h>
 #include <GFileDialog.h>
 #include <GSettings.h>
 #include <SystemInquiry.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -292,7 +294,8 @@ TEST_F(FeedbackSendTest, repliesAreJudged)
             EXPECT_TRUE(box.text.startsWith("The feedback could not be sent: the feedback service answered with an "
                                             "error ("))
                 << box.text.toStdString();
-            EXPECT_TRUE(box.text.endsWith("Internal Server Error). Your text is kept; send it again later."))
+            EXPECT_TRUE(box.text.endsWith(
+                "Internal Server Error). Your text stays in this form while it is open, to be sent again from here."))
                 << box.text.toStdString();
         } else {
             EXPECT_EQ(box.text, c.text);
@@ -311,23 +314,30 @@ TEST_F(FeedbackSendTest, aServiceThatIsDownIsNamedAndTheTextIsKept)
 {
     std::optional<TestService> service(std::in_place, QList<TestService::Route>{answer("", "OK")});
     ASSERT_EQ(service->failure(), "");
-    useService(*service, "");
+    const QString down = service->baseUrl();
     // Nothing listens on its port any more.
     service.reset();
-    qunsetenv("ORV_EXTRA_CA_CERTS");
-    const QString kept = ": the feedback service could not be reached (Connection refused). Your text is kept; send it "
-                         "again later.";
+    const QString feedbackKept = ". Your text stays in this form while it is open, to be sent again from here.";
+    const QString crashKept = ". Your description stays in this form while it is open, to be sent again from here; "
+                              "the crash record stays in "
+                              + QDir::toNativeSeparators(crashLogDirectory()) + ".";
     const struct
     {
         const char* name;
+        QString address;
         QString crashDump;
         QString message;
     } cases[] = {
-        {"feedback", QString(), "The feedback could not be sent" + kept},
-        {"crash report", QString("AAAA"), "The crash report could not be sent" + kept},
+        {"feedback, service down", down, QString(),
+         "The feedback could not be sent: the feedback service could not be reached (Connection refused)"
+             + feedbackKept},
+        {"crash report, service down", down, QString("AAAA"),
+         "The crash report could not be sent: the feedback service could not be reached (Connection refused)"
+             + crashKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        qputenv("ORV_API_BASE_URL", c.address.toUtf8());
         FeedbackDialog dialog(nullptr, {}, {}, c.crashDump);
         dialog.show();
         // The crash report's description is its first text edit.
