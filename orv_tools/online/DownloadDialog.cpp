@@ -136,7 +136,8 @@ void DownloadDialog::error(QNetworkReply::NetworkError)
     if (m_reported)
         return;
     m_reported = true;
-    const QString text = !m_failure.isEmpty() ? m_failure : m_reply ? m_reply->errorString() : QString();
+    const QString text =
+        !m_failure.isEmpty() ? m_failure : m_reply ? OnlineRequests::failureReason(*m_reply) : QString();
     // The error text quotes the address and the server's reason: outside text.
     showCriticalMessage(tr("Download failed"), text);
     done(QDialog::Rejected);

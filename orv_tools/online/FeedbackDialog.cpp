@@ -436,10 +436,11 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
+        const QString reason = OnlineRequests::failureReason(*reply);
         // Codes below the content range end before any answer: connection, TLS, proxy.
         sendingFailed(reply->error() < QNetworkReply::ContentAccessDenied
-                          ? tr("the feedback service could not be reached (%1)").arg(reply->errorString())
-                          : tr("the feedback service answered with an error (%1)").arg(reply->errorString()));
+                          ? tr("the feedback service could not be reached (%1)").arg(reason)
+                          : tr("the feedback service answered with an error (%1)").arg(reason));
         return;
     }
     endSending();

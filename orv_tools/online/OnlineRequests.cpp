@@ -9,8 +9,13 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 
 namespace {
+
+std::chrono::milliseconds transferTimeout = OnlineRequests::DefaultTransferTimeout;
+// Marks a reply that the transfer timeout ended: to Qt, an abort is a cancel.
+const char* const timedOutProperty = "orvTimedOut";
 
 QList<QSslCertificate> extraCaCertificates()
 {
@@ -72,7 +77,31 @@ QNetworkReply* OnlineRequests::send(QNetworkAccessManager& manager, const QNetwo
         gWarning() << "refused redirect" << target.toString();
         reply->abort();
     });
+    // Counts from the last data moved either way, so that a long download that keeps moving
+    // never times out.
+    auto* silence = new QTimer(reply);
+    silence->setSingleShot(true);
+    silence->setInterval(transferTimeout);
+    QObject::connect(silence, &QTimer::timeout, reply, [reply] {
+        gWarning() << "no data moved within" << int(transferTimeout.count()) << "ms" << reply->url().host();
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, silence, qOverload<>(&QTimer::start));
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence, qOverload<>(&QTimer::start));
+    QObject::connect(reply, &QNetworkReply::finished, silence, &QTimer::stop);
+    silence->start();
     return reply;
+}
+
+QString OnlineRequests::failureReason(const QNetworkReply& reply)
+{
+    return reply.property(timedOutProperty).toBool() ? tr("timed out") : reply.errorString();
+}
+
+void OnlineRequests::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    transferTimeout = timeout;
 }
 
 QString OnlineRequests::httpsOverride(const char* variable, const QString& fallback)

@@ -3,6 +3,7 @@
 
 #include <AutoUpdater.h>
 #include <DownloadDialog.h>
+#include <OnlineRequests.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -109,6 +110,7 @@ protected:
     }
     void TearDown() override
     {
+        OnlineRequests::setTransferTimeout(OnlineRequests::DefaultTransferTimeout);
         qputenv("TMPDIR", m_oldTemp);
         qunsetenv("ORV_EXTRA_CA_CERTS");
         OnlineTest::TearDown();
@@ -260,6 +262,17 @@ TEST_F(DownloadTest, everyFailureWritesNothingAndSaysWhy)
         EXPECT_TRUE(outcome.finished.isEmpty()) << c.name;
         EXPECT_TRUE(filesBelow(m_temp.path()).isEmpty()) << c.name;
     }
+}
+
+TEST_F(DownloadTest, aServiceThatStallsEndsTheDownloadAsTimedOut)
+{
+    TestService service({TestService::Route(QStringLiteral("/stalled.msi"), m_installer, 200, 10)});
+    ASSERT_TRUE(service.failure().isEmpty());
+    // Far below the stall: without the timeout the download would wait for the whole of it.
+    OnlineRequests::setTransferTimeout(std::chrono::milliseconds(300));
+    const Outcome outcome = download(service, QStringLiteral("/stalled.msi"), QString(), QString());
+    EXPECT_EQ(outcome.messages, QStringList{downloadFailed + "timed out"});
+    EXPECT_TRUE(filesBelow(m_temp.path()).isEmpty());
 }
 
 TEST_F(DownloadTest, aRedirectToPlainHttpIsRefused)

@@ -6,6 +6,7 @@
 
 #include <CrashHandler.h>
 #include <GFileDialog.h>
+#include <OnlineRequests.h>
 #include <GSettings.h>
 #include <SystemInquiry.h>
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -59,6 +61,7 @@ class FeedbackSendTest : public WidgetTest
 protected:
     void TearDown() override
     {
+        OnlineRequests::setTransferTimeout(OnlineRequests::DefaultTransferTimeout);
         qunsetenv("ORV_API_BASE_URL");
         qunsetenv("ORV_EXTRA_CA_CERTS");
         GFileDialog::setOverlayHandlerProvider({});
@@ -310,13 +313,19 @@ TEST_F(FeedbackSendTest, repliesAreJudged)
     }
 }
 
-TEST_F(FeedbackSendTest, aServiceThatIsDownIsNamedAndTheTextIsKept)
+TEST_F(FeedbackSendTest, aServiceThatIsDownOrNeverAnswersIsNamedAndTheTextIsKept)
 {
     std::optional<TestService> service(std::in_place, QList<TestService::Route>{answer("", "OK")});
     ASSERT_EQ(service->failure(), "");
     const QString down = service->baseUrl();
     // Nothing listens on its port any more.
     service.reset();
+    // Takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString silentUrl = QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort());
+    // Far below the wait for the box: a send without the timeout would wait for ever.
+    OnlineRequests::setTransferTimeout(std::chrono::milliseconds(300));
     const QString feedbackKept = ". Your text stays in this form while it is open, to be sent again from here.";
     const QString crashKept = ". Your description stays in this form while it is open, to be sent again from here; "
                               "the crash record stays in "
@@ -334,6 +343,10 @@ TEST_F(FeedbackSendTest, aServiceThatIsDownIsNamedAndTheTextIsKept)
         {"crash report, service down", down, QString("AAAA"),
          "The crash report could not be sent: the feedback service could not be reached (Connection refused)"
              + crashKept},
+        {"feedback, no answer", silentUrl, QString(),
+         "The feedback could not be sent: the feedback service could not be reached (timed out)" + feedbackKept},
+        {"crash report, no answer", silentUrl, QString("AAAA"),
+         "The crash report could not be sent: the feedback service could not be reached (timed out)" + crashKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "OnlineTestSupport.h"
 
 #include <GSettings.h>
+#include <OnlineRequests.h>
 #include <UpdateFeed.h>
 
 #include "TestService.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
 
 #include <TestPaths.h>
 
@@ -120,6 +123,7 @@ class UpdateCheckTest : public OnlineTest
 protected:
     void TearDown() override
     {
+        OnlineRequests::setTransferTimeout(OnlineRequests::DefaultTransferTimeout);
         qunsetenv("ORV_WEB_BASE_URL");
         qunsetenv("ORV_EXTRA_CA_CERTS");
         OnlineTest::TearDown();
@@ -188,6 +192,21 @@ TEST_F(UpdateCheckTest, aRefusedAddressReportsLikeAnEmptyAnswer)
     feed.check(false);
     EXPECT_EQ(catcher.messages(), QStringList{noXml});
     feed.check(true);
+    EXPECT_EQ(catcher.messages(), QStringList{noXml});
+}
+
+TEST_F(UpdateCheckTest, aServiceThatNeverAnswersEndsTheCheckAsAnEmptyAnswer)
+{
+    // Takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    qputenv("ORV_WEB_BASE_URL", QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()).toUtf8());
+    // Far below the wait: a check without the timeout would wait for ever.
+    OnlineRequests::setTransferTimeout(std::chrono::milliseconds(300));
+    UpdateFeed feed;
+    MessageBoxCatcher catcher;
+    feed.check(false);
+    EXPECT_TRUE(QTest::qWaitFor([&catcher] { return !catcher.messages().isEmpty(); }, 10000));
     EXPECT_EQ(catcher.messages(), QStringList{noXml});
 }
 
