@@ -16,9 +16,11 @@ public:
     void setMessage(const QString& message);
     void clearMessage();
 
+    // As given: the label's text has break opportunities added.
     QString message() const;
 
 private:
     QLabel* m_icon;
     QLabel* m_text;
+    QString m_message;
 };

@@ -10,6 +10,7 @@
 #include "ItemSelectionModel.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "MeshErrorBox.h"
 #include "MeshInfoBox.h"
 #include "ModalAnswers.h"
 #include "TexturesViewFixture.h"
@@ -21,11 +22,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -170,6 +174,41 @@ TEST_F(InputTexturesViewTest, columnsFollowTheViewportWidth)
     EXPECT_EQ(s.view->grid()->rowStretch(2), 0);
     EXPECT_EQ(s.view->grid()->columnStretch(2), 100);
     EXPECT_EQ(s.view->grid()->columnStretch(1), 0);
+}
+
+TEST_F(InputTexturesViewTest, aLongErrorIsReadableWholeWithinTheView)
+{
+    // Each name makes the message many times wider than the view.
+    const QString words = "a model whose name goes " + QString("on and ").repeated(30) + "on.fbx";
+    const QString oneName = "a_model_whose_name_goes_" + QString("on-and.").repeated(30) + "on.fbx";
+    for (const QString& name : {words, oneName}) {
+        SCOPED_TRACE(name.toStdString());
+        ShownView s;
+        QFile file(s.f.folder.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a model");
+        file.close();
+        GraphicsModelFile* model = s.f.unloadedModel(name);
+        ASSERT_FALSE(model->load(file.fileName()));
+        s.f.select(model);
+        QApplication::processEvents();
+
+        const MeshErrorBox* box = s.view->errorBox();
+        ASSERT_FALSE(box->isHidden());
+        const auto* text = box->findChild<QLabel*>("text");
+        const QRect shown(text->mapTo(s.view->viewport(), QPoint(0, 0)), text->size());
+        EXPECT_TRUE(s.view->viewport()->rect().contains(shown))
+            << shown.right() << " beyond " << s.view->viewport()->width();
+        // Qt's own document, laid out at the label's width, needs no more room than the label has.
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(text->font());
+        document.setHtml(text->text());
+        document.setTextWidth(text->contentsRect().width());
+        EXPECT_TRUE(document.toPlainText().remove(QChar(0x200B)).contains(s.f.folder.path(name)));
+        EXPECT_LE(document.idealWidth(), text->contentsRect().width());
+        EXPECT_LE(document.size().height(), text->contentsRect().height());
+    }
 }
 
 TEST_F(InputTexturesViewTest, expandsDroppedFoldersToTheirImageFiles)

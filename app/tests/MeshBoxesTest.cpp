@@ -21,12 +21,13 @@ namespace {
 
 using MeshBoxes = WidgetTest;
 
-// What the panel's label shows, markup read by Qt's own rich-text reader.
+// What the panel's label shows, markup read by Qt's own rich-text reader; the zero-width spaces
+// that let names break show nothing.
 QString shownText(const MessagePanel& panel)
 {
     QTextDocument document;
     document.setHtml(panel.findChild<QLabel*>("text")->text());
-    return document.toPlainText();
+    return document.toPlainText().remove(QChar(0x200B));
 }
 
 TEST_F(MeshBoxes, countText)
