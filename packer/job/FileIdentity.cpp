@@ -26,6 +26,11 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path)
     return FileIdentity{file.size(), hash.result()};
 }
 
+FileIdentity FileIdentity::ofContent(const QByteArray& content)
+{
+    return FileIdentity{content.size(), QCryptographicHash::hash(content, QCryptographicHash::Sha256)};
+}
+
 QByteArray FileIdentity::text() const
 {
     return QByteArray::number(size) + ' ' + sha256.toHex();

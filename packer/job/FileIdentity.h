@@ -19,6 +19,7 @@ struct FileIdentity
     // Nothing when the path is not a regular file (a link is not followed) or cannot be read.
     // Its owner does not matter: sshfs shows the files a run writes as the server's user's.
     static std::optional<FileIdentity> of(const QString& path);
+    static FileIdentity ofContent(const QByteArray& content);
 
     // "<size> <SHA-256 in hex>".
     QByteArray text() const;

@@ -58,18 +58,6 @@ bool isLink(const QString& path)
     return statOf(path, &status) && S_ISLNK(status.st_mode);
 }
 
-bool isOwnFolder(const QString& path)
-{
-    struct stat status;
-    return statOf(path, &status) && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
-}
-
-bool isOwnRegularFile(const QString& path)
-{
-    struct stat status;
-    return statOf(path, &status) && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
-}
-
 bool areOneFile(const QString& first, const QString& second)
 {
     struct stat firstStatus;
@@ -94,6 +82,31 @@ void ensureFolder(const QString& path)
     throw Error(QStringLiteral("Failed to create the folder: %1")
                     .arg(error == EEXIST ? QStringLiteral("something else is in the way") : qt_error_string(error)),
                 path);
+}
+
+void writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw Error(QStringLiteral("Failed to write the file: %1").arg(qt_error_string(errno)), path);
+    qsizetype written = 0;
+    int error = 0;
+    while (written < bytes.size() && error == 0) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count > 0)
+            written += count;
+        else if (count == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(name.constData());
+        throw Error(QStringLiteral("Failed to write the file: %1").arg(qt_error_string(error)), path);
+    }
 }
 
 void moveToFreeName(const QString& from, const QString& to)

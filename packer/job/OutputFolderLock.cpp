@@ -1,12 +1,16 @@
 #include "OutputFolderLock.h"
 
+#include "RunRecords.h"
+
 #include <Error.h>
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +24,31 @@ Error anotherRun(const QString& outputFolder)
     return Error(QStringLiteral("Another run is writing into %1; wait until it has ended.").arg(outputFolder));
 }
 
+QString userName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("with the user id %1").arg(uid);
+}
+
+// The owner is asked only to explain a refusal: on sshfs our own lock file shows as the server
+// user's, and opening it is what decides.
+std::optional<Error> lockOfAnotherAccount(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return std::nullopt;
+    const QString owner = userName(status.st_uid);
+    return Error(QStringLiteral("The lock file belongs to the account %1: a run of %1 is writing into this folder, or "
+                                "was stopped. Choose another output folder, or ask %1 to remove the lock file when "
+                                "no run of theirs is under way.")
+                     .arg(owner),
+                 path);
+}
+
 } // namespace
 
 OutputFolderLock::OutputFolderLock(const QString& outputFolder)
@@ -29,18 +58,19 @@ OutputFolderLock::OutputFolderLock(const QString& outputFolder)
                           0600);
     if (m_descriptor < 0) {
         const int error = errno;
+        if (error == EACCES || error == EPERM) {
+            if (const std::optional<Error> anotherAccount = lockOfAnotherAccount(m_path))
+                throw *anotherAccount;
+        }
         throw Error(QStringLiteral("Failed to lock the output folder: %1")
                         .arg(error == ELOOP ? QStringLiteral("a link is in the way") : qt_error_string(error)),
                     m_path);
     }
-    // Lock files stay empty; a file with content is the user's. Its owner does not matter: sshfs
-    // shows the files a run creates as the server's user's.
+    // Lock files stay empty; a file with content is the user's.
     struct stat status;
     if (::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
         ::close(m_descriptor);
-        throw Error(QStringLiteral("The file was not written by an earlier run; move it or choose another output "
-                                   "folder."),
-                    m_path);
+        throw RunRecords::notWrittenByRun(m_path);
     }
     if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -8,8 +8,10 @@
 class OutputFolderLock
 {
 public:
-    // Throws Error when another run holds the folder ("another run is writing into ..."), or
-    // when the lock file's name holds a link or anything else that is not a lock file.
+    // Throws Error when another run holds the folder ("another run is writing into ..."), when
+    // the lock file belongs to another account that keeps this one from opening it (naming the
+    // account), or when the lock file's name holds a link or anything else that is not a lock
+    // file.
     explicit OutputFolderLock(const QString& outputFolder);
     ~OutputFolderLock();
     OutputFolderLock(const OutputFolderLock&) = delete;

@@ -9,27 +9,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
+
+#include <unistd.h>
 
 namespace {
 
 const QString newPart = QStringLiteral("new");
 const QString previousPart = QStringLiteral("previous");
 const QString journalDraftName = QStringLiteral("journal");
-const QRegularExpression workFolderForm(QStringLiteral("^\\.orvanta-work-[A-Za-z0-9]{6}$"));
-// Far above any real journal; a larger file is not ours.
-constexpr qint64 maximumJournalSize = 64 * 1024 * 1024;
 
 QString inWorkFolder(const QString& outputFolder, const SwapJournal& journal, const QString& part, const QString& file)
 {
     return QDir(outputFolder).filePath(journal.workFolderName + QLatin1Char('/') + part + QLatin1Char('/') + file);
-}
-
-Error notOurs(const QString& path)
-{
-    return Error(QStringLiteral("The file was not written by an earlier run; move it or choose another output folder."),
-                 path);
 }
 
 QStringList entriesOf(const QString& folder)
@@ -38,7 +30,7 @@ QStringList entriesOf(const QString& folder)
 }
 
 // Throws Error naming the first entry that a run does not make in its work folder: anything but
-// the user's own folders and regular files in the run's layout. Links are never followed.
+// folders and regular files in the run's layout. Links are never followed.
 void checkRunsLayout(const QString& workFolder)
 {
     const auto refused = [](const QString& path) {
@@ -46,45 +38,63 @@ void checkRunsLayout(const QString& workFolder)
                                     "choose another output folder."),
                      path);
     };
-    if (!OutputFolderFiles::isOwnFolder(workFolder))
+    if (!OutputFolderFiles::isFolder(workFolder))
         throw refused(workFolder);
     for (const QString& part : entriesOf(workFolder)) {
         const QString partPath = QDir(workFolder).filePath(part);
-        if (part == journalDraftName && OutputFolderFiles::isOwnRegularFile(partPath))
+        if ((part == journalDraftName || part == RunRecords::markerName) && OutputFolderFiles::isRegularFile(partPath))
             continue;
-        if ((part != newPart && part != previousPart) || !OutputFolderFiles::isOwnFolder(partPath))
+        if ((part != newPart && part != previousPart) || !OutputFolderFiles::isFolder(partPath))
             throw refused(partPath);
         for (const QString& entry : entriesOf(partPath)) {
             const QString entryPath = QDir(partPath).filePath(entry);
-            if (entry == RunManifest::texturesFolderName && OutputFolderFiles::isOwnFolder(entryPath)) {
+            if (entry == RunManifest::texturesFolderName && OutputFolderFiles::isFolder(entryPath)) {
                 for (const QString& texture : entriesOf(entryPath)) {
-                    if (!OutputFolderFiles::isOwnRegularFile(QDir(entryPath).filePath(texture)))
+                    if (!OutputFolderFiles::isRegularFile(QDir(entryPath).filePath(texture)))
                         throw refused(QDir(entryPath).filePath(texture));
                 }
-            } else if (!OutputFolderFiles::isOwnRegularFile(entryPath)) {
+            } else if (!OutputFolderFiles::isRegularFile(entryPath)) {
                 throw refused(entryPath);
             }
         }
     }
 }
 
+// Nothing but folders below it, links not followed.
+bool holdsNoFile(const QString& folder)
+{
+    for (const QString& name : entriesOf(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        if (!OutputFolderFiles::isFolder(path) || !holdsNoFile(path))
+            return false;
+    }
+    return true;
+}
+
+// Removes folders only: whatever else appeared meanwhile stays, with the folders around it.
+void removeFolderTree(const QString& folder)
+{
+    for (const QString& name : entriesOf(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        if (OutputFolderFiles::isFolder(path))
+            removeFolderTree(path);
+    }
+    ::rmdir(QFile::encodeName(folder).constData());
+}
+
 } // namespace
 
-void OutputSwap::recover(const QString& outputFolder)
+void OutputSwap::recover(const QString& outputFolder, const RunRecords& records)
 {
     const QString path = QDir(outputFolder).filePath(SwapJournal::fileName);
-    if (!OutputFolderFiles::exists(path)) {
-        removeOrphanWorkFolders(outputFolder);
+    const std::optional<RunRecords::Record> record = records.read(path);
+    if (!record) {
+        removeOrphanWorkFolders(outputFolder, records);
         return;
     }
-    QFile file(path);
-    if (!OutputFolderFiles::isRegularFile(path) || file.size() > maximumJournalSize)
-        throw notOurs(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to read the journal of a stopped run: %1").arg(file.errorString()), path);
-    const std::optional<SwapJournal> journal = SwapJournal::parse(file.read(maximumJournalSize));
+    const std::optional<SwapJournal> journal = SwapJournal::parse(record->text);
     if (!journal)
-        throw notOurs(path);
+        throw RunRecords::notWrittenByRun(path);
     gInfo() << QStringLiteral("Output folder %1: restoring the files of the run before a stopped run.")
                    .arg(outputFolder)
                    .toUtf8()
@@ -97,18 +107,20 @@ void OutputSwap::recover(const QString& outputFolder)
     removeWorkFolder(outputFolder, *journal);
     if (!QFile::remove(path))
         throw Error(QStringLiteral("Failed to remove the journal of a stopped run"), path);
-    removeOrphanWorkFolders(outputFolder);
+    removeOrphanWorkFolders(outputFolder, records);
 }
 
-OutputSwap::OutputSwap(const QString& outputFolder, StepHook hook)
+OutputSwap::OutputSwap(const QString& outputFolder, const RunRecords& records, StepHook hook)
     : m_outputFolder(outputFolder)
+    , m_records(records)
     , m_hook(std::move(hook))
 {
-    m_workFolder = OutputFolderFiles::createUniqueFolder(outputFolder, SwapJournal::workFolderPrefix);
+    m_workFolder = OutputFolderFiles::createUniqueFolder(outputFolder, RunRecords::workFolderPrefix);
     m_journal.workFolderName = QDir(m_workFolder).dirName();
     const QString journal = outputPath(SwapJournal::fileName);
     bool journalPlaced = false;
     try {
+        m_records.markWorkFolder(m_workFolder);
         for (const QString& part : {newPart, previousPart}) {
             OutputFolderFiles::ensureFolder(QDir(m_workFolder).filePath(part));
             OutputFolderFiles::ensureFolder(
@@ -116,9 +128,9 @@ OutputSwap::OutputSwap(const QString& outputFolder, StepHook hook)
         }
         step(QStringLiteral("created work folder"));
         const QString draft = QDir(m_workFolder).filePath(journalDraftName);
-        FileTools::writeFile(draft, m_journal.text());
+        m_records.write(draft, m_journal.text());
         if (OutputFolderFiles::exists(journal))
-            throw notOurs(journal);
+            throw RunRecords::notWrittenByRun(journal);
         OutputFolderFiles::moveToFreeName(draft, journal);
         journalPlaced = true;
         step(QStringLiteral("staging"));
@@ -150,11 +162,14 @@ QString OutputSwap::stagedPath(const QString& file) const
     return inWorkFolder(m_outputFolder, m_journal, newPart, file);
 }
 
-void OutputSwap::begin(const QStringList& previousFiles)
+void OutputSwap::begin(const QList<RunManifest::Entry>& previousFiles)
 {
-    for (const QString& file : previousFiles) {
-        if (OutputFolderFiles::isRegularFile(outputPath(file)))
-            m_journal.previousFiles.append(file);
+    QList<RunManifest::Entry> movedAside;
+    for (const RunManifest::Entry& entry : previousFiles) {
+        if (OutputFolderFiles::isRegularFile(outputPath(entry.file))) {
+            m_journal.previousFiles.append(entry.file);
+            movedAside.append(entry);
+        }
     }
     // Set before the journal is written: undoing a swap that has not begun changes nothing.
     m_journal.state = SwapJournal::State::Swapping;
@@ -162,6 +177,11 @@ void OutputSwap::begin(const QStringList& previousFiles)
     for (const QString& file : std::as_const(m_journal.previousFiles)) {
         OutputFolderFiles::moveToFreeName(outputPath(file), inWorkFolder(m_outputFolder, m_journal, previousPart, file));
         step(QStringLiteral("moved aside ") + file);
+    }
+    for (const RunManifest::Entry& entry : std::as_const(movedAside)) {
+        if (FileIdentity::of(inWorkFolder(m_outputFolder, m_journal, previousPart, entry.file)) != entry.identity)
+            throw Error(QStringLiteral("The file was changed while the run was writing; nothing was replaced."),
+                        outputPath(entry.file));
     }
 }
 
@@ -171,7 +191,7 @@ void OutputSwap::place(const QStringList& files)
         const std::optional<FileIdentity> identity = FileIdentity::of(stagedPath(file));
         if (!identity)
             throw Error(QStringLiteral("Failed to read a written file back"), stagedPath(file));
-        m_journal.newFiles.append(RunManifest::Entry{file, identity});
+        m_journal.newFiles.append(RunManifest::Entry{file, *identity});
         m_placedIdentities.insert(file, *identity);
     }
     writeJournal(m_journal);
@@ -229,6 +249,12 @@ void OutputSwap::undo(const QString& outputFolder, const SwapJournal& journal)
         const QString original = QDir(outputFolder).filePath(file);
         if (OutputFolderFiles::areOneFile(aside, original))
             OutputFolderFiles::removeFile(aside);
+        else if (OutputFolderFiles::isRegularFile(aside) && OutputFolderFiles::exists(original))
+            throw Error(QStringLiteral("The earlier file cannot be put back: a new file has taken its name since the "
+                                       "run was stopped. Move the new file away and run again; the earlier file "
+                                       "waits in %1 until then.")
+                            .arg(aside),
+                        original);
         else if (OutputFolderFiles::isRegularFile(aside))
             OutputFolderFiles::moveToFreeName(aside, original);
     }
@@ -240,12 +266,19 @@ void OutputSwap::removeWorkFolder(const QString& outputFolder, const SwapJournal
 }
 
 // No journal names them: their runs were killed before writing it, or a run's own removal of
-// them was stopped. A folder of that name that a run does not lay out so is the user's.
-void OutputSwap::removeOrphanWorkFolders(const QString& outputFolder)
+// them was stopped. A folder of that name without its marker is the user's, unless it holds no
+// file at all.
+void OutputSwap::removeOrphanWorkFolders(const QString& outputFolder, const RunRecords& records)
 {
     for (const QString& name : QDir(outputFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString path = QDir(outputFolder).filePath(name);
-        if (!workFolderForm.match(name).hasMatch())
+        if (!RunRecords::isWorkFolderName(name) || !OutputFolderFiles::isFolder(path))
+            continue;
+        if (holdsNoFile(path)) {
+            removeFolderTree(path);
+            continue;
+        }
+        if (!records.isMarkedWorkFolder(path))
             continue;
         try {
             checkRunsLayout(path);
@@ -263,7 +296,7 @@ void OutputSwap::removeOrphanWorkFolders(const QString& outputFolder)
 void OutputSwap::writeJournal(const SwapJournal& journal)
 {
     const QString draft = QDir(m_workFolder).filePath(journalDraftName);
-    FileTools::writeFile(draft, journal.text());
+    m_records.write(draft, journal.text());
     OutputFolderFiles::moveReplacing(draft, outputPath(SwapJournal::fileName));
 }
 

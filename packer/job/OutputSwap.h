@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunRecords.h"
 #include "SwapJournal.h"
 
 #include <QHash>
@@ -20,17 +21,19 @@ public:
     using StepHook = std::function<void(const QString& step)>;
 
     // Undoes what a killed run left in the folder: the earlier run's files come back, the work
-    // folder and the journal go, and so do work folders of runs killed before their journal was
-    // written. Only the journal's own work folder is used, and only when every entry in it is a
-    // folder or a regular file of the user's, laid out as a run lays it out; a new file is taken
-    // back only while it is still the file the journal names. Throws Error, before anything is
-    // moved, when the journal's name or the work folder holds something else. Call it only
-    // while holding the folder's OutputFolderLock: a work folder of a run under way looks like
-    // a killed run's.
-    static void recover(const QString& outputFolder);
+    // folder and the journal go, and so do the work folders of runs killed before their journal
+    // was written (those that carry their marker) and look-alikes that hold no file at all. Only
+    // the journal's own work folder is used, and only when every entry in it is a folder or a
+    // regular file, laid out as a run lays it out; a new file is taken back only while it is
+    // still the file the journal names. Throws Error, before anything is moved, when the
+    // journal's name holds anything but a journal of this account's runs or the work folder
+    // holds something else, and when an earlier file cannot be put back because a new file
+    // took its name. Call it only while holding the folder's OutputFolderLock: a work folder of
+    // a run under way looks like a killed run's.
+    static void recover(const QString& outputFolder, const RunRecords& records);
 
-    // Creates the work folder and the journal. Throws Error.
-    OutputSwap(const QString& outputFolder, StepHook hook);
+    // Creates and marks the work folder and writes the journal. Throws Error.
+    OutputSwap(const QString& outputFolder, const RunRecords& records, StepHook hook);
     // Undoes an unfinished swap and removes the work folder; throws nothing.
     ~OutputSwap();
     OutputSwap(const OutputSwap&) = delete;
@@ -38,8 +41,12 @@ public:
 
     // Where a new file is written before it is placed.
     QString stagedPath(const QString& file) const;
-    // Moves the earlier run's files that are still regular files aside.
-    void begin(const QStringList& previousFiles);
+    // Moves the earlier run's files that are still regular files aside and checks each again
+    // there, where nothing reaches it by its name any more. Throws Error naming the first one
+    // that is no longer the file its identity describes: the user changed it while the run was
+    // writing, and the undo puts it back. Left open: a write through a descriptor opened before
+    // the move that lands after the check is lost with the earlier file.
+    void begin(const QList<RunManifest::Entry>& previousFiles);
     // Moves staged files to their names, which must be free. Throws Error when a staged file
     // cannot be read.
     void place(const QStringList& files);
@@ -53,13 +60,14 @@ public:
 private:
     static void undo(const QString& outputFolder, const SwapJournal& journal);
     static void removeWorkFolder(const QString& outputFolder, const SwapJournal& journal);
-    static void removeOrphanWorkFolders(const QString& outputFolder);
+    static void removeOrphanWorkFolders(const QString& outputFolder, const RunRecords& records);
     void writeJournal(const SwapJournal& journal);
     void step(const QString& name) const;
     QString outputPath(const QString& file) const;
 
     QString m_outputFolder;
     QString m_workFolder;
+    RunRecords m_records;
     StepHook m_hook;
     SwapJournal m_journal;
     QHash<QString, FileIdentity> m_placedIdentities;

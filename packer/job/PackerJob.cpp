@@ -143,6 +143,10 @@ bool PackerJob::prepare(const ProjectPtr& project)
 void PackerJob::run(const ProjectPtr& project)
 {
     reportingFailures(project, [&]() {
+        // Fails as the export would, before the whole pack is spent on an output that cannot be
+        // written.
+        m_stage = Stage::Exporting;
+        TextureExportPlan::checkOutputFolderWritable(m_settings.exportSettings.outputDirectory);
         QElapsedTimer timer;
         timer.start();
         emit progress(5, QStringLiteral("Analysing polygon meshes..."));

@@ -1,11 +1,6 @@
 #include "RunManifest.h"
 
-#include "OutputFolderFiles.h"
-
-#include <Error.h>
-
 #include <QDir>
-#include <QFile>
 #include <QSet>
 
 const QString RunManifest::fileName = QStringLiteral(".orvanta-run");
@@ -16,11 +11,6 @@ namespace {
 const QByteArray heading =
     QByteArrayLiteral("# Orvanta run: the files below (size, SHA-256, name) are replaced or removed by the next run "
                       "while unchanged");
-// The heading of earlier versions, whose entries are bare names one a line.
-const QByteArray earlierHeading =
-    QByteArrayLiteral("# Orvanta run: the files below are replaced or removed by the next run");
-// Far above any real run; a larger file is not ours.
-constexpr qint64 maximumSize = 64 * 1024 * 1024;
 
 bool isPlainFileName(const QString& name)
 {
@@ -38,14 +28,14 @@ std::optional<RunManifest::Entry> entryOf(const QByteArray& line)
     const std::optional<QString> file = RunManifest::Entry::unescaped(fields[2]);
     if (!identity || !file)
         return std::nullopt;
-    return RunManifest::Entry{*file, identity};
+    return RunManifest::Entry{*file, *identity};
 }
 
 } // namespace
 
 QByteArray RunManifest::Entry::line() const
 {
-    return identity.value().text() + ' ' + escaped(file);
+    return identity.text() + ' ' + escaped(file);
 }
 
 QByteArray RunManifest::Entry::escaped(const QString& file)
@@ -61,8 +51,9 @@ std::optional<QString> RunManifest::Entry::unescaped(const QByteArray& text)
     return file;
 }
 
-RunManifest::RunManifest(const QString& outputFolder)
+RunManifest::RunManifest(const QString& outputFolder, const RunRecords& records)
     : m_folder(outputFolder)
+    , m_records(records)
 {
 }
 
@@ -71,33 +62,20 @@ QString RunManifest::path() const
     return QDir(m_folder).filePath(fileName);
 }
 
-QList<RunManifest::Entry> RunManifest::read() const
+QList<RunManifest::Entry> RunManifest::ownFiles() const
 {
-    const QString manifest = path();
-    if (!OutputFolderFiles::exists(manifest))
+    const std::optional<RunRecords::Record> manifest = m_records.read(path());
+    if (!manifest)
         return {};
-    const Error notOurs(QStringLiteral("The file was not written by an earlier run; move it or choose another "
-                                       "output folder."),
-                        manifest);
-    QFile file(manifest);
-    if (!OutputFolderFiles::isRegularFile(manifest) || file.size() > maximumSize)
-        throw notOurs;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Failed to read the list of the earlier run's files: %1").arg(file.errorString()),
-                    manifest);
-    const std::optional<QList<Entry>> files = parse(file.read(maximumSize));
-    if (!files)
-        throw notOurs;
-    return *files;
-}
-
-QStringList RunManifest::unchangedFiles() const
-{
-    QStringList files;
-    for (const Entry& entry : read()) {
-        if (entry.identity && FileIdentity::of(QDir(m_folder).filePath(entry.file)) == entry.identity)
-            files.append(entry.file);
+    const std::optional<QList<Entry>> listed = parse(manifest->text);
+    if (!listed)
+        throw RunRecords::notWrittenByRun(path());
+    QList<Entry> files;
+    for (const Entry& entry : *listed) {
+        if (FileIdentity::of(QDir(m_folder).filePath(entry.file)) == entry.identity)
+            files.append(entry);
     }
+    files.append(Entry{fileName, manifest->identity});
     return files;
 }
 
@@ -112,17 +90,12 @@ QByteArray RunManifest::text(const QList<Entry>& files)
 std::optional<QList<RunManifest::Entry>> RunManifest::parse(const QByteArray& text)
 {
     const QList<QByteArray> lines = text.split('\n');
-    const bool earlier = lines.first() == earlierHeading;
-    if (lines.first() != heading && !earlier)
+    if (lines.first() != heading)
         return std::nullopt;
     QList<Entry> files;
     QSet<QString> seen;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        std::optional<Entry> entry;
-        if (earlier && isListablePath(QString::fromUtf8(lines[i])))
-            entry = Entry{QString::fromUtf8(lines[i]), std::nullopt};
-        else if (!earlier)
-            entry = entryOf(lines[i]);
+        const std::optional<Entry> entry = entryOf(lines[i]);
         if (entry && !seen.contains(entry->file)) {
             seen.insert(entry->file);
             files.append(*entry);

@@ -1,9 +1,6 @@
 #include "SwapJournal.h"
 
-#include <QRegularExpression>
-
 const QString SwapJournal::fileName = QStringLiteral(".orvanta-swap");
-const QString SwapJournal::workFolderPrefix = QStringLiteral(".orvanta-work-");
 
 namespace {
 
@@ -48,11 +45,10 @@ std::optional<SwapJournal> SwapJournal::parse(const QByteArray& text)
     if (lines.size() < 3 || lines[0] != heading)
         return std::nullopt;
     SwapJournal journal;
-    static const QRegularExpression workName(QStringLiteral("^\\.orvanta-work-[A-Za-z0-9]{6}$"));
     if (!lines[1].startsWith("work "))
         return std::nullopt;
     journal.workFolderName = QString::fromUtf8(lines[1].mid(5));
-    if (!workName.match(journal.workFolderName).hasMatch())
+    if (!RunRecords::isWorkFolderName(journal.workFolderName))
         return std::nullopt;
     bool knownState = false;
     for (const auto& [value, name] : stateNames) {
@@ -75,7 +71,7 @@ std::optional<SwapJournal> SwapJournal::parse(const QByteArray& text)
             const std::optional<QString> file = listedFile(fields[3]);
             if (!identity || !file)
                 return std::nullopt;
-            journal.newFiles.append(RunManifest::Entry{*file, identity});
+            journal.newFiles.append(RunManifest::Entry{*file, *identity});
         } else {
             return std::nullopt;
         }

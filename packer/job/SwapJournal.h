@@ -10,9 +10,9 @@
 #include <optional>
 
 // What a run is doing to its output folder, kept there under a fixed name while the run lasts,
-// so that the next run can undo a run that was killed. The text begins with a heading line by
-// which a journal tells itself from a user's file of the same name. Names are stored escaped,
-// as in the manifest.
+// so that the next run can undo a run that was killed. It is one of the run's records
+// (RunRecords); its text begins with a heading line by which a journal tells itself from the
+// other records. Names are stored escaped, as in the manifest.
 struct SwapJournal
 {
     enum class State { Staging, Swapping, Done };
@@ -33,5 +33,4 @@ struct SwapJournal
     static std::optional<SwapJournal> parse(const QByteArray& text);
 
     static const QString fileName;
-    static const QString workFolderPrefix;
 };

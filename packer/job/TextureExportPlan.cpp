@@ -5,6 +5,7 @@
 #include "OutputFolderFiles.h"
 #include "PackedTextureImage.h"
 #include "RunManifest.h"
+#include "RunRecords.h"
 
 #include <AbortException.h>
 #include <Error.h>
@@ -24,10 +25,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -54,6 +55,63 @@ QString writeDenialOf(const QString& folder)
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return QString();
     return qt_error_string(errno);
+}
+
+QString texturesFolderOf(const QString& outputDirectory)
+{
+    return outputDirectory + QLatin1Char('/') + RunManifest::texturesFolderName;
+}
+
+void checkOutputFolder(const QString& outputDirectory)
+{
+    if (outputDirectory.isEmpty())
+        throw Error(QStringLiteral("No output folder is set."));
+    const QFileInfo folder(outputDirectory);
+    if (folder.exists()) {
+        if (!folder.isDir())
+            throw Error(QStringLiteral("The output folder is a file, not a folder."), outputDirectory);
+        const QString denial = writeDenialOf(outputDirectory);
+        if (!denial.isEmpty())
+            throw Error(QStringLiteral("The output folder cannot be written: %1").arg(denial), outputDirectory);
+    } else {
+        QString ancestor = QDir::cleanPath(folder.absoluteFilePath());
+        while (!QFileInfo::exists(ancestor) && QFileInfo(ancestor).absolutePath() != ancestor)
+            ancestor = QFileInfo(ancestor).absolutePath();
+        if (!QFileInfo(ancestor).isDir())
+            throw Error(QStringLiteral("The output folder cannot be created: %1 is a file, not a folder.").arg(ancestor),
+                        outputDirectory);
+        const QString denial = writeDenialOf(ancestor);
+        if (!denial.isEmpty())
+            throw Error(QStringLiteral("The output folder cannot be created: %1").arg(denial), outputDirectory);
+    }
+    const QString texturesDirectory = texturesFolderOf(outputDirectory);
+    if (OutputFolderFiles::isLink(texturesDirectory))
+        throw Error(QStringLiteral("The textures folder is a link; a run writes only into a folder of its own. Remove "
+                                   "the link or choose another output folder."),
+                    texturesDirectory);
+    if (OutputFolderFiles::exists(texturesDirectory) && !OutputFolderFiles::isFolder(texturesDirectory))
+        throw RunRecords::notWrittenByRun(texturesDirectory);
+}
+
+// Creates the folder and its missing parents; answers those it created, outermost first.
+QStringList createMissingFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(path);
+         path = QFileInfo(path).absolutePath())
+        missing.prepend(path);
+    QStringList created;
+    try {
+        for (const QString& path : std::as_const(missing)) {
+            OutputFolderFiles::ensureFolder(path);
+            created.append(path);
+        }
+    } catch (...) {
+        for (auto path = created.crbegin(); path != created.crend(); ++path)
+            QDir().rmdir(*path);
+        throw;
+    }
+    return created;
 }
 
 QString texturePath(const QString& fileName)
@@ -88,21 +146,21 @@ TextureExportPlan::TextureExportPlan(const ExportSettings& settings, const QList
                                      const IAbortCheck* abortCheck)
     : m_settings(settings)
     , m_outputDirectory(settings.outputDirectory)
-    , m_texturesDirectory(settings.outputDirectory + QStringLiteral("/textures"))
+    , m_texturesDirectory(texturesFolderOf(settings.outputDirectory))
     , m_abortCheck(abortCheck)
+    , m_records(AccountKey::ofThisAccount())
 {
-    if (m_outputDirectory.isEmpty())
-        throw Error(QStringLiteral("No output folder is set."));
+    checkOutputFolder(m_outputDirectory);
     for (GraphicsModelFileFbx* model : models)
         m_writers.append(OutputModelWriter(model));
     checkModels();
     checkSourcesOutsideTexturesFolder();
-    checkOutputFolder();
     if (QFileInfo(m_outputDirectory).isDir()) {
         m_lock = std::make_unique<OutputFolderLock>(m_outputDirectory);
-        OutputSwap::recover(m_outputDirectory);
-        m_previousFiles = RunManifest(m_outputDirectory).unchangedFiles();
-        m_previousFileSet = QSet<QString>(m_previousFiles.cbegin(), m_previousFiles.cend());
+        OutputSwap::recover(m_outputDirectory, m_records);
+        m_previousFiles = RunManifest(m_outputDirectory, m_records).ownFiles();
+        for (const RunManifest::Entry& entry : std::as_const(m_previousFiles))
+            m_previousFileSet.insert(entry.file);
     }
     for (const OutputModelWriter& writer : std::as_const(m_writers))
         checkFreeOrEarlierOutput(QFileInfo(modelOutputPath(writer.model())).fileName());
@@ -243,7 +301,7 @@ void TextureExportPlan::swapInNewFiles()
     QStringList models;
     for (const OutputModelWriter& writer : std::as_const(m_writers))
         models.append(QFileInfo(modelOutputPath(writer.model())).fileName());
-    m_swap->begin(m_previousFiles + QStringList{RunManifest::fileName});
+    m_swap->begin(m_previousFiles);
     if (!textures.isEmpty() && !OutputFolderFiles::exists(m_texturesDirectory)) {
         OutputFolderFiles::ensureFolder(m_texturesDirectory);
         m_createdFolders.append(m_texturesDirectory);
@@ -271,7 +329,7 @@ void TextureExportPlan::swapInNewFiles()
     QList<RunManifest::Entry> entries;
     for (const QString& file : std::as_const(written))
         entries.append(RunManifest::Entry{file, m_swap->placedIdentity(file)});
-    FileTools::writeFile(m_swap->stagedPath(RunManifest::fileName), RunManifest::text(entries));
+    m_records.write(m_swap->stagedPath(RunManifest::fileName), RunManifest::text(entries));
     m_swap->place({RunManifest::fileName});
     m_swap->commit();
 }
@@ -383,34 +441,17 @@ void TextureExportPlan::checkSourcesOutsideTexturesFolder() const
     }
 }
 
-void TextureExportPlan::checkOutputFolder() const
+void TextureExportPlan::checkOutputFolderWritable(const QString& outputDirectory)
 {
-    const QFileInfo folder(m_outputDirectory);
-    if (folder.exists()) {
-        if (!folder.isDir())
-            throw Error(QStringLiteral("The output folder is a file, not a folder."), m_outputDirectory);
-        const QString denial = writeDenialOf(m_outputDirectory);
-        if (!denial.isEmpty())
-            throw Error(QStringLiteral("The output folder cannot be written: %1").arg(denial), m_outputDirectory);
-    } else {
-        QString ancestor = QDir::cleanPath(folder.absoluteFilePath());
-        while (!QFileInfo::exists(ancestor) && QFileInfo(ancestor).absolutePath() != ancestor)
-            ancestor = QFileInfo(ancestor).absolutePath();
-        if (!QFileInfo(ancestor).isDir())
-            throw Error(QStringLiteral("The output folder cannot be created: %1 is a file, not a folder.").arg(ancestor),
-                        m_outputDirectory);
-        const QString denial = writeDenialOf(ancestor);
-        if (!denial.isEmpty())
-            throw Error(QStringLiteral("The output folder cannot be created: %1").arg(denial), m_outputDirectory);
-    }
-    if (OutputFolderFiles::isLink(m_texturesDirectory))
-        throw Error(QStringLiteral("The textures folder is a link; a run writes only into a folder of its own. Remove "
-                                   "the link or choose another output folder."),
-                    m_texturesDirectory);
-    if (OutputFolderFiles::exists(m_texturesDirectory) && !OutputFolderFiles::isFolder(m_texturesDirectory))
-        throw Error(QStringLiteral("The file is in the way of the textures folder and was not written by an earlier "
-                                   "run; move it or choose another output folder."),
-                    m_texturesDirectory);
+    checkOutputFolder(outputDirectory);
+    const QStringList created = createMissingFolders(outputDirectory);
+    const auto removeCreated = qScopeGuard([&created]() {
+        for (auto folder = created.crbegin(); folder != created.crend(); ++folder)
+            QDir().rmdir(*folder);
+    });
+    // Made as the run makes its work folder, and removed at once: a run stopped in between leaves
+    // an empty folder, which the next run removes.
+    QDir().rmdir(OutputFolderFiles::createUniqueFolder(outputDirectory, RunRecords::workFolderPrefix));
 }
 
 // An output may take the place only of a regular file that the earlier run wrote.
@@ -420,17 +461,8 @@ void TextureExportPlan::checkFreeOrEarlierOutput(const QString& file) const
     if (!OutputFolderFiles::exists(path)
         || (m_previousFileSet.contains(file) && OutputFolderFiles::isRegularFile(path)))
         return;
-    // Listed, yet no longer as written: the user changed it, or an earlier version listed it
-    // without what identifies it. Either way it is the user's now.
-    const QList<RunManifest::Entry> listed = RunManifest(m_outputDirectory).read();
-    if (std::any_of(listed.cbegin(), listed.cend(), [&](const RunManifest::Entry& entry) { return entry.file == file; }))
-        throw Error(QStringLiteral("The file is in the way of an output and is no longer as an earlier run wrote it "
-                                   "(changed since, or written by an earlier version of the program); move it or "
-                                   "choose another output folder."),
-                    path);
-    throw Error(QStringLiteral("The file is in the way of an output and was not written by an earlier run; move it or "
-                               "choose another output folder."),
-                path);
+    // A file the earlier run listed but that has changed since counts as the user's too.
+    throw RunRecords::notWrittenByRun(path);
 }
 
 void TextureExportPlan::checkNewNames(const QStringList& fileNames) const
@@ -452,17 +484,10 @@ void TextureExportPlan::prepareStaging()
 {
     if (m_swap)
         return;
-    QStringList missing;
-    for (QString path = QDir::cleanPath(QFileInfo(m_outputDirectory).absoluteFilePath()); !QFileInfo::exists(path);
-         path = QFileInfo(path).absolutePath())
-        missing.prepend(path);
-    for (const QString& path : std::as_const(missing)) {
-        OutputFolderFiles::ensureFolder(path);
-        m_createdFolders.append(path);
-    }
+    m_createdFolders += createMissingFolders(m_outputDirectory);
     if (!m_lock)
         m_lock = std::make_unique<OutputFolderLock>(m_outputDirectory);
-    m_swap = std::make_unique<OutputSwap>(m_outputDirectory, m_stepHook);
+    m_swap = std::make_unique<OutputSwap>(m_outputDirectory, m_records, m_stepHook);
 }
 
 QString TextureExportPlan::stagedPath(const QString& finalPath) const

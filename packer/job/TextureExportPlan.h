@@ -4,6 +4,8 @@
 #include "OutputFolderLock.h"
 #include "OutputModelWriter.h"
 #include "OutputSwap.h"
+#include "RunManifest.h"
+#include "RunRecords.h"
 
 #include <PackedSheet.h>
 #include <PackerInput.h>
@@ -24,7 +26,8 @@ class IAbortCheck;
 // saveModels.
 //
 // The output folder is the user's. Nothing is written before the run is known to be safe: a
-// file in the way of an output that no earlier run's manifest lists is refused. New files are
+// file in the way of an output that no earlier run's manifest lists is refused, and so is any
+// record in the folder that no run of this account wrote (RunRecords). New files are
 // written into a work folder of the run's own, and only saveModels replaces the earlier run's
 // files (those its manifest lists, models and textures) with the complete new set, all or
 // nothing (OutputSwap). An export that fails or is aborted leaves the earlier outputs as they
@@ -37,9 +40,10 @@ public:
     // written, when its textures folder is a link or a file, when a source texture or model
     // lies inside the textures folder, when an output model would replace its source model or
     // a file the earlier run did not write, or when two models would be written to one file,
-    // or while another run writes into the output folder. A file that the earlier run's
-    // manifest lists but that has changed since counts as the user's. Restores the earlier run
-    // first when a killed run left its files half swapped.
+    // or while another run writes into the output folder, or when this account's key is
+    // refused (AccountKey). A file that the earlier run's manifest lists but that has changed
+    // since counts as the user's. Restores the earlier run first when a killed run left its
+    // files half swapped.
     TextureExportPlan(const ExportSettings& settings, const QList<GraphicsModelFileFbx*>& models,
                       const IAbortCheck* abortCheck = nullptr);
     ~TextureExportPlan();
@@ -59,11 +63,15 @@ public:
     // list of final paths per group, in texture-set order. Throws Error when a copy fails.
     QList<QStringList> exportCopied(const PackerInput& input);
     // Saves every model and puts the new set in place of the earlier run's files. Throws Error
-    // ("<path>: Failed to save model file: <reason>") with the earlier files back in place.
+    // ("<path>: Failed to save model file: <reason>") with the earlier files back in place, and
+    // so when an earlier file changed while the run was writing.
     void saveModels();
     // Called at every step that changes the output folder; tests stop or fail the run there.
     void setStepHook(OutputSwap::StepHook hook) { m_stepHook = std::move(hook); }
 
+    // Throws, before a run packs, the Error its export would end with when the output folder
+    // cannot be used, created or written; leaves nothing behind.
+    static void checkOutputFolderWritable(const QString& outputDirectory);
     static double packRatio(const QList<PackedSheet>& sheets);
     static double packableRatio(const PackerInput& input);
 
@@ -76,7 +84,6 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
-    void checkOutputFolder() const;
     void checkModels() const;
     void checkSourcesOutsideTexturesFolder() const;
     void checkFreeOrEarlierOutput(const QString& file) const;
@@ -94,13 +101,14 @@ private:
     QList<OutputModelWriter> m_writers;
     const IAbortCheck* m_abortCheck;
     OutputSwap::StepHook m_stepHook;
+    RunRecords m_records;
     // Held from the first look into the output folder to the end of the run; before the run's
     // own work folder, which it protects.
     std::unique_ptr<OutputFolderLock> m_lock;
     // Folders the run created, outermost first: removed again when the run leaves them empty.
     QStringList m_createdFolders;
-    // The earlier run's files that are still as it wrote them, relative to the output folder.
-    QStringList m_previousFiles;
+    // The earlier run's files that are still as it wrote them, its manifest among them.
+    QList<RunManifest::Entry> m_previousFiles;
     QSet<QString> m_previousFileSet;
     // Texture file names in the textures folder, in writing order.
     QStringList m_newFiles;

@@ -1,4 +1,5 @@
 #include <RunManifest.h>
+#include <RunRecords.h>
 #include <SwapJournal.h>
 
 #include <QByteArray>
@@ -29,16 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!staysInTheFolder(entry.file))
                 std::abort();
             // What is read is written back as it was: no name splits into several entries.
-            if (entry.identity) {
-                const std::optional<QList<RunManifest::Entry>> again = RunManifest::parse(RunManifest::text({entry}));
-                if (!again || again->size() != 1 || again->first().file != entry.file
-                    || again->first().identity != entry.identity)
-                    std::abort();
-            }
+            const std::optional<QList<RunManifest::Entry>> again = RunManifest::parse(RunManifest::text({entry}));
+            if (!again || again->size() != 1 || again->first().file != entry.file
+                || again->first().identity != entry.identity)
+                std::abort();
         }
     }
     if (const std::optional<SwapJournal> journal = SwapJournal::parse(text)) {
-        if (!journal->workFolderName.startsWith(SwapJournal::workFolderPrefix) || journal->workFolderName.contains('/'))
+        if (!journal->workFolderName.startsWith(RunRecords::workFolderPrefix) || journal->workFolderName.contains('/'))
             std::abort();
         QStringList files = journal->previousFiles;
         for (const RunManifest::Entry& entry : journal->newFiles)

@@ -2,10 +2,13 @@
 
 #include "JobTestScene.h"
 
+#include <AccountKey.h>
 #include <Material.h>
 #include <MaterialTextureSet.h>
 #include <Mesh.h>
 #include <PolygonList.h>
+#include <RunManifest.h>
+#include <RunRecords.h>
 #include <Scene.h>
 #include <ShapePacker.h>
 #include <Texture.h>
@@ -13,6 +16,39 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const testDataHome = "ORV_TEST_DATA_HOME";
+
+// The runs of the tests seal their records with a key in a data folder of their own, never with
+// the account's real key; child processes use their parent's.
+class AccountDataFolder : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(testDataHome)) {
+            m_folder = std::make_unique<QTemporaryDir>();
+            qputenv(testDataHome, QFile::encodeName(m_folder->path()));
+        }
+        qputenv("XDG_DATA_HOME", qgetenv(testDataHome));
+    }
+    void TearDown() override { m_folder.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+[[maybe_unused]] testing::Environment* const accountDataFolder =
+    testing::AddGlobalTestEnvironment(new AccountDataFolder);
+
+} // namespace
 
 namespace JobTesting {
 
@@ -52,9 +88,36 @@ PackedRun::PackedRun(const QList<GraphicsModelFileFbx*>& models)
     sheets = packer.pack(input);
 }
 
+OtherDataHome::OtherDataHome(const QString& folder)
+    : m_previous(qgetenv("XDG_DATA_HOME"))
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+}
+
+OtherDataHome::~OtherDataHome()
+{
+    qputenv("XDG_DATA_HOME", m_previous);
+}
+
+QProcessEnvironment environmentWithDataHome(const QString& folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(testDataHome), folder);
+    return environment;
+}
+
 QString samplePath(const QString& name)
 {
     return QStringLiteral("/usr/share/assimp/models/FBX/") + name;
+}
+
+QStringList ownFiles(const QString& output)
+{
+    QStringList files;
+    for (const RunManifest::Entry& entry : RunManifest(output, RunRecords(AccountKey::ofThisAccount())).ownFiles())
+        files.append(entry.file);
+    files.sort();
+    return files;
 }
 
 QStringList filesBelow(const QString& folder)

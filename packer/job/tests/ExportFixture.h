@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <memory>
@@ -44,7 +45,28 @@ private:
     TextureSetGroupTable m_table;
 };
 
+// Points the data folder of this process, and with it the account's key, elsewhere while it
+// lives: records are then sealed as another account or another computer would seal them.
+class OtherDataHome
+{
+public:
+    explicit OtherDataHome(const QString& folder);
+    ~OtherDataHome();
+    OtherDataHome(const OtherDataHome&) = delete;
+    OtherDataHome& operator=(const OtherDataHome&) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+// The environment of a child process of the tests whose data folder, and key, is the given one;
+// a child started with the plain environment shares its parent's.
+QProcessEnvironment environmentWithDataHome(const QString& folder);
+
 QString samplePath(const QString& name);
+// The files of the last run into the output folder that are still as it wrote them, its manifest
+// among them, relative to the folder, sorted.
+QStringList ownFiles(const QString& output);
 // The regular files below the folder, relative to it, sorted; hidden files included.
 QStringList filesBelow(const QString& folder);
 

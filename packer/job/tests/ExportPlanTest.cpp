@@ -10,7 +10,6 @@
 #include <Mesh.h>
 #include <OutputModelWriter.h>
 #include <PolygonList.h>
-#include <RunManifest.h>
 #include <Scene.h>
 #include <Texture.h>
 #include <TextureExportPlan.h>
@@ -230,7 +229,7 @@ TEST_F(ExportPlanTest, AModelThatCannotBeSavedNamesItsPathAndTheSystemsReason)
 QStringList writtenTextures(const QString& output)
 {
     QStringList names;
-    for (const QString& file : RunManifest(output).unchangedFiles()) {
+    for (const QString& file : ownFiles(output)) {
         if (file.startsWith("textures/"))
             names.append(file.mid(9));
     }
@@ -288,8 +287,8 @@ TEST_F(ExportPlanTest, ExportedModelsLoadAndPointAtWrittenSheetsAndASecondRunRep
     SampleModel again;
     ASSERT_TRUE(again.load(QFileInfo(samples[0]->model()->path()).fileName(), folder.filePath("again"), 99));
     exportRun({again.model()}, output);
-    QStringList expected = RunManifest(output).unchangedFiles();
-    expected << "textures/001-photo.jpg" << RunManifest::fileName;
+    QStringList expected = ownFiles(output);
+    expected << "textures/001-photo.jpg";
     expected.sort();
     EXPECT_EQ(filesBelow(output), expected);
     EXPECT_EQ(QDir(output).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"textures"}));

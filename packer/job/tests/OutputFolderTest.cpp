@@ -1,10 +1,13 @@
 #include "ExportFixture.h"
 
+#include <AccountKey.h>
 #include <Error.h>
+#include <FileIdentity.h>
 #include <ImageCache.h>
 #include <OutputFolderFiles.h>
 #include <OutputFolderLock.h>
 #include <RunManifest.h>
+#include <RunRecords.h>
 #include <SwapJournal.h>
 #include <TextureExportPlan.h>
 
@@ -22,9 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <iostream>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace JobTesting;
@@ -37,14 +43,22 @@ const char* const killMove = "ORV_TEST_KILL_EXPORT_MOVE";
 
 using FreeNameMove = OutputFolderFiles::FreeNameMove;
 
+const char* const otherAccountAction = "ORV_TEST_OTHER_ACCOUNT_ACTION";
+const char* const otherAccountFolder = "ORV_TEST_OTHER_ACCOUNT_FOLDER";
+const char* const otherAccountResult = "[ result   ] ";
+// nobody
+constexpr uid_t otherAccount = 65534;
+
 const struct
 {
     FreeNameMove way;
     const char* name;
+    // What the run wrote shows as another user's, as sshfs shows it as the server's user's.
+    bool shownAsAnotherUsers;
 } moveWays[] = {
-    {FreeNameMove::NoReplaceRename, "rename without replacing"},
-    {FreeNameMove::HardLink, "hard link (no-replace rename refused)"},
-    {FreeNameMove::CheckedRename, "checked rename (hard links refused too)"},
+    {FreeNameMove::NoReplaceRename, "rename without replacing", false},
+    {FreeNameMove::HardLink, "hard link (no-replace rename refused), files shown as another user's as on sshfs", true},
+    {FreeNameMove::CheckedRename, "checked rename (hard links refused too)", false},
 };
 
 // Moves as on a file system that refuses the ways before the given one, for the test's scope.
@@ -136,11 +150,29 @@ QString errorTextOf(const std::function<void()>& call)
     return QStringLiteral("no error");
 }
 
+// Gives every entry below the folder, and the folder, to another account; only the superuser
+// can.
+void giveAway(const QString& folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), otherAccount, otherAccount), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), otherAccount, otherAccount), 0);
+}
+
+QString notWrittenByRun(const QString& path)
+{
+    return path + ": The file was not written by a run of this account: another account, another computer or an "
+                  "earlier version wrote it, or it was changed by hand. Move it away, or remove it if you did not put "
+                  "it there; or choose another output folder.";
+}
+
 // The work folder of the run under way.
 QString workFolderIn(const QString& output)
 {
     const QStringList found =
-        QDir(output).entryList({SwapJournal::workFolderPrefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(output).entryList({RunRecords::workFolderPrefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     return found.size() == 1 ? QDir(output).filePath(found.first()) : QString();
 }
 
@@ -241,8 +273,7 @@ TEST_F(OutputFolderTest, FilesInTheWayThatNoEarlierRunWroteAreRefusedByNameAndKe
         RunModels run;
         ASSERT_TRUE(run.load({"spider.fbx"}, folder.filePath("in%1").arg(++caseNumber), 1));
         const QString text = errorTextOf([&]() { exportInto(run.models(), output()); });
-        EXPECT_TRUE(text.startsWith(path + ": ") && text.contains("was not written by an earlier run"))
-            << text.toStdString();
+        EXPECT_EQ(text, notWrittenByRun(path));
         expectEarlierRun(before);
     }
 }
@@ -271,7 +302,7 @@ TEST_F(OutputFolderTest, PlantedLinksAreNeverWrittenThroughAndTheirTargetsStayAs
     QString earlierTexture;
     for (const QString& step : nextRunSteps()) {
         const QString file = step.section(' ', 1);
-        if (step.startsWith("placed textures/") && RunManifest(output()).unchangedFiles().contains(file))
+        if (step.startsWith("placed textures/") && ownFiles(output()).contains(file))
             earlierTexture = file;
     }
     ASSERT_FALSE(earlierTexture.isEmpty());
@@ -364,7 +395,8 @@ TEST(OutputFolderChild, exportsUntilKilled)
 }
 
 // Every way of moving, killed at the first and the last step of each kind; the next run finds
-// the earlier run exactly, whatever the earlier one left (a work folder without a journal too).
+// the earlier run exactly, whatever the earlier one left (a work folder without a journal too),
+// and whoever the file system says owns it.
 TEST_F(OutputFolderTest, ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts)
 {
     writeEarlierRun();
@@ -387,6 +419,8 @@ TEST_F(OutputFolderTest, ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts)
             ASSERT_TRUE(child.waitForFinished(60000));
             ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
             ++kills;
+            if (way.shownAsAnotherUsers && ::geteuid() == 0)
+                giveAway(output());
             const bool journalWritten = steps[killAt] != "created work folder";
             EXPECT_EQ(QFileInfo::exists(output() + "/" + SwapJournal::fileName), journalWritten);
 
@@ -401,7 +435,7 @@ TEST_F(OutputFolderTest, ARunKilledAtAnyStepIsUndoneWhenTheNextRunStarts)
     RunModels next;
     ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("last"), 50));
     exportInto(next.models(), output());
-    QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
+    QStringList expected = ownFiles(output());
     expected.sort();
     EXPECT_EQ(filesBelow(output()), expected);
 }
@@ -484,12 +518,19 @@ TEST_F(OutputFolderTest, WhereTheFileSystemRefusesTheNoReplaceRenameRunsWriteRun
         });
         EXPECT_EQ(text, intruder + ": Failed to move a file into place: File exists");
         EXPECT_EQ(contentOf(intruder), "the user's new file");
+        // Until the user moves the new file away, the earlier one cannot go back, and runs say so.
+        const QString aside = workFolderIn(output()) + "/previous/spider.fbx";
+        EXPECT_EQ(errorTextOf([&]() { TextureExportPlan(ExportSettings{output(), "png", 100, 2, false}, {}); }),
+                  intruder + ": The earlier file cannot be put back: a new file has taken its name since the run was "
+                             "stopped. Move the new file away and run again; the earlier file waits in "
+                      + aside + " until then.");
+        EXPECT_EQ(contentOf(intruder), "the user's new file");
 
         QFile::remove(intruder);
         RunModels next;
         ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(caseNumber), 60));
         EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), "no error");
-        QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
+        QStringList expected = ownFiles(output());
         expected.sort();
         EXPECT_EQ(filesBelow(output()), expected);
         EXPECT_TRUE(expected.contains("spider.fbx") && !expected.contains("box_orphant_embedded_texture.fbx"));
@@ -577,7 +618,7 @@ TEST_F(OutputFolderTest, RunsIntoNtfsAndExfatThroughFuseWriteAndRunAgain)
                                                    : QStringList{"spider.fbx"},
                                     folder.filePath("%1-in%2").arg(fileSystem.name).arg(runNumber), runNumber * 10));
             EXPECT_EQ(errorTextOf([&]() { exportInto(models.models(), output); }), "no error");
-            QStringList expected = RunManifest(output).unchangedFiles() + QStringList{RunManifest::fileName};
+            QStringList expected = ownFiles(output);
             expected.sort();
             EXPECT_EQ(filesBelow(output), expected);
             EXPECT_TRUE(expected.contains("spider.fbx"));
@@ -599,10 +640,10 @@ TEST_F(OutputFolderTest, AModelNameWithLineFeedsNeverListsTheUsersFilesItSpellsO
     }
 }
 
-// A journal planted as a killed run would leave it, naming thesis.txt as a file the run placed
-// (with the identity of another file, as a stopped run's journal would) and a file outside as
-// an earlier run's.
-TEST_F(OutputFolderTest, AForgedJournalMovesNothingThatIsNotTheStoppedRunsOwn)
+// A journal of this account as a killed run would leave it, naming thesis.txt as a file the run
+// placed (with the identity of another file, as a stopped run's journal would) and a file
+// outside as an earlier run's, with links planted in its work folder.
+TEST_F(OutputFolderTest, AStoppedRunsJournalMovesNothingThatIsNotTheStoppedRunsOwn)
 {
     const QString outside = folder.filePath("outside");
     const QString work = output() + "/.orvanta-work-AAAAAA";
@@ -646,7 +687,7 @@ TEST_F(OutputFolderTest, AForgedJournalMovesNothingThatIsNotTheStoppedRunsOwn)
         QDir(output()).removeRecursively();
         QDir(outside).removeRecursively();
         writeFile(output() + "/thesis.txt", "the user's thesis");
-        writeFile(output() + "/" + SwapJournal::fileName, journal.text());
+        RunRecords(AccountKey::ofThisAccount()).write(output() + "/" + SwapJournal::fileName, journal.text());
         writeFile(outside + "/previous/outside.txt", "an outside file");
         QDir().mkpath(outside + "/new");
         c.plant();
@@ -666,31 +707,9 @@ TEST_F(OutputFolderTest, AForgedJournalMovesNothingThatIsNotTheStoppedRunsOwn)
     }
 }
 
-TEST_F(OutputFolderTest, AForgedOrOutdatedManifestNeverCostsTheUserAFile)
+TEST_F(OutputFolderTest, AnOutputChangedSinceOrListedByAnEarlierVersionIsTheUsers)
 {
-    const struct
-    {
-        const char* name;
-        QByteArray manifest;
-    } cases[] = {
-        {"an earlier version's manifest", "# Orvanta run: the files below are replaced or removed by the next run\n"
-                                          "thesis.txt\n"},
-        {"another file's identity", RunManifest::text({{"thesis.txt", FileIdentity{17, QByteArray(32, 'x')}}})},
-    };
-    int caseNumber = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(output()).removeRecursively();
-        writeFile(output() + "/thesis.txt", "the user's thesis");
-        writeFile(output() + "/" + RunManifest::fileName, c.manifest);
-        RunModels next;
-        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(++caseNumber), 50));
-        EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), "no error");
-        EXPECT_EQ(contentOf(output() + "/thesis.txt"), "the user's thesis");
-    }
-
     // An output of the earlier run that the user changed is the user's now.
-    QDir(output()).removeRecursively();
     writeEarlierRun();
     QFile model(output() + "/spider.fbx");
     ASSERT_TRUE(model.open(QIODevice::Append));
@@ -699,21 +718,21 @@ TEST_F(OutputFolderTest, AForgedOrOutdatedManifestNeverCostsTheUserAFile)
     const QMap<QString, QByteArray> before = snapshot(output());
     RunModels next;
     ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("changed"), 50));
-    const QString changed = "is no longer as an earlier run wrote it";
-    const QString text = errorTextOf([&]() { exportInto(next.models(), output()); });
-    EXPECT_TRUE(text.startsWith(output() + "/spider.fbx: ") && text.contains(changed)) << text.toStdString();
+    EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), notWrittenByRun(output() + "/spider.fbx"));
     expectEarlierRun(before);
 
-    // An earlier version's manifest names its outputs without identities: they are the user's too.
+    // An earlier version's manifest is no record of this account's runs, nor what it lists.
     QDir(output()).removeRecursively();
     writeEarlierRun();
+    QFile::remove(output() + "/" + RunManifest::fileName);
     writeFile(output() + "/" + RunManifest::fileName,
               "# Orvanta run: the files below are replaced or removed by the next run\nspider.fbx\n");
     const QMap<QString, QByteArray> earlierVersion = snapshot(output());
-    const QString earlierText = errorTextOf([&]() { exportInto(next.models(), output()); });
-    EXPECT_TRUE(earlierText.startsWith(output() + "/spider.fbx: ") && earlierText.contains(changed))
-        << earlierText.toStdString();
+    EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }),
+              notWrittenByRun(output() + "/" + RunManifest::fileName));
     EXPECT_EQ(snapshot(output()), earlierVersion);
+    QFile::remove(output() + "/" + RunManifest::fileName);
+    EXPECT_EQ(errorTextOf([&]() { exportInto(next.models(), output()); }), notWrittenByRun(output() + "/spider.fbx"));
 }
 
 TEST_F(OutputFolderTest, ASecondRunIntoTheFolderIsRefusedWhileTheFirstWrites)
@@ -747,7 +766,7 @@ TEST_F(OutputFolderTest, ASecondRunIntoTheFolderIsRefusedWhileTheFirstWrites)
         EXPECT_EQ(secondText, "Another run is writing into " + output() + "; wait until it has ended.");
         EXPECT_EQ(firstText, "no error");
         secondPlan.reset();
-        QStringList expected = RunManifest(output()).unchangedFiles() + QStringList{RunManifest::fileName};
+        QStringList expected = ownFiles(output());
         expected.sort();
         EXPECT_EQ(filesBelow(output()), expected);
         EXPECT_TRUE(expected.contains("spider.fbx"));
@@ -785,6 +804,275 @@ TEST_F(OutputFolderTest, WhatAStoppedOrFailedRunMadeItselfIsGoneAfterwards)
             EXPECT_FALSE(QFileInfo::exists(folder.filePath("fresh")));
             EXPECT_TRUE(QFileInfo(made).isDir() && QDir(made).isEmpty());
         }
+    }
+}
+
+// Every planted record and look-alike that a user's file was once lost to, as it was found, and
+// records sealed with another key. Those in the run's way are refused by name with the folder
+// left exactly as it was; beside the others the run writes and leaves every user file as it was.
+TEST_F(OutputFolderTest, PlantedRecordsAndLookAlikesNeverCostTheUserAFile)
+{
+    const QString manifest = RunManifest::fileName;
+    const QString journalName = SwapJournal::fileName;
+    const QString work = RunRecords::workFolderPrefix + "abc123";
+    QTemporaryDir otherAccount;
+    const RunRecords ours(AccountKey::ofThisAccount());
+    const auto path = [&](const QString& file) { return output() + "/" + file; };
+    const auto identityOf = [&](const QString& file) { return FileIdentity::of(path(file)).value(); };
+    const auto sealedByAnotherKey = [&](const QByteArray& text) {
+        const OtherDataHome home(otherAccount.path());
+        return AccountKey::ofThisAccount().sealed(text);
+    };
+    const auto journalText = [&](SwapJournal::State state, const QStringList& previous,
+                                 const QList<RunManifest::Entry>& placed) {
+        SwapJournal journal;
+        journal.workFolderName = work;
+        journal.state = state;
+        journal.previousFiles = previous;
+        journal.newFiles = placed;
+        return journal.text();
+    };
+    const auto emptyWorkFolder = [&]() {
+        QDir().mkpath(path(work + "/new"));
+        QDir().mkpath(path(work + "/previous"));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+        // Relative to the output folder; none when the run goes ahead.
+        QString refused;
+    } cases[] = {
+        {"a planted manifest line for an empty file",
+         [&]() { writeFile(path(manifest), RunManifest::text({{"empty.txt", FileIdentity::ofContent({})}})); },
+         manifest},
+        {"a planted manifest line with a user file's true size and hash",
+         [&]() { writeFile(path(manifest), RunManifest::text({{"notes.txt", identityOf("notes.txt")}})); }, manifest},
+        {"an earlier version's manifest naming a user file",
+         [&]() {
+             writeFile(path(manifest), "# Orvanta run: the files below are replaced or removed by the next run\n"
+                                       "notes.txt\n");
+         },
+         manifest},
+        {"a manifest sealed with another key",
+         [&]() {
+             writeFile(path(manifest), sealedByAnotherKey(RunManifest::text({{"notes.txt", identityOf("notes.txt")}})));
+         },
+         manifest},
+        {"a planted journal beside an empty work folder, taking a user file back",
+         [&]() {
+             emptyWorkFolder();
+             writeFile(path(journalName),
+                       journalText(SwapJournal::State::Swapping, {}, {{"notes.txt", identityOf("notes.txt")}}));
+         },
+         journalName},
+        {"a planted journal putting back a file no run wrote",
+         [&]() {
+             emptyWorkFolder();
+             writeFile(path(work + "/previous/planted.txt"), "planted");
+             writeFile(path(journalName), journalText(SwapJournal::State::Swapping, {"planted.txt"}, {}));
+         },
+         journalName},
+        {"a journal sealed with another key",
+         [&]() {
+             emptyWorkFolder();
+             writeFile(path(journalName),
+                       sealedByAnotherKey(
+                           journalText(SwapJournal::State::Swapping, {}, {{"notes.txt", identityOf("notes.txt")}})));
+         },
+         journalName},
+        {"a look-alike work folder holding a user file, with a planted journal",
+         [&]() {
+             writeFile(path(work + "/new/mine.txt"), "the user's own");
+             writeFile(path(journalName), journalText(SwapJournal::State::Staging, {}, {}));
+         },
+         journalName},
+        {"a look-alike work folder holding a user file", [&]() { writeFile(path(work + "/new/mine.txt"), "the user's own"); },
+         QString()},
+        {"a look-alike work folder holding a user file, marked with another key",
+         [&]() {
+             writeFile(path(work + "/new/mine.txt"), "the user's own");
+             const OtherDataHome home(otherAccount.path());
+             RunRecords(AccountKey::ofThisAccount()).markWorkFolder(path(work));
+         },
+         QString()},
+        {"a manifest of this account naming a user file by another file's identity",
+         [&]() {
+             ours.write(path(manifest), RunManifest::text({{"notes.txt", FileIdentity::ofContent("other")}}));
+         },
+         QString()},
+    };
+    int caseNumber = 0;
+    int refusals = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(output()).removeRecursively();
+        writeFile(path("notes.txt"), "the user's notes");
+        writeFile(path("empty.txt"), QByteArray());
+        c.plant();
+        const QMap<QString, QByteArray> before = snapshot(output());
+        RunModels run;
+        ASSERT_TRUE(run.load({"spider.fbx"}, folder.filePath("in%1").arg(++caseNumber), 1));
+        const QString text = errorTextOf([&]() { exportInto(run.models(), output()); });
+        const QMap<QString, QByteArray> after = snapshot(output());
+        if (!c.refused.isEmpty()) {
+            ++refusals;
+            EXPECT_EQ(text, notWrittenByRun(path(c.refused)));
+            EXPECT_TRUE(after == before);
+            continue;
+        }
+        EXPECT_EQ(text, "no error");
+        EXPECT_TRUE(ownFiles(output()).contains("spider.fbx"));
+        for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+            // This account's own manifest is replaced.
+            if (entry.key() != manifest) {
+                EXPECT_EQ(after.value(entry.key(), "gone"), entry.value()) << entry.key().toStdString();
+            }
+        }
+    }
+    std::cout << "[ figures  ] " << std::size(cases) << " planted cases, " << refusals
+              << " refused by name, every user file byte-identical in each" << std::endl;
+}
+
+// Runs only as the child of the tests below, which run as the superuser: acts as another account.
+TEST(OutputFolderChild, actsAsAnotherAccount)
+{
+    if (qEnvironmentVariableIsEmpty(otherAccountAction))
+        GTEST_SKIP() << "runs only as the child of the tests of two accounts";
+    const QString shared = qEnvironmentVariable(otherAccountFolder);
+    ASSERT_EQ(::setgroups(0, nullptr), 0);
+    ASSERT_EQ(::setgid(otherAccount), 0);
+    ASSERT_EQ(::setuid(otherAccount), 0);
+    if (qEnvironmentVariable(otherAccountAction) == "plant") {
+        // A manifest that this account's own runs would believe, naming the other account's file.
+        RunRecords(AccountKey::ofThisAccount())
+            .write(shared + "/" + RunManifest::fileName,
+                   RunManifest::text({{"notes.txt", FileIdentity::of(shared + "/notes.txt").value()}}));
+        // The sticky bit keeps it from removing the file itself.
+        EXPECT_NE(::unlink(QFile::encodeName(shared + "/notes.txt").constData()), 0);
+    } else {
+        std::cout << otherAccountResult
+                  << errorTextOf([&]() { OutputFolderLock lock(shared); }).toUtf8().constData() << std::endl;
+    }
+}
+
+// Two real accounts share a folder whose sticky bit keeps them from removing each other's files.
+class SharedFolderTest : public OutputFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs the superuser to act as two accounts (itself and nobody) in one sticky folder";
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(shared()));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared()).constData(), 01777), 0);
+        ASSERT_TRUE(QDir().mkpath(otherData()));
+        ASSERT_EQ(::chown(QFile::encodeName(otherData()).constData(), otherAccount, otherAccount), 0);
+    }
+
+    QString shared() const { return folder.filePath("shared"); }
+    QString otherData() const { return folder.filePath("other-data"); }
+
+    // The other account's standard output.
+    QByteArray asOtherAccount(const QString& action)
+    {
+        QProcess child;
+        QProcessEnvironment environment = environmentWithDataHome(otherData());
+        environment.insert(otherAccountAction, action);
+        environment.insert(otherAccountFolder, shared());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OutputFolderChild.actsAsAnotherAccount"});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << child.readAllStandardError().toStdString();
+        return output;
+    }
+};
+
+TEST_F(SharedFolderTest, AnotherAccountsRecordInASharedStickyFolderCostsTheOwnerNothing)
+{
+    writeFile(shared() + "/notes.txt", "the owner's notes");
+    asOtherAccount("plant");
+    const QString planted = shared() + "/" + RunManifest::fileName;
+    ASSERT_TRUE(QFileInfo::exists(planted));
+    const QMap<QString, QByteArray> before = snapshot(shared());
+    RunModels run;
+    ASSERT_TRUE(run.load({"spider.fbx"}, folder.filePath("in"), 1));
+    EXPECT_EQ(errorTextOf([&]() { exportInto(run.models(), shared()); }), notWrittenByRun(planted));
+    EXPECT_TRUE(snapshot(shared()) == before);
+}
+
+TEST_F(SharedFolderTest, ALockFileOfAnotherAccountNamesWhoseItIsAndWhatToDo)
+{
+    // As a stopped run of this account leaves it.
+    const QString lock = shared() + "/" + OutputFolderLock::fileName;
+    writeFile(lock, QByteArray());
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    const QByteArray output = asOtherAccount("lock");
+    const qsizetype at = output.indexOf(otherAccountResult);
+    ASSERT_GE(at, 0) << output.toStdString();
+    EXPECT_EQ(QString::fromUtf8(output.mid(at + qstrlen(otherAccountResult)).split('\n').first()),
+              lock + ": The lock file belongs to the account root: a run of root is writing into this folder, or "
+                     "was stopped. Choose another output folder, or ask root to remove the lock file when no run of "
+                     "theirs is under way.");
+}
+
+// The user changes an earlier output while the run writes: the step hook changes it where the
+// user's edit would land at that moment.
+TEST_F(OutputFolderTest, AnEarlierOutputChangedWhileTheRunWritesIsKeptAndNothingIsReplaced)
+{
+    const QString model = output() + "/spider.fbx";
+    const auto append = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write("the user's edit");
+    };
+    const struct
+    {
+        const char* name;
+        QString step;
+        // Answers the path of the edited file at that moment.
+        std::function<QString()> edit;
+    } cases[] = {
+        {"overwritten in place while the textures are written", "staging",
+         [&]() {
+             writeFile(model, "the user's edit");
+             return model;
+         }},
+        {"saved by an editor, a new file renamed over it, while the textures are written", "staging",
+         [&]() {
+             writeFile(output() + "/.spider.fbx.swp", "the user's edit");
+             EXPECT_EQ(::rename(QFile::encodeName(output() + "/.spider.fbx.swp").constData(),
+                                QFile::encodeName(model).constData()),
+                       0);
+             return model;
+         }},
+        {"written through a descriptor opened before it was moved aside", "moved aside spider.fbx",
+         [&]() {
+             const QString aside = workFolderIn(output()) + "/previous/spider.fbx";
+             append(aside);
+             return aside;
+         }},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(output()).removeRecursively();
+        writeEarlierRun();
+        QMap<QString, QByteArray> expected = snapshot(output());
+        RunModels next;
+        ASSERT_TRUE(next.load({"spider.fbx"}, folder.filePath("next%1").arg(++caseNumber), 50));
+        const QString text = errorTextOf([&]() {
+            exportInto(next.models(), output(), [&](const QString& step) {
+                if (step == c.step)
+                    expected["spider.fbx"] = contentOf(c.edit());
+            });
+        });
+        EXPECT_EQ(text, model + ": The file was changed while the run was writing; nothing was replaced.");
+        EXPECT_EQ(snapshot(output()).keys(), expected.keys());
+        EXPECT_TRUE(snapshot(output()) == expected);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "JobTestScene.h"
 
+#include <AccountKey.h>
 #include <Error.h>
 #include <ExportSettings.h>
 #include <MaterialTextureSet.h>
 #include <OutputFileNames.h>
 #include <RunManifest.h>
+#include <RunRecords.h>
 #include <SwapJournal.h>
 #include <TextureExportPlan.h>
 
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -37,14 +40,6 @@ QStringList filesOf(const std::optional<QList<RunManifest::Entry>>& entries)
     for (const RunManifest::Entry& entry : *entries)
         files.append(entry.file);
     return files;
-}
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
 }
 
 TEST(OutputFileNames, NumbersTypesAndSuffixes)
@@ -136,44 +131,61 @@ TEST(RunManifest, ANameWithLineFeedsOrSpacesIsOneEntryWithItsIdentity)
     }
 }
 
-TEST(RunManifest, TheEntriesOfAnEarlierVersionHaveNoIdentity)
+TEST(RunManifest, TheListsOfEarlierVersionsAreNoManifests)
 {
-    const std::optional<QList<RunManifest::Entry>> read =
-        RunManifest::parse("# Orvanta run: the files below are replaced or removed by the next run\nTrawler.fbx\n");
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read->size(), 1);
-    EXPECT_EQ(read->first().file, "Trawler.fbx");
-    EXPECT_FALSE(read->first().identity);
+    EXPECT_FALSE(
+        RunManifest::parse("# Orvanta run: the files below are replaced or removed by the next run\nTrawler.fbx\n"));
 }
 
-TEST(RunManifest, AnythingButAManifestAtItsNameIsNotAnEarlierRunsAndNothingIsFollowed)
+TEST(RunManifest, OnlyAManifestOfThisAccountsRunsIsReadAndNothingIsFollowed)
 {
     QTemporaryDir folder;
     const QString output = folder.filePath("out");
     const QString manifest = output + "/" + RunManifest::fileName;
     QDir().mkpath(output);
-    EXPECT_TRUE(RunManifest(output).read().isEmpty());
+    const RunRecords records(AccountKey::ofThisAccount());
+    EXPECT_TRUE(RunManifest(output, records).ownFiles().isEmpty());
 
     const QString elsewhere = folder.filePath("elsewhere");
-    QFile file(elsewhere);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(RunManifest::text(entriesOf({"Trawler.fbx"})));
-    file.close();
-    ASSERT_TRUE(QFile::link(elsewhere, manifest));
-    EXPECT_THROW(RunManifest(output).read(), Error);
+    records.write(elsewhere, RunManifest::text({}));
+    ASSERT_TRUE(QFile::copy(elsewhere, manifest));
+    EXPECT_EQ(RunManifest(output, records).ownFiles().size(), 1) << "the manifest itself";
     QFile::remove(manifest);
 
-    touch(manifest);
-    try {
-        RunManifest(output).read();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.toString(), manifest + ": The file was not written by an earlier run; move it or choose "
-                                               "another output folder.");
+    SwapJournal journal;
+    journal.workFolderName = RunRecords::workFolderPrefix + "Ab12cD";
+    const QString notOurs = manifest + ": The file was not written by a run of this account: another account, "
+                                       "another computer or an earlier version wrote it, or it was changed by hand. "
+                                       "Move it away, or remove it if you did not put it there; or choose another "
+                                       "output folder.";
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(manifest);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link to a manifest", [&]() { ASSERT_TRUE(QFile::link(elsewhere, manifest)); }},
+        {"a file of the user's", [&]() { write("Trawler.fbx\n"); }},
+        {"a manifest's text without its seal", [&]() { write(RunManifest::text(entriesOf({"Trawler.fbx"}))); }},
+        {"another record of this account", [&]() { records.write(manifest, journal.text()); }},
+        {"a folder", [&]() { QDir().mkpath(manifest); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(manifest);
+        QDir(manifest).removeRecursively();
+        c.plant();
+        try {
+            RunManifest(output, records).ownFiles();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.toString(), notOurs);
+        }
     }
-    QFile::remove(manifest);
-    QDir().mkpath(manifest);
-    EXPECT_THROW(RunManifest(output).read(), Error);
 }
 
 TEST(SwapJournal, ReadsBackWhatItWroteAndRefusesAnythingElse)

@@ -12,7 +12,6 @@
 #include <PackerJob.h>
 #include <PropertyFilename.h>
 #include <PropertyListT.h>
-#include <RunManifest.h>
 #include <RunSettings.h>
 #include <Scene.h>
 #include <TestFifo.h>
@@ -33,6 +32,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -242,7 +242,7 @@ TEST(PackerJobRun, TwoSamplesRunOnAWorkerToACompleteOutputFolder)
 
     // The outputs as an outside reader sees them.
     QStringList written;
-    for (const QString& file : RunManifest(output).unchangedFiles())
+    for (const QString& file : ownFiles(output))
         written.append(QFileInfo(file).fileName());
     EXPECT_FALSE(written.isEmpty());
     for (const QString& name : textures) {
@@ -861,8 +861,8 @@ TEST(PackerJobOutputFolder, EachRunLeavesExactlyItsOwnFilesBesideTheUsersOnes)
         recording.runToEnd(job, sample.project);
         ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
 
-        const QStringList written = RunManifest(output).unchangedFiles();
-        QStringList expected = written + userFiles.keys() + QStringList{RunManifest::fileName};
+        const QStringList written = ownFiles(output);
+        QStringList expected = written + userFiles.keys();
         expected.sort();
         EXPECT_EQ(filesBelow(output), expected);
         QStringList models = written.filter(QRegularExpression("\\.fbx$"));
@@ -924,11 +924,45 @@ TEST(PackerJobOutputFolder, ALeadingTildeIsTheHomeFolderForTheFilesAndTheSummary
     recording.runToEnd(job, sample.project);
     ASSERT_TRUE(recording.errors.isEmpty()) << recording.errors.join("\n").toStdString();
     const QString output = home.filePath("orv-out");
-    EXPECT_TRUE(RunManifest(output).unchangedFiles().contains("spider.fbx"));
+    EXPECT_TRUE(ownFiles(output).contains("spider.fbx"));
     ASSERT_FALSE(recording.info.isEmpty());
     EXPECT_EQ(recording.info.last(),
               QStringLiteral("<a href='%1'>%2</a>").arg(GLinkDispatcher::fileLink(output), output.toHtmlEscaped()));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("~")));
+}
+
+// The whole pack was spent before the export found that the folder cannot be made. Nothing in
+// /proc can be made, by the superuser neither, whose permissions alone would stop nothing.
+TEST(PackerJobOutputFolder, AnOutputFolderThatCannotBeMadeFailsBeforeThePackingStarts)
+{
+    SampleProject sample;
+    ASSERT_TRUE(sample.addSample("spider.fbx", QSize(64, 64), 5));
+    const QString output = "/proc/orvanta-out";
+    sample.project->outputSettings()->setOutputDirectory(output);
+    sample.project->outputSettings()->setMaxTextureSize(512);
+    Events events;
+    PackerJob job(nullptr);
+    Recording recording;
+    recording.runToEnd(job, sample.project);
+    EXPECT_EQ(recording.errors, QStringList{::geteuid() == 0
+                                                ? output + ": Failed to create the folder: No such file or directory"
+                                                : output + ": The output folder cannot be created: Permission denied"});
+    EXPECT_EQ(recording.finished, 1);
+    EXPECT_TRUE(job.sheets().isEmpty());
+    for (const auto& [value, text] : recording.progress)
+        EXPECT_LT(value, 10) << text.toStdString();
+    EXPECT_EQ(events.of("packer failed").value("reason").toString(), "export");
+
+    // A folder that can be made is made by the export alone: a run stopped before leaves none.
+    QTemporaryDir parent;
+    sample.project->outputSettings()->setOutputDirectory(parent.filePath("new/out"));
+    AbortJob abort;
+    abort.abort();
+    PackerJob aborted(&abort);
+    Recording abortedRecording;
+    abortedRecording.runToEnd(aborted, sample.project);
+    EXPECT_EQ(abortedRecording.errors, QStringList{"Packer aborted!"});
+    EXPECT_TRUE(QDir(parent.path()).isEmpty());
 }
 
 } // namespace

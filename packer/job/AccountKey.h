@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The secret by which this account's runs know the records they leave in output folders from
+// files that anyone else could have written there. A record ends with the line "mac <hex>": the
+// HMAC-SHA-512-256 (libsodium's crypto_auth) under the key of everything before that line. This
+// is the one file of the library that names libsodium.
+//
+// The key file, "run-key" in the program's data folder of the account
+// (QStandardPaths::AppDataLocation, beside nothing another account may write):
+// - 32 random bytes, made at the first run that needs them. They are written into a file of
+//   their own, created exclusively, never through a link and readable by the account alone,
+//   which then takes the key's name by a move that never replaces. Of two runs that make the
+//   key at once, one takes the name and both use its key.
+// - Read without following a link, and refused with an Error naming it unless it is a regular
+//   file of this account that neither group nor others may read, holding exactly 32 bytes.
+// A record that another account, another computer or an earlier version wrote, or that was
+// changed by hand, does not open.
+class AccountKey
+{
+public:
+    // Throws Error naming the key file when it cannot be made or read, or is refused.
+    static AccountKey ofThisAccount();
+    static QString path();
+
+    // The text followed by its MAC line.
+    QByteArray sealed(const QByteArray& text) const;
+    // The text before the MAC line; nothing when that line is missing or its MAC does not hold.
+    std::optional<QByteArray> opened(const QByteArray& sealed) const;
+
+private:
+    explicit AccountKey(const QByteArray& bytes);
+
+    QByteArray m_bytes;
+};
