@@ -164,11 +164,10 @@ QString OutputSwap::stagedPath(const QString& file) const
 
 void OutputSwap::begin(const QList<RunManifest::Entry>& previousFiles)
 {
-    QList<RunManifest::Entry> movedAside;
     for (const RunManifest::Entry& entry : previousFiles) {
         if (OutputFolderFiles::isRegularFile(outputPath(entry.file))) {
             m_journal.previousFiles.append(entry.file);
-            movedAside.append(entry);
+            m_movedAside.append(entry);
         }
     }
     // Set before the journal is written: undoing a swap that has not begun changes nothing.
@@ -177,11 +176,6 @@ void OutputSwap::begin(const QList<RunManifest::Entry>& previousFiles)
     for (const QString& file : std::as_const(m_journal.previousFiles)) {
         OutputFolderFiles::moveToFreeName(outputPath(file), inWorkFolder(m_outputFolder, m_journal, previousPart, file));
         step(QStringLiteral("moved aside ") + file);
-    }
-    for (const RunManifest::Entry& entry : std::as_const(movedAside)) {
-        if (FileIdentity::of(inWorkFolder(m_outputFolder, m_journal, previousPart, entry.file)) != entry.identity)
-            throw Error(QStringLiteral("The file was changed while the run was writing; nothing was replaced."),
-                        outputPath(entry.file));
     }
 }
 
@@ -211,6 +205,11 @@ void OutputSwap::withdraw(const QStringList& files)
 
 void OutputSwap::commit()
 {
+    for (const RunManifest::Entry& entry : std::as_const(m_movedAside)) {
+        if (FileIdentity::of(inWorkFolder(m_outputFolder, m_journal, previousPart, entry.file)) != entry.identity)
+            throw Error(QStringLiteral("The file was changed while the run was writing; nothing was replaced."),
+                        outputPath(entry.file));
+    }
     SwapJournal done = m_journal;
     done.state = SwapJournal::State::Done;
     writeJournal(done);

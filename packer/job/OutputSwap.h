@@ -27,9 +27,9 @@ public:
     // regular file, laid out as a run lays it out; a new file is taken back only while it is
     // still the file the journal names. Throws Error, before anything is moved, when the
     // journal's name holds anything but a journal of this account's runs or the work folder
-    // holds something else, and when an earlier file cannot be put back because a new file
-    // took its name. Call it only while holding the folder's OutputFolderLock: a work folder of
-    // a run under way looks like a killed run's.
+    // holds something else; and, keeping the journal for the next try, when an earlier file
+    // cannot be put back because a new file took its name. Call it only while holding the
+    // folder's OutputFolderLock: a work folder of a run under way looks like a killed run's.
     static void recover(const QString& outputFolder, const RunRecords& records);
 
     // Creates and marks the work folder and writes the journal. Throws Error.
@@ -41,11 +41,7 @@ public:
 
     // Where a new file is written before it is placed.
     QString stagedPath(const QString& file) const;
-    // Moves the earlier run's files that are still regular files aside and checks each again
-    // there, where nothing reaches it by its name any more. Throws Error naming the first one
-    // that is no longer the file its identity describes: the user changed it while the run was
-    // writing, and the undo puts it back. Left open: a write through a descriptor opened before
-    // the move that lands after the check is lost with the earlier file.
+    // Moves the earlier run's files that are still regular files aside.
     void begin(const QList<RunManifest::Entry>& previousFiles);
     // Moves staged files to their names, which must be free. Throws Error when a staged file
     // cannot be read.
@@ -54,7 +50,12 @@ public:
     FileIdentity placedIdentity(const QString& file) const { return m_placedIdentities.value(file); }
     // Takes placed files back to the work folder: they are not part of the run after all.
     void withdraw(const QStringList& files);
-    // Ends the swap: the earlier run's files and the work folder are deleted.
+    // Ends the swap: the earlier run's files and the work folder are deleted. Each earlier file
+    // is checked again first, where it was moved aside and nothing reaches it by its name any
+    // more; throws Error naming the first one that is no longer the file its identity describes
+    // (the user changed it while the run was writing), and the undo puts it back. Left open: a
+    // write through a descriptor opened before the move that lands between the check and the
+    // deletion is lost with the earlier file.
     void commit();
 
 private:
@@ -70,6 +71,8 @@ private:
     RunRecords m_records;
     StepHook m_hook;
     SwapJournal m_journal;
+    // With what identified each when the run started.
+    QList<RunManifest::Entry> m_movedAside;
     QHash<QString, FileIdentity> m_placedIdentities;
     bool m_open = true;
 };
