@@ -31,26 +31,10 @@ const char* const barrierSwitch = "ORV_TEST_KEY_BARRIER";
 const QByteArray readyLine = "[ ready    ]";
 const QByteArray sealLine = "[ seal     ] ";
 
-QString errorTextOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.toString();
-    }
-    return QStringLiteral("no error");
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
 }
 
 TEST(AccountKey, IsMadeAtFirstNeedForThisAccountAloneAndKeptSince)

@@ -3,6 +3,7 @@
 #include "JobTestScene.h"
 
 #include <AccountKey.h>
+#include <Error.h>
 #include <Material.h>
 #include <MaterialTextureSet.h>
 #include <Mesh.h>
@@ -104,6 +105,22 @@ QProcessEnvironment environmentWithDataHome(const QString& folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(testDataHome), folder);
     return environment;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString errorTextOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.toString();
+    }
+    return QStringLiteral("no error");
 }
 
 QString samplePath(const QString& name)

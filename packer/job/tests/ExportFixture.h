@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace JobTesting {
@@ -64,6 +65,10 @@ private:
 QProcessEnvironment environmentWithDataHome(const QString& folder);
 
 QString samplePath(const QString& name);
+// The bytes of the file; none when it cannot be read.
+QByteArray contentOf(const QString& path);
+// Error::toString of what the call throws, "no error" when it throws nothing.
+QString errorTextOf(const std::function<void()>& call);
 // The files of the last run into the output folder that are still as it wrote them, its manifest
 // among them, relative to the folder, sorted.
 QStringList ownFiles(const QString& output);

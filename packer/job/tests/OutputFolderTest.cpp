@@ -126,28 +126,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return entries;
 }
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QString errorTextOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.toString();
-    }
-    return QStringLiteral("no error");
 }
 
 // Gives every entry below the folder, and the folder, to another account; only the superuser
@@ -1024,10 +1008,13 @@ TEST_F(SharedFolderTest, ALockFileOfAnotherAccountNamesWhoseItIsAndWhatToDo)
 TEST_F(OutputFolderTest, AnEarlierOutputChangedWhileTheRunWritesIsKeptAndNothingIsReplaced)
 {
     const QString model = output() + "/spider.fbx";
-    const auto append = [](const QString& path) {
-        QFile file(path);
+    // Where the earlier model waits once it was moved aside.
+    const auto appendAside = [&]() {
+        const QString aside = workFolderIn(output()) + "/previous/spider.fbx";
+        QFile file(aside);
         EXPECT_TRUE(file.open(QIODevice::Append));
         file.write("the user's edit");
+        return aside;
     };
     const struct
     {
@@ -1049,12 +1036,8 @@ TEST_F(OutputFolderTest, AnEarlierOutputChangedWhileTheRunWritesIsKeptAndNothing
                        0);
              return model;
          }},
-        {"written through a descriptor opened before it was moved aside", "moved aside spider.fbx",
-         [&]() {
-             const QString aside = workFolderIn(output()) + "/previous/spider.fbx";
-             append(aside);
-             return aside;
-         }},
+        {"written through a descriptor opened before it was moved aside", "moved aside spider.fbx", appendAside},
+        {"written so, once the new model took its name", "placed spider.fbx", appendAside},
     };
     int caseNumber = 0;
     for (const auto& c : cases) {
