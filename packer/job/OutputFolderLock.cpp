@@ -24,6 +24,7 @@ Error anotherRun(const QString& outputFolder)
     return Error(QStringLiteral("Another run is writing into %1; wait until it has ended.").arg(outputFolder));
 }
 
+// The user id itself where the system knows no name for it.
 QString userName(uid_t uid)
 {
     struct passwd entry;
@@ -31,7 +32,7 @@ QString userName(uid_t uid)
     char buffer[4096];
     if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
         return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("with the user id %1").arg(uid);
+    return QString::number(uid);
 }
 
 // The owner is asked only to explain a refusal: on sshfs our own lock file shows as the server

@@ -51,7 +51,7 @@ std::optional<RunRecords::Record> RunRecords::read(const QString& path) const
         ::close(descriptor);
         throw notWrittenByRun(path);
     }
-    const QByteArray sealed = file.read(maximumSize + 1);
+    const QByteArray sealed = file.read(qint64(status.st_size) + 1);
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Failed to read a record of an earlier run: %1").arg(file.errorString()), path);
     const std::optional<QByteArray> text = m_key.opened(sealed);

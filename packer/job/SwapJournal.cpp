@@ -1,5 +1,7 @@
 #include "SwapJournal.h"
 
+#include "RunRecords.h"
+
 const QString SwapJournal::fileName = QStringLiteral(".orvanta-swap");
 
 namespace {

@@ -1,9 +1,12 @@
+#include <AccountKey.h>
 #include <RunManifest.h>
 #include <RunRecords.h>
 #include <SwapJournal.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +21,17 @@ bool staysInTheFolder(const QString& path)
     return allowed.match(path).hasMatch();
 }
 
+// A key of the fuzzer's own, never the account's.
+const AccountKey& fuzzerKey()
+{
+    static QTemporaryDir data;
+    static const AccountKey key = []() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        return AccountKey::ofThisAccount();
+    }();
+    return key;
+}
+
 } // namespace
 
 // Every path a manifest or a journal yields must stay inside the output folder: a run deletes
@@ -25,6 +39,10 @@ bool staysInTheFolder(const QString& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Whatever a record holds, even lines that look like a MAC, opens again as it was sealed.
+    const AccountKey& key = fuzzerKey();
+    if (key.opened(key.sealed(text)) != text)
+        std::abort();
     if (const std::optional<QList<RunManifest::Entry>> entries = RunManifest::parse(text)) {
         for (const RunManifest::Entry& entry : *entries) {
             if (!staysInTheFolder(entry.file))
