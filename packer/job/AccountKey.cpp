@@ -23,7 +23,7 @@ const QString keyFileName = QStringLiteral("run-key");
 constexpr qsizetype keySize = crypto_auth_KEYBYTES;
 static_assert(crypto_auth_KEYBYTES == 32 && crypto_auth_BYTES == 32);
 const QByteArray macPrefix = QByteArrayLiteral("mac ");
-constexpr qsizetype macLineSize = 4 + 2 * crypto_auth_BYTES + 1;
+constexpr qsizetype macSuffixSize = 4 + 2 * crypto_auth_BYTES + 1;
 
 Error refused(const QString& path, const QString& reason)
 {
@@ -126,15 +126,14 @@ QByteArray AccountKey::sealed(const QByteArray& text) const
 
 std::optional<QByteArray> AccountKey::opened(const QByteArray& sealed) const
 {
-    if (sealed.size() < macLineSize || !sealed.endsWith('\n'))
+    if (sealed.size() < macSuffixSize || !sealed.endsWith('\n'))
         return std::nullopt;
-    const qsizetype lineStart = sealed.size() - macLineSize;
-    if (lineStart > 0 && sealed[lineStart - 1] != '\n')
+    // The MAC has a fixed size: whatever the text holds, it ends where the MAC begins.
+    const qsizetype macStart = sealed.size() - macSuffixSize;
+    if (sealed.mid(macStart, macPrefix.size()) != macPrefix)
         return std::nullopt;
-    if (sealed.mid(lineStart, macPrefix.size()) != macPrefix)
-        return std::nullopt;
-    const QByteArray mac = QByteArray::fromHex(sealed.mid(lineStart + macPrefix.size(), 2 * crypto_auth_BYTES));
-    const QByteArray text = sealed.left(lineStart);
+    const QByteArray mac = QByteArray::fromHex(sealed.mid(macStart + macPrefix.size(), 2 * crypto_auth_BYTES));
+    const QByteArray text = sealed.left(macStart);
     if (mac.size() != crypto_auth_BYTES
         || crypto_auth_verify(reinterpret_cast<const unsigned char*>(mac.constData()),
                               reinterpret_cast<const unsigned char*>(text.constData()),

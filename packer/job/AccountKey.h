@@ -6,9 +6,9 @@
 #include <optional>
 
 // The secret by which this account's runs know the records they leave in output folders from
-// files that anyone else could have written there. A record ends with the line "mac <hex>": the
-// HMAC-SHA-512-256 (libsodium's crypto_auth) under the key of everything before that line. This
-// is the one file of the library that names libsodium.
+// files that anyone else could have written there. A record ends with "mac ", 64 hex digits and
+// a line feed: the HMAC-SHA-512-256 (libsodium's crypto_auth) under the key of everything before
+// them. This is the one file of the library that names libsodium.
 //
 // The key file, "run-key" in the program's data folder of the account
 // (QStandardPaths::AppDataLocation, beside nothing another account may write):
@@ -27,9 +27,9 @@ public:
     static AccountKey ofThisAccount();
     static QString path();
 
-    // The text followed by its MAC line.
+    // The text followed by its MAC.
     QByteArray sealed(const QByteArray& text) const;
-    // The text before the MAC line; nothing when that line is missing or its MAC does not hold.
+    // The text before the MAC; nothing when the MAC is missing or does not hold.
     std::optional<QByteArray> opened(const QByteArray& sealed) const;
 
 private:

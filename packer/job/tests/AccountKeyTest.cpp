@@ -64,6 +64,7 @@ TEST(AccountKey, OpensOnlyWhatItSealedWhole)
     const QByteArray sealed = key.sealed(text);
     EXPECT_EQ(key.opened(sealed), text);
     EXPECT_EQ(key.opened(key.sealed(QByteArray())), QByteArray());
+    EXPECT_EQ(key.opened(key.sealed("no line feed at its end")), "no line feed at its end");
 
     QTemporaryDir folder;
     QByteArray otherKeysSeal;
