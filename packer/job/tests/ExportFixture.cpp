@@ -17,11 +17,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -35,15 +36,23 @@ public:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty(testDataHome)) {
-            m_folder = std::make_unique<QTemporaryDir>();
-            qputenv(testDataHome, QFile::encodeName(m_folder->path()));
+            // Not a QTemporaryDir: Qt's thread-local state touched this early, before the image
+            // plugins are loaded, makes LeakSanitizer fail on reading thread-local storage at exit.
+            QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/orv_job_tests-data-XXXXXX";
+            ASSERT_TRUE(::mkdtemp(folder.data()));
+            m_folder = QFile::decodeName(folder);
+            qputenv(testDataHome, folder);
         }
         qputenv("XDG_DATA_HOME", qgetenv(testDataHome));
     }
-    void TearDown() override { m_folder.reset(); }
+    void TearDown() override
+    {
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+    }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_folder;
 };
 
 [[maybe_unused]] testing::Environment* const accountDataFolder =
