@@ -10,8 +10,8 @@
 // a line feed: the HMAC-SHA-512-256 (libsodium's crypto_auth) under the key of everything before
 // them. This is the one file of the library that names libsodium.
 //
-// The key file, "run-key" in the program's data folder of the account
-// (QStandardPaths::AppDataLocation, beside nothing another account may write):
+// The key file, "run-key" in the account's data folder of the program
+// (QStandardPaths::AppDataLocation, for Orvanta $XDG_DATA_HOME/orvanta.org/Orvanta):
 // - 32 random bytes, made at the first run that needs them. They are written into a file of
 //   their own, created exclusively, never through a link and readable by the account alone,
 //   which then takes the key's name by a move that never replaces. Of two runs that make the
