@@ -37,7 +37,7 @@ function(orv_add_tests name)
     set(app_header ${ARG_APP_HEADER})
   endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/testmain/TestMain.cpp
-    ${PROJECT_SOURCE_DIR}/cmake/testmain/TestPaths.cpp)
+    ${PROJECT_SOURCE_DIR}/cmake/testmain/TestPaths.cpp ${PROJECT_SOURCE_DIR}/cmake/testmain/TestDataHome.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testmain)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::${ARG_APP} Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_TEST_APP=${app_class} ORV_TEST_APP_HEADER=<${app_header}>)

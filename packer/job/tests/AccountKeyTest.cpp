@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "TestDataHome.h"
 
 #include <AccountKey.h>
 #include <Error.h>
@@ -181,7 +182,7 @@ TEST(AccountKey, RunsThatMakeTheKeyAtOnceAllUseOne)
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int i = 0; i < children; ++i) {
             auto child = std::make_unique<QProcess>();
-            QProcessEnvironment environment = environmentWithDataHome(data);
+            QProcessEnvironment environment = TestDataHome::environmentFor(data);
             environment.insert(barrierSwitch, barrierPath);
             child->setProcessEnvironment(environment);
             child->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AccountKeyChild.sealsOnceLetGo"});

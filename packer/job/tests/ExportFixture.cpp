@@ -22,44 +22,6 @@
 
 #include <memory>
 
-#include <stdlib.h>
-
-namespace {
-
-const char* const testDataHome = "ORV_TEST_DATA_HOME";
-
-// The runs of the tests seal their records with a key in a data folder of their own, never with
-// the account's real key; child processes use their parent's.
-class AccountDataFolder : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty(testDataHome)) {
-            // Not a QTemporaryDir: Qt's thread-local state touched this early, before the image
-            // plugins are loaded, makes LeakSanitizer fail on reading thread-local storage at exit.
-            QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/orv_job_tests-data-XXXXXX";
-            ASSERT_TRUE(::mkdtemp(folder.data()));
-            m_folder = QFile::decodeName(folder);
-            qputenv(testDataHome, folder);
-        }
-        qputenv("XDG_DATA_HOME", qgetenv(testDataHome));
-    }
-    void TearDown() override
-    {
-        if (!m_folder.isEmpty())
-            QDir(m_folder).removeRecursively();
-    }
-
-private:
-    QString m_folder;
-};
-
-[[maybe_unused]] testing::Environment* const accountDataFolder =
-    testing::AddGlobalTestEnvironment(new AccountDataFolder);
-
-} // namespace
-
 namespace JobTesting {
 
 bool SampleModel::load(const QString& sampleName, const QString& folder, quint32 seed, const QString& copyName)
@@ -107,13 +69,6 @@ OtherDataHome::OtherDataHome(const QString& folder)
 OtherDataHome::~OtherDataHome()
 {
     qputenv("XDG_DATA_HOME", m_previous);
-}
-
-QProcessEnvironment environmentWithDataHome(const QString& folder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(testDataHome), folder);
-    return environment;
 }
 
 QByteArray contentOf(const QString& path)

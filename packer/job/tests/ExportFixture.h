@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QList>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -59,10 +58,6 @@ public:
 private:
     QByteArray m_previous;
 };
-
-// The environment of a child process of the tests whose data folder, and key, is the given one;
-// a child started with the plain environment shares its parent's.
-QProcessEnvironment environmentWithDataHome(const QString& folder);
 
 QString samplePath(const QString& name);
 // The bytes of the file; none when it cannot be read.

@@ -1,4 +1,5 @@
 #include "ExportFixture.h"
+#include "TestDataHome.h"
 
 #include <AccountKey.h>
 #include <Error.h>
@@ -962,7 +963,7 @@ protected:
     QByteArray asOtherAccount(const QString& action)
     {
         QProcess child;
-        QProcessEnvironment environment = environmentWithDataHome(otherData());
+        QProcessEnvironment environment = TestDataHome::environmentFor(otherData());
         environment.insert(otherAccountAction, action);
         environment.insert(otherAccountFolder, shared());
         child.setProcessEnvironment(environment);
