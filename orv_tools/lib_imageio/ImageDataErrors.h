@@ -34,4 +34,10 @@ inline Error unsupportedVariant(const QString& path, const QString& detail)
     return Error(Detail::withDetail(QStringLiteral("unsupported variant of the format"), detail), path);
 }
 
+// The start of a detail: "the header declares 300 x 200 pixels".
+inline QString declaredPixels(qint64 width, qint64 height)
+{
+    return QStringLiteral("the header declares %1 x %2 pixels").arg(width).arg(height);
+}
+
 } // namespace QtUniversalImageLoader::ImageDataErrors

@@ -76,66 +76,141 @@ bool unpackBits(const uchar* in, qint64 inLength, uchar* out, qint64 outLength)
     return true;
 }
 
+struct PsdHeader
+{
+    int version = 0;
+    int channels = 0;
+    quint32 height = 0;
+    quint32 width = 0;
+    int depth = 0;
+    int mode = 0;
+
+    explicit PsdHeader(ByteReader& in)
+    {
+        in.skip(4);
+        in.u16(&version);
+        in.skip(6);
+        in.u16(&channels);
+        in.u32(&height);
+        in.u32(&width);
+        in.u16(&depth);
+        in.u16(&mode);
+    }
+
+    int colorChannels() const { return mode == Rgb ? 3 : (mode == Grayscale || mode == Indexed) ? 1 : 0; }
+    QString declared() const { return QtUniversalImageLoader::ImageDataErrors::declaredPixels(width, height); }
+};
+
+QString modeName(int mode)
+{
+    switch (mode) {
+    case 0:
+        return QStringLiteral("bitmap");
+    case 4:
+        return QStringLiteral("CMYK");
+    case 7:
+        return QStringLiteral("multichannel");
+    case 8:
+        return QStringLiteral("duotone");
+    case 9:
+        return QStringLiteral("Lab");
+    default:
+        return QString::number(mode);
+    }
+}
+
+DecodeResult checkHeader(const PsdHeader& h)
+{
+    if (h.version == 2)
+        return DecodeResult::unsupported(QStringLiteral("the large document format (PSB)"));
+    if (h.version != 1)
+        return DecodeResult::damaged(QStringLiteral("version %1").arg(h.version));
+    if (h.width == 0 || h.height == 0 || h.width > 30000 || h.height > 30000)
+        return DecodeResult::damaged(h.declared());
+    if (h.channels < 1 || h.channels > 56)
+        return DecodeResult::damaged(QStringLiteral("%1 channels").arg(h.channels));
+    if (h.depth != 8 && h.depth != 16)
+        return DecodeResult::unsupported(QStringLiteral("%1 bits a channel").arg(h.depth));
+    if (h.colorChannels() == 0)
+        return DecodeResult::unsupported(QStringLiteral("the %1 colour mode").arg(modeName(h.mode)));
+    if (h.channels < h.colorChannels() || (h.mode == Indexed && h.depth != 8))
+        return DecodeResult::damaged(
+            QStringLiteral("%1 channels of %2 bits in colour mode %3").arg(h.channels).arg(h.depth).arg(h.mode));
+    return {};
+}
+
 } // namespace
 
-PsdCodec::Status PsdCodec::decode(const QByteArray& data, QImage* image)
+DecodeResult PsdCodec::readHeader(const QByteArray& header, QSize* size)
 {
+    if (!QByteArray("8BPS").startsWith(header.left(4)))
+        return DecodeResult::damaged(QStringLiteral("no Photoshop signature"));
+    if (header.size() < HeaderSize)
+        return DecodeResult::cutHeader(HeaderSize);
+    ByteReader in(header);
+    const PsdHeader h(in);
+    const DecodeResult result = checkHeader(h);
+    if (result.ok())
+        *size = QSize(int(h.width), int(h.height));
+    return result;
+}
+
+DecodeResult PsdCodec::decode(const QByteArray& data, QImage* image)
+{
+    QSize size;
+    const DecodeResult header = readHeader(data, &size);
+    if (!header.ok())
+        return header;
     ByteReader in(data);
-    if (data.size() < 26 || !data.startsWith("8BPS"))
-        return Status::Invalid;
-    in.skip(4);
-    int version = 0, channels = 0, depth = 0, mode = 0;
-    quint32 height = 0, width = 0;
-    in.u16(&version);
-    in.skip(6);
-    in.u16(&channels);
-    in.u32(&height);
-    in.u32(&width);
-    in.u16(&depth);
-    in.u16(&mode);
-    if (version != 1 || channels < 1 || channels > 56 || width == 0 || height == 0 || width > 30000
-        || height > 30000 || (depth != 8 && depth != 16))
-        return Status::Invalid;
-    const int colorChannels = mode == Rgb ? 3 : (mode == Grayscale || mode == Indexed) ? 1 : 0;
-    if (colorChannels == 0 || channels < colorChannels || (mode == Indexed && depth != 8))
-        return Status::Invalid;
-    const bool hasAlpha = channels > colorChannels;
+    const PsdHeader h(in);
+    const quint32 width = h.width;
+    const quint32 height = h.height;
+    const int mode = h.mode;
+    const int colorChannels = h.colorChannels();
+    const bool hasAlpha = h.channels > colorChannels;
+    const DecodeResult cut = DecodeResult::truncated(h.declared() + QStringLiteral(", more than the file holds"));
 
     quint32 length = 0;
     if (!in.u32(&length))
-        return Status::Invalid;
+        return cut;
     const uchar* colorData = in.position();
-    if ((mode == Indexed && length < 768) || !in.skip(length))
-        return Status::Invalid;
+    if (mode == Indexed && length < 768)
+        return DecodeResult::damaged(QStringLiteral("a colour table of %1 bytes").arg(length));
+    if (!in.skip(length))
+        return cut;
     for (int section = 0; section < 2; ++section) {  // image resources, layers and masks
         if (!in.u32(&length) || !in.skip(length))
-            return Status::Invalid;
+            return cut;
     }
     int compression = 0;
-    if (!in.u16(&compression) || compression > 1)
-        return Status::Invalid;
+    if (!in.u16(&compression))
+        return cut;
+    if (compression == 2 || compression == 3)
+        return DecodeResult::unsupported(QStringLiteral("ZIP-compressed image data"));
+    if (compression > 1)
+        return DecodeResult::damaged(QStringLiteral("compression %1").arg(compression));
 
     const int used = colorChannels + (hasAlpha ? 1 : 0);
-    const qint64 sampleBytes = depth / 8;
+    const qint64 sampleBytes = h.depth / 8;
     const qint64 rowBytes = qint64(width) * sampleBytes;
     const qint64 planeBytes = rowBytes * height;
-    const qint64 rows = qint64(channels) * height;
+    const qint64 rows = qint64(h.channels) * height;
     // Refuse sizes the file cannot hold before allocating: a PackBits run of 2 bytes yields
     // at most 128 bytes.
     if (compression == 0 ? in.left() < planeBytes * used
                          : in.left() < rows * 2 + qint64(used) * height * ((rowBytes + 127) / 128) * 2)
-        return Status::Invalid;
+        return cut;
     if (ImageAllocationLimit::exceeded(int(width), int(height)))
-        return Status::TooLarge;
+        return DecodeResult::tooLarge();
 
     QImage result(int(width), int(height), hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull())
-        return Status::OutOfMemory;
+        return DecodeResult::outOfMemory();
     std::vector<uchar> plane;
     try {
         plane.resize(size_t(planeBytes));
     } catch (const std::bad_alloc&) {
-        return Status::OutOfMemory;
+        return DecodeResult::outOfMemory();
     }
 
     const uchar* counts = in.position();
@@ -148,8 +223,11 @@ PsdCodec::Status PsdCodec::decode(const QByteArray& data, QImage* image)
         } else {
             for (quint32 y = 0; y < height; ++y) {
                 const int count = qFromBigEndian<quint16>(counts + 2 * (qint64(channel) * height + y));
-                if (count > in.left() || !unpackBits(in.position(), count, plane.data() + y * rowBytes, rowBytes))
-                    return Status::Invalid;
+                if (count > in.left())
+                    return cut;
+                if (!unpackBits(in.position(), count, plane.data() + y * rowBytes, rowBytes))
+                    return DecodeResult::damaged(
+                        QStringLiteral("a compressed row that does not make %1 bytes").arg(rowBytes));
                 in.skip(count);
             }
         }
@@ -173,7 +251,7 @@ PsdCodec::Status PsdCodec::decode(const QByteArray& data, QImage* image)
         }
     }
     *image = result;
-    return Status::Ok;
+    return {};
 }
 
 void PsdCodec::removeWhiteMatte(QImage& image)

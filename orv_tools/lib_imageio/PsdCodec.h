@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecodeResult.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -8,11 +10,13 @@
 class PsdCodec
 {
 public:
-    // TooLarge: the image exceeds the allocation limit of ImageAllocationLimit.
-    enum class Status { Ok, Invalid, TooLarge, OutOfMemory };
+    static constexpr int HeaderSize = 26;
 
-    // Format_ARGB32 when the file has alpha, else Format_RGB32; colours as stored.
-    static Status decode(const QByteArray& data, QImage* image);
+    // The size from the file's first HeaderSize bytes, or why they are no header we read.
+    static DecodeResult readHeader(const QByteArray& header, QSize* size);
+    // Format_ARGB32 when the file has alpha, else Format_RGB32; colours as stored. A file too
+    // short for the pixels its header declares is refused before anything is allocated.
+    static DecodeResult decode(const QByteArray& data, QImage* image);
     // Undoes Photoshop's compositing of the colours over white.
     static void removeWhiteMatte(QImage& image);
 };

@@ -2,8 +2,11 @@
 
 #include "Error.h"
 #include "ImageAllocationLimit.h"
+#include "ImageDataErrors.h"
 #include "ImageFileBytes.h"
 #include "ImageLoader.h"
+#include "QtDecoderMessages.h"
+#include "RasterFileLayout.h"
 #include "RegularFile.h"
 #include "SvgDocument.h"
 
@@ -58,11 +61,16 @@ const QMap<QString, QString>& descriptions()
     return table;
 }
 
-// Qt's reader over one file, with the format that Qt recognises in the content (whatever the
-// suffix says) and the checks that Qt's readers lack: the size the header declares is checked
-// against the decode limit before any pixel is decoded, an SVG document is read under a bound
-// of its own (SvgDocument), and MNG is refused: libmng allocates the canvas that its header
-// declares, outside Qt's limit, and spins on crafted headers where nothing can stop it.
+// libjpeg's warnings: it carries on over damaged data and says so only in them.
+const QByteArray jpegMessages = QByteArrayLiteral("qt.gui.imageio.jpeg");
+
+// Qt's reader over one file, of the format that Qt recognises in the content whatever the suffix
+// says (the suffix's where it recognises none), with the checks that Qt's readers lack: the size
+// the header declares is checked against the decode limit before any pixel is decoded, and the
+// file against the data the header declares (RasterFileLayout); a JPEG image that libjpeg
+// completed over damaged data is refused; an SVG document is read under a bound of its own
+// (SvgDocument), and MNG is refused: libmng allocates the canvas that its header declares,
+// outside Qt's limit, and spins on crafted headers where nothing can stop it.
 class QtImageSource
 {
 public:
@@ -72,23 +80,26 @@ public:
             throw Error(QStringLiteral("Failed to open file: ") + path);
         m_file = ImageFileBytes::open(path);
         m_reader.setDevice(m_file->device());
-        const QByteArray format = m_reader.format();
-        if (format == "mng")
+        m_format = m_reader.format();
+        if (m_format == "mng")
             throw Error(QStringLiteral("MNG images are not supported, convert the texture to PNG"), path);
-        if (format == "svg" || format == "svgz") {
+        if (m_format == "svg" || m_format == "svgz") {
             m_document.setData(SvgDocument::read(path));
             m_document.open(QIODevice::ReadOnly);
             m_reader.setDevice(&m_document);
             m_reader.setFormat("svg");
         }
+        if (m_format.isEmpty())
+            m_format = RasterFileLayout::formatOfSuffix(QFileInfo(path).suffix());
     }
 
-    // Invalid when Qt's plug-in cannot tell the size without decoding, or the header is broken.
+    // Invalid when neither our reading of the header nor Qt's plug-in tells the size without
+    // decoding, or the header is broken.
     QSize declaredSize()
     {
-        if (!m_reader.supportsOption(QImageIOHandler::Size))
-            return QSize();
-        const QSize size = m_reader.size();
+        QSize size = RasterFileLayout::declaredSize(m_path, m_format);
+        if (!size.isValid() && m_reader.supportsOption(QImageIOHandler::Size))
+            size = m_reader.size();
         ImageAllocationLimit::check(m_path, size.width(), size.height());
         return size;
     }
@@ -96,14 +107,23 @@ public:
     QImage read()
     {
         declaredSize();
+        RasterFileLayout::checkData(m_path, m_format);
+        const QtDecoderMessages messages;
         const QImage image = m_reader.read();
+        if (image.isNull() && m_reader.error() == QImageReader::UnsupportedFormatError)
+            throw ImageDataErrors::damaged(m_path,
+                                           QStringLiteral("not a %1 file").arg(QString::fromLatin1(m_format).toUpper()));
         if (image.isNull())
-            throw Error(QStringLiteral("Failed to load image: ") + m_path);
+            throw ImageDataErrors::damaged(m_path, messages.firstWarning());
+        const QString warning = messages.firstWarning(jpegMessages);
+        if (!warning.isEmpty())
+            throw ImageDataErrors::damaged(m_path, warning);
         return image;
     }
 
 private:
     QString m_path;
+    QByteArray m_format;
     std::unique_ptr<RegularFile> m_file;
     QBuffer m_document;
     QImageReader m_reader;

@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "ImageFileBytes.h"
 #include "RegularFile.h"
 #include "TgaCodec.h"
@@ -25,30 +26,25 @@ QImage TGALoaderPlugin::read(const QString& path, const QString&, ReadInfo* info
     info->format = QStringLiteral("tga");
     const QByteArray data =
         ImageFileBytes::read(path, QStringLiteral("%1: Failed to open file for reading").arg(path));
+    QSize size;
+    TgaCodec::readHeader(data, &size).throwDataError(path);
+    ImageAllocationLimit::check(path, size.width(), size.height());
     QImage image;
-    switch (TgaCodec::decode(data, &image)) {
-    case TgaCodec::Status::Ok:
-        return image;
-    case TgaCodec::Status::TooLarge:
-        throw Error(QStringLiteral("Failed to load image: ") + path);
-    case TgaCodec::Status::OutOfMemory:
+    const DecodeResult result = TgaCodec::decode(data, &image);
+    result.throwDataError(path);
+    if (result.status == DecodeResult::Status::TooLarge)
+        ImageAllocationLimit::check(path, size.width(), size.height());
+    if (!result.ok())
         throw Error(QStringLiteral("Out of memory while loading tga file"));
-    default:
-        throw Error(QStringLiteral("%1: Failed to decode TGA data").arg(path));
-    }
+    return image;
 }
 
 QSize TGALoaderPlugin::readSize(const QString& path)
 {
-    try {
-        const std::unique_ptr<RegularFile> file = ImageFileBytes::open(path);
-        const QSize size = TgaCodec::size(file->readHead(TgaCodec::HeaderSize), file->size());
-        if (size.isValid())
-            return size;
-    } catch (const Error&) {
-    }
-    // The whole read gives the reason.
-    return ImageLoaderPlugin::readSize(path);
+    const std::unique_ptr<RegularFile> file = ImageFileBytes::open(path);
+    QSize size;
+    TgaCodec::readHeader(file->readHead(TgaCodec::HeaderSize), &size).throwDataError(path);
+    return size;
 }
 
 QMap<QString, QString> TGALoaderPlugin::formats() const

@@ -36,6 +36,7 @@ struct TgaHeader
     int baseType() const { return imageType & 7; }
     int bytesPerPixel() const { return (pixelBits + 7) / 8; }
     int mapBytes() const { return colorMapType == 1 ? mapLength * ((mapEntryBits + 7) / 8) : 0; }
+    QString declared() const { return QtUniversalImageLoader::ImageDataErrors::declaredPixels(width, height); }
 };
 
 // One colour value of 15/16, 24 or 32 bits, as ARGB.
@@ -55,20 +56,35 @@ QRgb colorValue(const uchar* p, int bits, bool withAlpha)
     }
 }
 
-bool validLayout(const TgaHeader& h)
+DecodeResult checkLayout(const TgaHeader& h)
 {
-    if (h.width == 0 || h.height == 0 || h.colorMapType > 1)
-        return false;
-    switch (h.baseType()) {
+    if (h.width == 0 || h.height == 0)
+        return DecodeResult::damaged(h.declared());
+    if (h.colorMapType > 1)
+        return DecodeResult::damaged(QStringLiteral("colour map type %1").arg(h.colorMapType));
+    const auto bits = [](int count) { return DecodeResult::unsupported(QStringLiteral("%1 bits a pixel").arg(count)); };
+    switch (h.imageType) {
     case 1:
-        return h.colorMapType == 1 && h.pixelBits == 8 && h.mapLength > 0
-            && (h.mapEntryBits == 15 || h.mapEntryBits == 16 || h.mapEntryBits == 24 || h.mapEntryBits == 32);
+    case 9:
+        if (h.colorMapType != 1 || h.mapLength == 0)
+            return DecodeResult::damaged(QStringLiteral("a colour-mapped image without a colour map"));
+        if (h.pixelBits != 8)
+            return bits(h.pixelBits);
+        if (h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 && h.mapEntryBits != 32)
+            return DecodeResult::unsupported(QStringLiteral("%1 bits a colour map entry").arg(h.mapEntryBits));
+        return {};
     case 2:
-        return h.pixelBits == 15 || h.pixelBits == 16 || h.pixelBits == 24 || h.pixelBits == 32;
+    case 10:
+        if (h.pixelBits != 15 && h.pixelBits != 16 && h.pixelBits != 24 && h.pixelBits != 32)
+            return bits(h.pixelBits);
+        return {};
     case 3:
-        return h.pixelBits == 8 || h.pixelBits == 16;
+    case 11:
+        if (h.pixelBits != 8 && h.pixelBits != 16)
+            return bits(h.pixelBits);
+        return {};
     default:
-        return false;
+        return DecodeResult::unsupported(QStringLiteral("image type %1").arg(h.imageType));
     }
 }
 
@@ -113,48 +129,61 @@ namespace {
 
 // Refuses sizes the file cannot hold before anything is allocated: a run packet covers at most
 // 128 pixels.
-bool fileHoldsPixels(const TgaHeader& h, qint64 fileSize)
+DecodeResult endsAfter(const TgaHeader& h, qint64 pixels)
 {
-    const qint64 pixelOffset = qint64(HeaderSize) + h.idLength + h.mapBytes();
+    return DecodeResult::truncated(QStringLiteral("%1, the file ends after %2 of them").arg(h.declared()).arg(pixels));
+}
+
+DecodeResult checkPixelData(const TgaHeader& h, qint64 fileSize)
+{
+    const qint64 dataBytes = fileSize - (qint64(HeaderSize) + h.idLength + h.mapBytes());
     const qint64 pixels = qint64(h.width) * h.height;
     const int bpp = h.bytesPerPixel();
-    const qint64 needed = h.rle() ? (pixels + 127) / 128 * (1 + bpp) : pixels * bpp;
-    return fileSize - pixelOffset >= needed;
+    if (h.rle() && dataBytes < (pixels + 127) / 128 * (1 + bpp))
+        return DecodeResult::truncated(h.declared() + QStringLiteral(", more than the run-length data can hold"));
+    if (!h.rle() && dataBytes < pixels * bpp)
+        return endsAfter(h, qMax<qint64>(0, dataBytes) / bpp);
+    return {};
 }
 
 } // namespace
 
-QSize TgaCodec::size(const QByteArray& header, qint64 fileSize)
+DecodeResult TgaCodec::readHeader(const QByteArray& header, QSize* size)
 {
     if (header.size() < HeaderSize)
-        return QSize();
+        return DecodeResult::cutHeader(HeaderSize);
     const TgaHeader h(reinterpret_cast<const uchar*>(header.constData()));
-    if (!validLayout(h) || !fileHoldsPixels(h, fileSize))
-        return QSize();
-    return QSize(h.width, h.height);
+    const DecodeResult layout = checkLayout(h);
+    if (layout.ok())
+        *size = QSize(h.width, h.height);
+    return layout;
 }
 
-TgaCodec::Status TgaCodec::decode(const QByteArray& data, QImage* image)
+DecodeResult TgaCodec::decode(const QByteArray& data, QImage* image)
 {
-    if (data.size() < HeaderSize)
-        return Status::Invalid;
+    QSize size;
+    const DecodeResult header = readHeader(data, &size);
+    if (!header.ok())
+        return header;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     const TgaHeader h(bytes);
-    if (!validLayout(h) || !fileHoldsPixels(h, data.size()))
-        return Status::Invalid;
+    const DecodeResult held = checkPixelData(h, data.size());
+    if (!held.ok())
+        return held;
     const qint64 pixelOffset = qint64(HeaderSize) + h.idLength + h.mapBytes();
     const qint64 pixels = qint64(h.width) * h.height;
     const int bpp = h.bytesPerPixel();
     if (ImageAllocationLimit::exceeded(h.width, h.height))
-        return Status::TooLarge;
+        return DecodeResult::tooLarge();
 
     const int entryBits = h.baseType() == 1 ? h.mapEntryBits : h.pixelBits;
     const bool withAlpha = (entryBits == 32 || (h.baseType() == 3 && h.pixelBits == 16));
     QImage result(h.width, h.height, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull())
-        return Status::OutOfMemory;
+        return DecodeResult::outOfMemory();
 
     const PixelDecoder decoder(h, bytes + HeaderSize + h.idLength, withAlpha);
+    const DecodeResult badIndex = DecodeResult::damaged(QStringLiteral("a colour index beyond the colour map"));
     const bool rightToLeft = h.descriptor & 0x10;
     const bool topToBottom = h.descriptor & 0x20;
     const uchar* in = bytes + pixelOffset;
@@ -166,26 +195,30 @@ TgaCodec::Status TgaCodec::decode(const QByteArray& data, QImage* image)
         QRgb color;
         if (!h.rle()) {
             if (!decoder.decode(in, &color))
-                return Status::Invalid;
+                return badIndex;
             in += bpp;
         } else {
             if (runLeft == 0) {
                 if (in >= end)
-                    return Status::Invalid;
+                    return endsAfter(h, i);
                 runIsRepeat = *in & 0x80;
                 runLeft = (*in & 0x7f) + 1;
                 ++in;
                 if (runIsRepeat) {
-                    if (end - in < bpp || !decoder.decode(in, &runColor))
-                        return Status::Invalid;
+                    if (end - in < bpp)
+                        return endsAfter(h, i);
+                    if (!decoder.decode(in, &runColor))
+                        return badIndex;
                     in += bpp;
                 }
             }
             if (runIsRepeat) {
                 color = runColor;
             } else {
-                if (end - in < bpp || !decoder.decode(in, &color))
-                    return Status::Invalid;
+                if (end - in < bpp)
+                    return endsAfter(h, i);
+                if (!decoder.decode(in, &color))
+                    return badIndex;
                 in += bpp;
             }
             --runLeft;
@@ -197,7 +230,7 @@ TgaCodec::Status TgaCodec::decode(const QByteArray& data, QImage* image)
         reinterpret_cast<QRgb*>(result.scanLine(y))[x] = color;
     }
     *image = result;
-    return Status::Ok;
+    return {};
 }
 
 QByteArray TgaCodec::encode(const QImage& image)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecodeResult.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -9,15 +11,13 @@
 class TgaCodec
 {
 public:
-    // TooLarge: the image exceeds the allocation limit of ImageAllocationLimit.
-    enum class Status { Ok, Invalid, TooLarge, OutOfMemory };
-
     static constexpr int HeaderSize = 18;
 
-    // Format_ARGB32 for files with alpha, else Format_RGB32 with opaque alpha.
-    static Status decode(const QByteArray& data, QImage* image);
-    // The image size from the file's first HeaderSize bytes, when the header is valid and a file
-    // of fileSize bytes can hold that many pixels; else an invalid size.
-    static QSize size(const QByteArray& header, qint64 fileSize);
+    // The size from the file's first HeaderSize bytes, or why they are no header we read; the
+    // pixel data is not looked at.
+    static DecodeResult readHeader(const QByteArray& header, QSize* size);
+    // Format_ARGB32 for files with alpha, else Format_RGB32 with opaque alpha. A file too short
+    // for the pixels its header declares is refused before anything is allocated.
+    static DecodeResult decode(const QByteArray& data, QImage* image);
     static QByteArray encode(const QImage& image);
 };

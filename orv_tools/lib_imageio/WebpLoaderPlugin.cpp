@@ -21,6 +21,11 @@ QImage WebpLoaderPlugin::read(const QString& path, const QString&, ReadInfo* inf
     return WebpFileReader::read(path);
 }
 
+QSize WebpLoaderPlugin::readSize(const QString& path)
+{
+    return WebpFileReader::readSize(path);
+}
+
 QMap<QString, QString> WebpLoaderPlugin::formats() const
 {
     return {{QStringLiteral("webp"), QStringLiteral("WebP format")}};

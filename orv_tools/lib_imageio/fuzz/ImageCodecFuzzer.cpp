@@ -13,7 +13,7 @@ namespace {
 void roundTrip(const QImage& image)
 {
     QImage again;
-    if (TgaCodec::decode(TgaCodec::encode(image), &again) != TgaCodec::Status::Ok || again != image)
+    if (!TgaCodec::decode(TgaCodec::encode(image), &again).ok() || again != image)
         std::abort();
 }
 
@@ -30,14 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage tga;
-    if (TgaCodec::decode(bytes, &tga) == TgaCodec::Status::Ok) {
+    if (TgaCodec::decode(bytes, &tga).ok()) {
         // The header alone must tell the size of every file that decodes.
-        if (TgaCodec::size(bytes.left(TgaCodec::HeaderSize), bytes.size()) != tga.size())
+        QSize size;
+        if (!TgaCodec::readHeader(bytes.left(TgaCodec::HeaderSize), &size).ok() || size != tga.size())
             std::abort();
         roundTrip(tga);
     }
     QImage psd;
-    if (PsdCodec::decode(bytes, &psd) == PsdCodec::Status::Ok) {
+    if (PsdCodec::decode(bytes, &psd).ok()) {
+        QSize size;
+        if (!PsdCodec::readHeader(bytes.left(PsdCodec::HeaderSize), &size).ok() || size != psd.size())
+            std::abort();
         PsdCodec::removeWhiteMatte(psd);
         roundTrip(psd);
     }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -319,6 +320,23 @@ QByteArray jpegDeclaring(quint16 width, quint16 height)
     return jpeg;
 }
 
+// A small progressive JPEG whose frame header declares another size.
+QByteArray progressiveJpegDeclaring(quint16 width, quint16 height)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(TestImages::pattern(8, 8, QImage::Format_RGB32));
+    const qsizetype frame = jpeg.indexOf("\xff\xc2");
+    if (frame < 0)
+        return {};
+    qToBigEndian(height, jpeg.data() + frame + 5);
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
 // A PVR v3 header of width x height 8-bit RGBA pixels, one level, no metadata.
 QByteArray pvrHeader(quint32 width, quint32 height)
 {
@@ -382,6 +400,39 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
         EXPECT_LT(peakKiB, boundKiB);
         RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
+    }
+}
+
+// Qt's PNG reader takes the image its header declares before it finds the data missing, and
+// libjpeg fills the whole of a progressive image it never got with grey: cut files are refused
+// from their layout, before anything of their size is allocated.
+TEST(BoundedReads, CutFilesDeclaringLargeImagesAreRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    constexpr qint64 boundKiB = 200 * 1024;
+    const QByteArray png = pngDeclaring(16384, 16383);
+    const QByteArray jpeg = progressiveJpegDeclaring(8192, 8192);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 decodedKiB;
+    } cases[] = {
+        {"cut-16384.png", png.left(png.indexOf("IDAT") + 20), qint64(16384) * 16383 * 4 / 1024},
+        {"cut-progressive-8192.jpg", jpeg.left(jpeg.indexOf("\xff\xda") + 40), qint64(8192) * 8192 * 4 / 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
+        ASSERT_FALSE(read.killed) << "peak memory passed 200 MB or the read took a minute";
+        EXPECT_EQ(read.error.toStdString(), (path + ": the file is truncated").toStdString());
+        EXPECT_LT(read.peakKiB, c.decodedKiB / 4);
+        RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(read.peakKiB));
     }
 }
 

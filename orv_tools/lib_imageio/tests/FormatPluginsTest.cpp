@@ -84,7 +84,7 @@ TEST(WebpFiles, namesThePathInEveryFailure)
     EXPECT_FALSE(QFile::exists(path));
     WebpFileWriter::write(path, QImage(16383, 1, QImage::Format_RGB32), 50);
     writeBytes(path, "RIFF....WEBPjunk");
-    EXPECT_EQ(errorOf([&] { WebpFileReader::read(path); }), "Failed to decode webp data: " + path);
+    EXPECT_EQ(errorOf([&] { WebpFileReader::read(path); }).toStdString(), (path + ": the file is truncated").toStdString());
     EXPECT_EQ(errorOf([&] { WebpFileReader::read(path + "x"); }), "Failed to open file " + path + "x");
 }
 
@@ -121,7 +121,7 @@ TEST(QtFallback, readsByContentAndNamesFailures)
     EXPECT_EQ(TestImages::argb(imageLoader()->read(path, {}, &info)), image);
     EXPECT_EQ(info.format, "jpg");
     writeBytes(path, "not an image");
-    EXPECT_EQ(errorOf([&] { imageLoader()->read(path, {}); }), "Failed to load image: " + path);
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(path, {}); }), path + ": the file is damaged: not a JPEG file");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(path + ".bmp", {}); }), "Failed to open file: " + path + ".bmp");
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.path(), "bmp", image, {}); }), dir.path() + ": Failed to write file");
 }

@@ -82,11 +82,11 @@ TEST_F(ImageCacheTest, unreadableImagesAreReportedWithTheReason)
     {
         const char* name;
         QByteArray bytes;
-        QString reason;  // %1: the path
+        QString reason;
     } cases[] = {
-        {"broken.png", "not a png", "Failed to load image: %1"},
-        {"broken.tga", QByteArray(18, '\0'), "%1: Failed to decode TGA data"},
-        {"broken.psd", "8BPS", "Failed to load image: %1"},
+        {"broken.png", "not a png", "the file is damaged: not a PNG file"},
+        {"broken.tga", QByteArray(18, '\0'), "the file is damaged: the header declares 0 x 0 pixels"},
+        {"broken.psd", "8BPS", "the file is truncated: the file ends within its 26-byte header"},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
@@ -98,7 +98,7 @@ TEST_F(ImageCacheTest, unreadableImagesAreReportedWithTheReason)
             ImageCache::imageSize(path);
             ADD_FAILURE() << c.name;
         } catch (const Error& e) {
-            EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + c.reason.arg(path));
+            EXPECT_EQ(e.message(), "Failed to read image data from " + path + ": " + c.reason);
         }
     }
 }

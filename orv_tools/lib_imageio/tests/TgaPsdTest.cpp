@@ -133,7 +133,7 @@ TEST(TgaFiles, ourFilesReadBackIdenticallyInImageMagick)
     }
 }
 
-TEST(TgaFiles, refusesBrokenAndAbsurdFilesBeforeAllocating)
+TEST(TgaFiles, refusesBrokenAndAbsurdFilesBeforeAllocatingSayingWhy)
 {
     QTemporaryDir dir;
     QByteArray header(18, '\0');
@@ -143,16 +143,36 @@ TEST(TgaFiles, refusesBrokenAndAbsurdFilesBeforeAllocating)
     const QByteArray small = QByteArray(header).replace(12, 4, QByteArray::fromHex("02000200"));
     QByteArray rle = small;
     rle[2] = 10;
-    const QByteArray cases[] = {
-        header + QByteArray(100, 'x'),     // 16 GiB promised by 118 bytes
-        header.left(10),                   // no complete header
-        small + QByteArray(15, 'x'),       // one byte short
-        rle + QByteArray::fromHex("83"),   // run without its pixel
-        QByteArray(small).replace(16, 1, QByteArray(1, char(7))),  // 7 bits a pixel
+    QByteArray mapped = small;  // two 24-bit colours, 8-bit indexes
+    mapped.replace(1, 7, QByteArray::fromHex("01010000020018"));
+    mapped[16] = 8;
+    const QString cut = QStringLiteral("the file is truncated: the header declares 2 x 2 pixels");
+    const struct
+    {
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        // 16 GiB promised by 118 bytes
+        {header + QByteArray(100, 'x'),
+         "the header declares 65535 x 65535 pixels (16384 MB), more than the 1024 MB that can be decoded"},
+        {header.left(10), "the file is truncated: the file ends within its 18-byte header"},
+        {small + QByteArray(15, 'x'), cut + ", the file ends after 3 of them"},
+        {rle + QByteArray::fromHex("83"), cut + ", more than the run-length data can hold"},
+        {rle + QByteArray::fromHex("00ff000080"), cut + ", the file ends after 1 of them"},
+        {mapped + QByteArray(6, '\x7f') + QByteArray::fromHex("00010201"),
+         "the file is damaged: a colour index beyond the colour map"},
+        {QByteArray(small).replace(12, 2, QByteArray(2, '\0')) + QByteArray(16, 'x'),
+         "the file is damaged: the header declares 0 x 2 pixels"},
+        {QByteArray(small).replace(16, 1, QByteArray(1, char(7))) + QByteArray(16, 'x'),
+         "unsupported variant of the format: 7 bits a pixel"},
+        {QByteArray(small).replace(2, 1, QByteArray(1, char(32))) + QByteArray(16, 'x'),
+         "unsupported variant of the format: image type 32"},
     };
-    for (const QByteArray& bytes : cases) {
-        writeBytes(dir.filePath("bad.tga"), bytes);
-        EXPECT_EQ(errorOf(dir.filePath("bad.tga")), dir.filePath("bad.tga") + ": Failed to decode TGA data");
+    const QString path = dir.filePath("bad.tga");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(errorOf(path).toStdString(), (path + ": " + c.reason).toStdString());
     }
     EXPECT_EQ(errorOf(dir.filePath("none.tga")), dir.filePath("none.tga") + ": Failed to open file for reading");
     writeBytes(dir.filePath("ok.tga"), rle + QByteArray::fromHex("83ff000080"));
@@ -231,7 +251,13 @@ TEST(TgaPsdFiles, decodedSizeObeysTheReadersAllocationLimit)
             if (allowed)
                 EXPECT_EQ(imageLoader()->read(path, {}).size(), c.size);
             else
-                EXPECT_EQ(errorOf(path), "Failed to load image: " + path);
+                EXPECT_EQ(errorOf(path), QStringLiteral("%1: the header declares %2 x %3 pixels (%4 MB), more than the "
+                                                        "%5 MB that can be decoded")
+                                             .arg(path)
+                                             .arg(c.size.width())
+                                             .arg(c.size.height())
+                                             .arg((qint64(c.size.width()) * c.size.height() * 4 + 1048575) / 1048576)
+                                             .arg(c.limitMb));
         }
     }
 }
@@ -310,20 +336,42 @@ TEST(PsdFiles, removesWhiteMatteAsTheInverseOfCompositingOverWhite)
     EXPECT_EQ(back.pixel(2, 0), qRgba(9, 8, 7, 255));
 }
 
-TEST(PsdFiles, refusesBrokenFilesAndWrites)
+TEST(PsdFiles, refusesBrokenFilesAndWritesSayingWhy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.psd");
+    // version 1, 3 channels, 30000 x 30000, 8 bits, RGB
     const QByteArray header = QByteArray("8BPS") + QByteArray::fromHex("0001000000000000" "0003" "00007530" "00007530"
                                                                       "0008" "0003");
-    const QByteArray cases[] = {
-        QByteArray("8BPX") + QByteArray(40, '\0'),
-        header + QByteArray(12, '\0') + QByteArray::fromHex("0000") + QByteArray(64, 'x'),  // 30000^2 promised
-        header.left(20),
+    const QByteArray small = QByteArray(header).replace(14, 8, QByteArray::fromHex("0000000200000002"));
+    const QByteArray sections = QByteArray(12, '\0');
+    const struct
+    {
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {QByteArray("8BPX") + QByteArray(40, '\0'), "the file is damaged: no Photoshop signature"},
+        {header + sections + QByteArray::fromHex("0000") + QByteArray(64, 'x'),
+         "the header declares 30000 x 30000 pixels (3434 MB), more than the 1024 MB that can be decoded"},
+        {header.left(20), "the file is truncated: the file ends within its 26-byte header"},
+        {small + sections + QByteArray::fromHex("0000") + QByteArray(11, 'x'),
+         "the file is truncated: the header declares 2 x 2 pixels, more than the file holds"},
+        {small + sections.left(6), "the file is truncated: the header declares 2 x 2 pixels, more than the file holds"},
+        {small + sections + QByteArray::fromHex("0002") + QByteArray(64, 'x'),
+         "unsupported variant of the format: ZIP-compressed image data"},
+        {QByteArray(small).replace(4, 2, QByteArray::fromHex("0002")) + sections,
+         "unsupported variant of the format: the large document format (PSB)"},
+        {QByteArray(small).replace(24, 2, QByteArray::fromHex("0004")) + sections,
+         "unsupported variant of the format: the CMYK colour mode"},
+        {QByteArray(small).replace(22, 2, QByteArray::fromHex("0020")) + sections,
+         "unsupported variant of the format: 32 bits a channel"},
+        {small + sections + QByteArray::fromHex("0001") + QByteArray::fromHex("0002").repeated(6) + QByteArray(12, '\x05'),
+         "the file is damaged: a compressed row that does not make 2 bytes"},
     };
-    for (const QByteArray& bytes : cases) {
-        writeBytes(path, bytes);
-        EXPECT_EQ(errorOf(path), "Failed to load image: " + path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(errorOf(path).toStdString(), (path + ": " + c.reason).toStdString());
     }
     EXPECT_EQ(errorOf(dir.filePath("none.psd")), "Failed to open psd file: " + dir.filePath("none.psd"));
     try {

@@ -402,7 +402,7 @@ TEST(PackerJobRun, UnreadableTexturesEndThePreparationOnItsThreadListingThemSort
     PackerJob job(nullptr);
     Recording run;
     run.runToEnd(job, sample.project);
-    const QString unreadable = QStringLiteral("Failed to read image data from %1: Failed to load image: %1");
+    const QString unreadable = QStringLiteral("Failed to read image data from %1: the file is damaged: not a JPEG file");
     EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    " + unreadable.arg(files[0]) +
                                        "\n    " + unreadable.arg(files[1])}));
     EXPECT_EQ(run.finished, 1);
