@@ -31,9 +31,9 @@ ImageCache* ImageCache::instance()
     return &cache;
 }
 
-QImage ImageCache::image(const QString& path)
+QImage ImageCache::image(const QString& path, QString* failure)
 {
-    return instance()->load(path);
+    return instance()->load(path, failure);
 }
 
 QImage ImageCache::load(const QString& path, QString* failure)
@@ -53,7 +53,7 @@ QImage ImageCache::load(const QString& path, QString* failure)
         loaded = QtUniversalImageLoader::imageLoader()->read(path, QString());
     } catch (const Error& error) {
         if (failure)
-            *failure = error.toString();
+            *failure = error.message();
     } catch (...) {
     }
     lock.relock();

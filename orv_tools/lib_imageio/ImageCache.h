@@ -30,7 +30,9 @@ public:
     static constexpr int MaxCost = 1024;
 
     static ImageCache* instance();
-    static QImage image(const QString& path);
+    // A null image when the file cannot be read; failure, when given, then receives the reader's
+    // message: why, with the path only where the reader put it into the sentence.
+    static QImage image(const QString& path, QString* failure = nullptr);
     // From the file's header where the format allows, without decoding the image. Throws Error
     // naming why the image cannot be read.
     static QSize imageSize(const QString& path);
@@ -51,7 +53,6 @@ private slots:
 private:
     ImageCache();
 
-    // A failed read leaves the reader's error text in failure, when given.
     QImage load(const QString& path, QString* failure = nullptr);
     void insert(const QString& path, QImage* image);
     // The record of a file whose size was read without its image.

@@ -67,9 +67,12 @@ QSize sizeInSlot(const QSize& frame, const OutputTextureSlot& slot)
 
 QImage sourceTexture(const QString& path, const QSize& wantedSize)
 {
-    QImage image = ImageCache::image(path);
-    if (image.isNull())
+    QString failure;
+    QImage image = ImageCache::image(path, &failure);
+    if (image.isNull() && failure.isEmpty())
         throw Error(QStringLiteral("Failed to read texture %1").arg(path));
+    if (image.isNull())
+        throw Error(QStringLiteral("Failed to read texture %1: %2").arg(path, failure));
     if (wantedSize.isValid() && !wantedSize.isEmpty() && image.size() != wantedSize)
         image = image.scaled(wantedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The painter reads opaque RGB32 as it is, which saves converting the whole texture.

@@ -261,7 +261,7 @@ TEST_F(PaintingSaves, ATextureThatCannotBeReadReachesTheWaiterAsItsOwnError)
             saver.waitForDone();
             FAIL() << "no error";
         } catch (const Error& error) {
-            EXPECT_EQ(error.toString(), "Failed to read texture " + brokenPath);
+            EXPECT_EQ(error.toString(), "Failed to read texture " + brokenPath + ": the file is damaged: not a PNG file");
         }
         EXPECT_TRUE(saver.hasFailed());
         EXPECT_FALSE(saver.hasErrors());

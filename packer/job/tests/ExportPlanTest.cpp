@@ -407,7 +407,8 @@ TEST_F(ExportPlanTest, ASourceTextureThatCannotBeReadEndsTheExportNamingItAndLea
     ImageCache::clear();
     {
         TextureExportPlan plan(ExportSettings{output, "png", 100, 2, false}, {first.model(), second.model()});
-        EXPECT_EQ(expectErrorText([&]() { plan.exportPacked(run.sheets); }), "Failed to read texture " + broken);
+        EXPECT_EQ(expectErrorText([&]() { plan.exportPacked(run.sheets); }),
+                  "Failed to read texture " + broken + ": the file is damaged: not a PNG file");
     }
     before.expectUnchanged();
 }

@@ -418,7 +418,7 @@ TEST_F(PackedTextureImageTest, AnUndecodableTextureIsAnErrorNamingIt)
         image.paint(handPackedSheet({{group, 0, QSize(8, 8), QPoint(0, 0), 0}}, {slot}, QSize(8, 8)));
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.toString(), "Failed to read texture " + path);
+        EXPECT_EQ(error.toString(), "Failed to read texture " + path + ": the file is damaged: not a PNG file");
     }
 }
 

@@ -7,6 +7,8 @@
 #include <GLinkDispatcher.h>
 #include <GraphicsModelFile.h>
 #include <GraphicsModelFileFbx.h>
+#include <ImageCache.h>
+#include <ImageLoader.h>
 #include <Metrics.h>
 #include <OutputSettings.h>
 #include <PackerJob.h>
@@ -22,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -805,6 +808,75 @@ TEST(PackerJobInput, AFifoAsTextureIsRefusedAtOnceWithItsReason)
     EXPECT_EQ(run.errors, QStringList({"Failed to load the following textures files:\n    Failed to read image data from " +
                                        folder + "/pipe.png: is a pipe (FIFO), not a regular file"}));
     EXPECT_FALSE(QFileInfo::exists(sample.output()));
+}
+
+// A texture file as the writers users have write it.
+bool writeTexture(const QImage& image, const QString& path, const char* format)
+{
+    if (qstrcmp(format, "progressive") == 0) {
+        QImageWriter writer(path, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        return writer.write(image);
+    }
+    if (qstrcmp(format, "gif") == 0 || qstrcmp(format, "psd") == 0) {
+        const QString source = path + ".png";
+        return image.save(source) && runProgram("convert", {source, path}) == 0 && QFile::remove(source);
+    }
+    return QtUniversalImageLoader::saveImage(image, path, format, 90);
+}
+
+// A texture cut short, however it was written, ends the run naming it and why; the output of the
+// run before stays as it was. Where the header is cut as well, the size check of the preparation
+// finds it.
+TEST(PackerJobInput, ACutTextureEndsTheRunNamingItAndLeavesTheEarlierOutput)
+{
+    const QString painting = QStringLiteral("Failed to read texture %1: the file is truncated");
+    const QString rows = painting + QStringLiteral(": the header declares 64 x 64 pixels, the file ends after %2");
+    const struct
+    {
+        const char* file;
+        const char* format;
+        QString error;  // %1: the texture's path
+    } cases[] = {
+        {"texture.jpg", "jpeg", painting},
+        {"progressive.jpg", "progressive", painting},
+        {"texture.png", "png", painting},
+        {"texture.bmp", "bmp", rows.arg("%1", "31 of their rows")},
+        {"texture.gif", "gif", painting},
+        {"texture.tif", "tiff",
+         "Failed to load the following textures files:\n    Failed to read image data from %1: the file is truncated"},
+        {"texture.tga", "tga", rows.arg("%1", "2045 of them")},
+        {"texture.psd", "psd", painting + ": the header declares 64 x 64 pixels, more than the file holds"},
+        {"texture.webp", "webp", painting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SampleProject sample;
+        const QString texture = sample.dir.filePath(c.file);
+        ASSERT_TRUE(writeTexture(noiseImage(QSize(64, 64), 21), texture, c.format));
+        FbxFixture fixture;
+        addTexturedSquare(fixture, "Square", c.file, 1.0);
+        ASSERT_NE(addEntry(sample.project, fixture.save(sample.dir.path(), "square.fbx"))->scene(), nullptr);
+        sample.project->outputSettings()->setOutputDirectory(sample.output());
+        {
+            PackerJob job(nullptr);
+            Recording run;
+            run.runToEnd(job, sample.project);
+            ASSERT_TRUE(run.errors.isEmpty()) << run.errors.join("\n").toStdString();
+        }
+        const QMap<QString, QByteArray> before = snapshot(sample.output());
+        QFile file(texture);
+        ASSERT_TRUE(file.resize(file.size() / 2));
+        // As the application does when it finds the file changed.
+        ImageCache::clear();
+
+        PackerJob job(nullptr);
+        Recording run;
+        run.runToEnd(job, sample.project);
+        EXPECT_EQ(run.errors.join("\n").toStdString(), c.error.arg(texture).toStdString());
+        EXPECT_TRUE(snapshot(sample.output()) == before);
+    }
+    ImageCache::clear();
 }
 
 // Every texture that Assimp finds named in the model exists ("unused" aside); how many it names.
