@@ -108,20 +108,21 @@ public:
     {
         declaredSize();
         RasterFileLayout::checkData(m_path, m_format);
-        const QtDecoderMessages messages;
         const QImage image = m_reader.read();
         if (image.isNull() && m_reader.error() == QImageReader::UnsupportedFormatError)
             throw ImageDataErrors::damaged(m_path,
                                            QStringLiteral("not a %1 file").arg(QString::fromLatin1(m_format).toUpper()));
         if (image.isNull())
-            throw ImageDataErrors::damaged(m_path, messages.firstWarning());
-        const QString warning = messages.firstWarning(jpegMessages);
+            throw ImageDataErrors::damaged(m_path, m_messages.firstWarning());
+        const QString warning = m_messages.firstWarning(jpegMessages);
         if (!warning.isEmpty())
             throw ImageDataErrors::damaged(m_path, warning);
         return image;
     }
 
 private:
+    // From the first header Qt reads on: libjpeg logs only the first of its warnings.
+    QtDecoderMessages m_messages;
     QString m_path;
     QByteArray m_format;
     std::unique_ptr<RegularFile> m_file;

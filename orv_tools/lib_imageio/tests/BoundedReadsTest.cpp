@@ -55,6 +55,12 @@ QString sizeError(const QString& path)
     return QStringLiteral("no error");
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 bool makeSparseFile(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -386,10 +392,7 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        file.close();
+        ASSERT_TRUE(writeFile(path, c.bytes));
         EXPECT_LT(c.bytes.size(), 2 * 1024 * 1024) << "a small file";
         const ChildRead size = readInChild([&] { return sizeError(path); }, boundKiB);
         const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
@@ -424,10 +427,7 @@ TEST(BoundedReads, CutFilesDeclaringLargeImagesAreRefusedBeforeDecoding)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        file.close();
+        ASSERT_TRUE(writeFile(path, c.bytes));
         const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
         ASSERT_FALSE(read.killed) << "peak memory passed 200 MB or the read took a minute";
         EXPECT_EQ(read.error.toStdString(), (path + ": the file is truncated").toStdString());

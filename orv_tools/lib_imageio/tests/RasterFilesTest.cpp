@@ -2,6 +2,7 @@
 #include "ImageCache.h"
 #include "ImageLoader.h"
 #include "TestImages.h"
+#include "TextureTestSupport.h"
 #include "TgaCodec.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace QtUniversalImageLoader;
+using TextureTestSupport::writeBytes;
 
 namespace {
 
@@ -51,30 +53,18 @@ QByteArray replaced(QByteArray bytes, qsizetype at, const QByteArray& with)
     return bytes.replace(at, with.size(), with);
 }
 
-QByteArray be16(quint16 value)
+template <typename T>
+QByteArray bigEndian(T value)
 {
-    QByteArray bytes(2, '\0');
+    QByteArray bytes(sizeof(T), '\0');
     qToBigEndian(value, bytes.data());
     return bytes;
 }
 
-QByteArray be32(quint32 value)
+template <typename T>
+QByteArray littleEndian(T value)
 {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
+    QByteArray bytes(sizeof(T), '\0');
     qToLittleEndian(value, bytes.data());
     return bytes;
 }
@@ -84,7 +74,7 @@ QByteArray le32(quint32 value)
 QByteArray tiffWithDirectoryFirst(const QImage& image)
 {
     const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
-        return le16(tag) + le16(type) + le32(count) + le32(value);
+        return littleEndian(tag) + littleEndian(type) + littleEndian(count) + littleEndian(value);
     };
     constexpr quint16 Short = 3;
     constexpr quint16 Long = 4;
@@ -99,17 +89,19 @@ QByteArray tiffWithDirectoryFirst(const QImage& image)
             strip += char(qBlue(pixel));
         }
     }
-    return QByteArray("II*\0", 4) + le32(8) + le16(9) + entry(256, Long, 1, quint32(image.width()))
-        + entry(257, Long, 1, quint32(image.height())) + entry(258, Short, 3, bitsOffset) + entry(259, Short, 1, 1)
-        + entry(262, Short, 1, 2) + entry(273, Long, 1, stripOffset) + entry(277, Short, 1, 3)
-        + entry(278, Long, 1, quint32(image.height())) + entry(279, Long, 1, quint32(strip.size())) + le32(0)
-        + le16(8) + le16(8) + le16(8) + strip;
+    const QByteArray eightBits = littleEndian<quint16>(8);
+    return QByteArray("II*\0", 4) + littleEndian<quint32>(8) + littleEndian<quint16>(9)
+        + entry(256, Long, 1, quint32(image.width())) + entry(257, Long, 1, quint32(image.height()))
+        + entry(258, Short, 3, bitsOffset) + entry(259, Short, 1, 1) + entry(262, Short, 1, 2)
+        + entry(273, Long, 1, stripOffset) + entry(277, Short, 1, 3) + entry(278, Long, 1, quint32(image.height()))
+        + entry(279, Long, 1, quint32(strip.size())) + littleEndian<quint32>(0) + eightBits.repeated(3) + strip;
 }
 
 // An icon whose one entry holds the PNG; its directory can say no more than 256 pixels.
 QByteArray iconHolding(const QByteArray& png)
 {
-    return QByteArray::fromHex("000001000100" "0000" "0000" "01002000") + le32(quint32(png.size())) + le32(22) + png;
+    return QByteArray::fromHex("000001000100" "0000" "0000" "01002000") + littleEndian(quint32(png.size()))
+        + littleEndian<quint32>(22) + png;
 }
 
 // The frame header's code of a JPEG file.
@@ -134,13 +126,6 @@ QString readError(const QString& path)
         return e.toString();
     }
     return QStringLiteral("no error");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // The checks of what a header declares pass every whole file, however it was written, and the
@@ -209,12 +194,12 @@ TEST(RasterFiles, everyRefusalSaysWhy)
         {"cut-progressive.jpg", firstHalf(encoded(source, "jpeg", true)), "the file is truncated"},
         {"scan-cut.jpg", withScanCut(jpeg), "the file is damaged: Corrupt JPEG data: premature end of data segment"},
         {"lossless.jpg", withFrameCode(jpeg, '\xc3'), "unsupported variant of the format: a lossless or hierarchical JPEG"},
-        {"declares-65535.jpg", replaced(jpeg, jpeg.indexOf("\xff\xc0") + 5, be16(65535) + be16(65535)),
+        {"declares-65535.jpg", replaced(jpeg, jpeg.indexOf("\xff\xc0") + 5, bigEndian<quint16>(65535).repeated(2)),
          declared.arg("65535 x 65535 pixels (16384 MB)")},
         {"cut.png", firstHalf(encoded(source, "png")), "the file is truncated"},
         {"not-a.png", "no image at all", "the file is damaged: not a PNG file"},
         {"cut.bmp", firstHalf(bmp), rows.arg(23)},
-        {"declares-16384.bmp", replaced(bmp, 18, le32(16384) + le32(16383)).left(118),
+        {"declares-16384.bmp", replaced(bmp, 18, littleEndian<qint32>(16384) + littleEndian<qint32>(16383)).left(118),
          "the file is truncated: the header declares 16384 x 16383 pixels, the file ends after 0 of their rows"},
         {"cut-runs.bmp", firstHalf(magickEncoded(source, "bmp", {"-colors", "16", "-compress", "RLE"})),
          "the file is truncated"},
@@ -234,7 +219,7 @@ TEST(RasterFiles, everyRefusalSaysWhy)
         {"declares-60000.wbmp", QByteArray::fromHex("000083d46083d46000"), declared.arg("60000 x 60000 pixels (13733 MB)")},
         {"cut.xpm", firstHalf(encoded(source, "xpm")), "the file is damaged: XPM color specification missing"},
         {"cut.ico", firstHalf(encoded(source, "ico")), "the file is truncated"},
-        {"holds-20000.ico", iconHolding(replaced(encoded(source, "png"), 16, be32(20000) + be32(20000))),
+        {"holds-20000.ico", iconHolding(replaced(encoded(source, "png"), 16, bigEndian<quint32>(20000).repeated(2))),
          declared.arg("20000 x 20000 pixels (1526 MB)")},
         {"cut.icns", firstHalf(encoded(source, "icns")), "the file is truncated"},
         {"cut.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"4\" he",
