@@ -711,9 +711,11 @@ void checkIco(const FileFields& file, const QString& path)
     const QByteArray head = file.at(0, IcoHeadSize);
     if (!startsAsIco(head))
         return;
+    if (head.size() < IcoHeadSize)
+        throw truncated(path);
     const qint64 offset = le32(head, 18);
     const qint64 length = le32(head, 14);
-    if (head.size() < IcoHeadSize || !file.holds(offset, length))
+    if (!file.holds(offset, length))
         throw truncated(path);
     if (file.at(offset, pngSignature.size()) == pngSignature)
         checkPngChunks(file, path, offset, offset + length);

@@ -219,6 +219,7 @@ TEST(RasterFiles, everyRefusalSaysWhy)
         {"declares-60000.wbmp", QByteArray::fromHex("000083d46083d46000"), declared.arg("60000 x 60000 pixels (13733 MB)")},
         {"cut.xpm", firstHalf(encoded(source, "xpm")), "the file is damaged: XPM color specification missing"},
         {"cut.ico", firstHalf(encoded(source, "ico")), "the file is truncated"},
+        {"cut-directory.ico", encoded(source, "ico").left(15), "the file is truncated"},
         {"holds-20000.ico", iconHolding(replaced(encoded(source, "png"), 16, bigEndian<quint32>(20000).repeated(2))),
          declared.arg("20000 x 20000 pixels (1526 MB)")},
         {"cut.icns", firstHalf(encoded(source, "icns")), "the file is truncated"},
