@@ -314,28 +314,16 @@ QByteArray pngDeclaring(quint32 width, quint32 height)
     return png;
 }
 
-// A small valid JPEG whose frame header declares another size.
-QByteArray jpegDeclaring(quint16 width, quint16 height)
-{
-    QByteArray jpeg = encoded("JPEG");
-    const qsizetype frame = jpeg.indexOf("\xff\xc0");
-    if (frame < 0)
-        return {};
-    qToBigEndian(height, jpeg.data() + frame + 5);
-    qToBigEndian(width, jpeg.data() + frame + 7);
-    return jpeg;
-}
-
-// A small progressive JPEG whose frame header declares another size.
-QByteArray progressiveJpegDeclaring(quint16 width, quint16 height)
+// A small valid JPEG, baseline or progressive, whose frame header declares another size.
+QByteArray jpegDeclaring(quint16 width, quint16 height, bool progressive = false)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "JPEG");
-    writer.setProgressiveScanWrite(true);
+    writer.setProgressiveScanWrite(progressive);
     writer.write(TestImages::pattern(8, 8, QImage::Format_RGB32));
-    const qsizetype frame = jpeg.indexOf("\xff\xc2");
+    const qsizetype frame = jpeg.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
     if (frame < 0)
         return {};
     qToBigEndian(height, jpeg.data() + frame + 5);
@@ -414,7 +402,7 @@ TEST(BoundedReads, CutFilesDeclaringLargeImagesAreRefusedBeforeDecoding)
     QTemporaryDir dir;
     constexpr qint64 boundKiB = 200 * 1024;
     const QByteArray png = pngDeclaring(16384, 16383);
-    const QByteArray jpeg = progressiveJpegDeclaring(8192, 8192);
+    const QByteArray jpeg = jpegDeclaring(8192, 8192, true);
     const struct
     {
         const char* name;
