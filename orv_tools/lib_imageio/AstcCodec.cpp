@@ -132,16 +132,14 @@ QImage AstcCodec::decompress(const QByteArray& blocks, int width, int height, in
     QImage image(width, height, QImage::Format_RGBA8888);
     if (image.isNull())
         throw Error(QStringLiteral("Out of memory"));
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    void* slices[] = {pixels.data()};
+    // Rows of 32-bit pixels lie back to back: astcenc writes straight into the image.
+    void* slices[] = {image.bits()};
     astcenc_image output{unsigned(width), unsigned(height), 1, ASTCENC_TYPE_U8, slices};
     const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
     const astcenc_error status = astcenc_decompress_image(
         context.get(), reinterpret_cast<const uint8_t*>(blocks.constData()), size_t(blocks.size()), &output, &swizzle, 0);
     if (status != ASTCENC_SUCCESS)
         throw Error(QString::fromUtf8(astcenc_get_error_string(status)));
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + ptrdiff_t(y) * width * 4, width * 4, image.scanLine(y));
     return image;
 }
 

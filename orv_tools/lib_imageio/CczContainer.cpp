@@ -2,13 +2,12 @@
 
 #include "EncryptedPvrError.h"
 #include "Error.h"
+#include "InflatingTextureStream.h"
+#include "TextureDeviceStream.h"
 
 #include <QtEndian>
 
 #include <sodium.h>
-#include <zlib.h>
-
-#include <climits>
 
 namespace QtUniversalImageLoader {
 
@@ -33,34 +32,19 @@ QByteArray header(bool keyed)
     return keyed ? QByteArray("CCZp\x00\x00\x00\x00\x00\x00\x00\x00", 12) : QByteArray("CCZ!\x00\x00\x00\x02\x00\x00\x00\x00", 12);
 }
 
-// Inflates into a buffer of the declared length and stops the moment the stream would go
-// beyond it, so a small file cannot claim little and inflate to gigabytes.
-QByteArray inflate(const QByteArray& compressed, const QString& path)
+// The content behind its 4-byte length, inflated as it is read; the length is checked first,
+// so that a small file cannot claim gigabytes.
+std::unique_ptr<InflatingTextureStream> inflating(TextureStream& compressed, const QString& path)
 {
     const Error failed(QStringLiteral("%1: Failed to decompress data").arg(path));
-    if (compressed.size() < 4)
+    char length[4];
+    if (compressed.readUpTo(length, 4) < 4)
         throw failed;
-    const qint64 declared = qFromBigEndian<quint32>(compressed.constData());
-    const qint64 input = compressed.size() - 4;
-    if (declared == 0 || declared > MaxContent || declared > MaxRatio * input || input > qint64(UINT_MAX))
+    const qint64 declared = qFromBigEndian<quint32>(length);
+    const qint64 input = compressed.remaining();
+    if (declared == 0 || declared > MaxContent || declared > MaxRatio * input)
         throw failed;
-    QByteArray content(qsizetype(declared), Qt::Uninitialized);
-    z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK)
-        throw failed;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData() + 4));
-    stream.avail_in = uInt(input);
-    stream.next_out = reinterpret_cast<Bytef*>(content.data());
-    stream.avail_out = uInt(declared);
-    // With all input and the whole buffer given at once, anything but the stream's end means
-    // corrupt data or more output than declared.
-    const int result = ::inflate(&stream, Z_FINISH);
-    const qint64 produced = qint64(stream.total_out);
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced == 0)
-        throw failed;
-    content.truncate(qsizetype(produced));
-    return content;
+    return std::make_unique<InflatingTextureStream>(compressed, InflatingTextureStream::Wrapper::Zlib, declared);
 }
 
 } // namespace
@@ -84,36 +68,50 @@ QByteArray CczContainer::pack(const QByteArray& content, const QString& key)
     return out + nonce + sealed;
 }
 
-QByteArray CczContainer::unpack(const QByteArray& bytes, const QString& key, const QString& path)
+CczContainer::CczContainer(TextureStream& file, const QString& key)
 {
-    if (bytes.size() < 12 || !bytes.startsWith("CCZ") || (bytes[3] != '!' && bytes[3] != 'p'))
+    const QString& path = file.path();
+    QByteArray header(12, Qt::Uninitialized);
+    header.truncate(qsizetype(file.readUpTo(header.data(), header.size())));
+    if (header.size() < 12 || !header.startsWith("CCZ") || (header[3] != '!' && header[3] != 'p'))
         throw Error(QStringLiteral("Failed to load image: %1 (Illegal file header)").arg(path));
-    const bool keyed = bytes[3] == 'p';
+    const bool keyed = header[3] == 'p';
     if (keyed && key.isEmpty())
         throw EncryptedPvrError(QStringLiteral("%1: Image is encrypted, key required").arg(path));
-    if (bytes[4] != 0 || bytes[5] != 0)
+    if (header[4] != 0 || header[5] != 0)
         throw Error(QStringLiteral("%1: Unknown compression").arg(path));
-    const int version = qFromBigEndian<quint16>(bytes.constData() + 6);
+    const int version = qFromBigEndian<quint16>(header.constData() + 6);
     if (keyed ? version != 0 : version > 2)
         throw Error(path + QStringLiteral(": Unknown file version ") + QString::number(version));
-    if (!keyed)
-        return inflate(bytes.mid(12), path);
+    if (!keyed) {
+        m_content = inflating(file, path);
+        return;
+    }
     unsigned char k[crypto_secretbox_KEYBYTES];
-    const qsizetype sealedAt = 12 + qsizetype(crypto_secretbox_NONCEBYTES);
     if (!cipherKey(key, k))
         throw EncryptedPvrError(QStringLiteral("%1: Invalid encryption key").arg(path));
-    if (bytes.size() < sealedAt + qsizetype(crypto_secretbox_MACBYTES)) {
+    const QByteArray rest = file.readToEnd();
+    const qsizetype sealedAt = qsizetype(crypto_secretbox_NONCEBYTES);
+    if (rest.size() < sealedAt + qsizetype(crypto_secretbox_MACBYTES)) {
         sodium_memzero(k, sizeof k);
         throw EncryptedPvrError(QStringLiteral("%1: Invalid encryption key").arg(path));
     }
-    QByteArray opened(bytes.size() - sealedAt - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
+    QByteArray opened(rest.size() - sealedAt - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     const int result = crypto_secretbox_open_easy(
-        reinterpret_cast<unsigned char*>(opened.data()), reinterpret_cast<const unsigned char*>(bytes.constData() + sealedAt),
-        size_t(bytes.size() - sealedAt), reinterpret_cast<const unsigned char*>(bytes.constData() + 12), k);
+        reinterpret_cast<unsigned char*>(opened.data()), reinterpret_cast<const unsigned char*>(rest.constData() + sealedAt),
+        size_t(rest.size() - sealedAt), reinterpret_cast<const unsigned char*>(rest.constData()), k);
     sodium_memzero(k, sizeof k);
     if (result != 0)
         throw EncryptedPvrError(QStringLiteral("%1: Invalid encryption key").arg(path));
-    return inflate(opened, path);
+    m_opened = std::make_unique<TextureDeviceStream>(opened, path);
+    m_content = inflating(*m_opened, path);
+}
+
+CczContainer::~CczContainer() = default;
+
+TextureStream& CczContainer::content()
+{
+    return *m_content;
 }
 
 } // namespace QtUniversalImageLoader

@@ -4,7 +4,6 @@
 #include "RegularFile.h"
 
 #include <QList>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -19,6 +18,7 @@ namespace QtUniversalImageLoader {
 namespace {
 
 constexpr qint64 Mebi = 1024 * 1024;
+constexpr int PieceSize = 128 * 1024;
 
 struct GzCloser
 {
@@ -52,33 +52,26 @@ std::unique_ptr<gzFile_s, GzCloser> openGzip(const QString& path, const QString&
 } // namespace
 
 QByteArray GzipFile::read(const QString& path, const QString& openFailure, const QString& inflateFailure,
-                          qint64 maxBytes, const ContentLength& declaredLength)
+                          qint64 maxBytes)
 {
     const std::unique_ptr<gzFile_s, GzCloser> file = openGzip(path, openFailure);
-    qint64 declared = -1;
     // Kept in pieces and joined once at the end: a buffer grown by reallocation would hold up
-    // to twice the content, and the bounds are checked before the content is ever whole.
+    // to twice the content, and the bound is checked before the content is ever whole.
     QList<QByteArray> pieces;
     qint64 total = 0;
     for (;;) {
-        QByteArray piece(HeadSize, Qt::Uninitialized);
-        const int got = gzread(file.get(), piece.data(), HeadSize);
+        QByteArray piece(PieceSize, Qt::Uninitialized);
+        const int got = gzread(file.get(), piece.data(), PieceSize);
         if (got < 0 || gzdirect(file.get()))
             throw Error(inflateFailure.arg(path));
         piece.truncate(got);
-        if (total == 0 && got > 0 && declaredLength)
-            declared = declaredLength(piece);
         total += got;
-        if (declared >= 0 && total > declared)
-            throw Error(QStringLiteral("the content inflates to more than the %1 bytes its header declares")
-                            .arg(declared),
-                        path);
         if (maxBytes > 0 && total > maxBytes)
             throw Error(QStringLiteral("the content inflates to more than the %1 MB that can be read")
                             .arg(maxBytes / Mebi),
                         path);
         pieces.append(piece);
-        if (got < HeadSize)
+        if (got < PieceSize)
             break;
     }
     int errorNumber = Z_OK;
@@ -90,13 +83,6 @@ QByteArray GzipFile::read(const QString& path, const QString& openFailure, const
     for (QByteArray& piece : pieces)
         content += std::exchange(piece, QByteArray());
     return content;
-}
-
-qint64 GzipFile::lengthPrefixed(const QByteArray& head)
-{
-    if (head.size() < 4)
-        return head.size();
-    return 4 + qint64(qFromBigEndian<quint32>(head.constData()));
 }
 
 QByteArray GzipFile::compress(const QByteArray& content)

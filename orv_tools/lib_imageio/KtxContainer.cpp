@@ -1,14 +1,18 @@
 #include "KtxContainer.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "KtxFormatTable.h"
 #include "PvrTexLibWrapper/PvrPixelFormat.h"
+#include "TextureDeviceStream.h"
+#include "ZstdTextureStream.h"
 
 #include <QtEndian>
 
 #include <zstd.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace QtUniversalImageLoader {
 
@@ -212,93 +216,117 @@ QByteArray dataFormatDescriptor(const KtxContainer::Layout& layout, quint32 vkFo
     return out + block;
 }
 
-// Runs before any size is computed from the dimensions.
-void requireAllocatable(const KtxContainer& k)
+constexpr qint64 Ktx1HeaderSize = 64, Ktx2HeaderSize = 80, LevelIndexEntrySize = 24;
+constexpr quint32 LittleEndian = 0x04030201u, BigEndian = 0x01020304u;
+
+// Checked where the header is read, before any size is computed from the dimensions.
+void requireDecodable(const KtxContainer& k, const QString& path)
 {
+    ImageAllocationLimit::check(path, k.width, k.height);
     if (qint64(k.width) * k.height > KtxContainer::MaxPixels)
         throw Error(QStringLiteral("Out of memory"));
 }
 
-KtxContainer parseKtx1(const QByteArray& bytes)
+// The identifier, formats and dimensions; the stream is left behind the fixed part of the
+// header, which *header receives.
+KtxContainer readFixedHeader(TextureStream& stream, QByteArray* header)
 {
-    const quint32 endianness = Reader(bytes).u32(12);
-    if (endianness != 0x04030201u && endianness != 0x01020304u)
-        throw Error(QStringLiteral("invalid endianness"));
-    const Reader r(bytes, endianness != 0x04030201u);
+    QByteArray identifier(ktx1Identifier.size(), Qt::Uninitialized);
+    identifier.truncate(qsizetype(stream.readUpTo(identifier.data(), identifier.size())));
     KtxContainer k;
-    k.version = 1;
-    k.glType = r.u32(16);
-    k.glTypeSize = r.u32(20);
-    k.glFormat = r.u32(24);
-    k.glInternalFormat = r.u32(28);
-    k.glBaseInternalFormat = r.u32(32);
-    const quint32 width = r.u32(36), height = r.u32(40), depth = r.u32(44);
-    const quint32 arrays = r.u32(48), faces = r.u32(52);
-    const quint32 kvLength = r.u32(60);
-    if (depth > 1 || arrays > 1 || faces != 1)
-        throw Error(QStringLiteral("only 2D textures are supported"));
-    if (width == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-        throw Error(QStringLiteral("invalid dimensions"));
-    k.width = int(width);
-    k.height = int(std::max<quint32>(height, 1));
-    requireAllocatable(k);
-    k.keyValues = parseKeyValues(r.bytes(64, kvLength), endianness != 0x04030201u);
-    const quint64 levelOffset = 64 + quint64(kvLength);
-    if (levelOffset + 4 > quint64(bytes.size()))
-        throw Error(QStringLiteral("truncated file"));
-    const quint32 imageSize = r.u32(qint64(levelOffset));
-    k.level0 = r.bytes(levelOffset + 4, imageSize);
-    // Texels of big-endian files are swapped in units of glTypeSize.
-    if (endianness != 0x04030201u && (k.glTypeSize == 2 || k.glTypeSize == 4)) {
-        const qsizetype unit = qsizetype(k.glTypeSize);
-        for (qsizetype i = 0; i + unit <= k.level0.size(); i += unit)
-            std::reverse(k.level0.begin() + i, k.level0.begin() + i + unit);
+    if (identifier == ktx1Identifier)
+        k.version = 1;
+    else if (identifier != ktx2Identifier)
+        throw Error(QStringLiteral("not a KTX file"));
+    *header = identifier + stream.read((k.version == 1 ? Ktx1HeaderSize : Ktx2HeaderSize) - identifier.size());
+    if (k.version == 1) {
+        const quint32 endianness = Reader(*header).u32(12);
+        if (endianness != LittleEndian && endianness != BigEndian)
+            throw Error(QStringLiteral("invalid endianness"));
+        const Reader r(*header, endianness == BigEndian);
+        k.glType = r.u32(16);
+        k.glTypeSize = r.u32(20);
+        k.glFormat = r.u32(24);
+        k.glInternalFormat = r.u32(28);
+        k.glBaseInternalFormat = r.u32(32);
+        const quint32 width = r.u32(36), height = r.u32(40), depth = r.u32(44);
+        const quint32 arrays = r.u32(48), faces = r.u32(52);
+        if (depth > 1 || arrays > 1 || faces != 1)
+            throw Error(QStringLiteral("only 2D textures are supported"));
+        if (width == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+            throw Error(QStringLiteral("invalid dimensions"));
+        k.width = int(width);
+        k.height = int(std::max<quint32>(height, 1));
+    } else {
+        const Reader r(*header);
+        k.vkFormat = r.u32(12);
+        const quint32 width = r.u32(20), height = r.u32(24), depth = r.u32(28);
+        const quint32 layers = r.u32(32), faces = r.u32(36);
+        k.supercompression = r.u32(44);
+        if (depth > 1 || layers > 1 || faces != 1)
+            throw Error(QStringLiteral("only 2D textures are supported"));
+        if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+            throw Error(QStringLiteral("invalid dimensions"));
+        k.width = int(width);
+        k.height = int(height);
     }
+    requireDecodable(k, stream.path());
     return k;
 }
 
-KtxContainer parseKtx2(const QByteArray& bytes)
+void readKtx1Rest(KtxContainer& k, const QByteArray& header, TextureStream& stream)
 {
-    const Reader r(bytes);
-    KtxContainer k;
-    k.version = 2;
-    k.vkFormat = r.u32(12);
-    const quint32 width = r.u32(20), height = r.u32(24), depth = r.u32(28);
-    const quint32 layers = r.u32(32), faces = r.u32(36);
-    k.supercompression = r.u32(44);
-    if (depth > 1 || layers > 1 || faces != 1)
-        throw Error(QStringLiteral("only 2D textures are supported"));
-    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-        throw Error(QStringLiteral("invalid dimensions"));
-    k.width = int(width);
-    k.height = int(height);
-    requireAllocatable(k);
-    const QByteArray dfd = r.bytes(r.u32(48), r.u32(52));
+    const bool bigEndian = Reader(header).u32(12) == BigEndian;
+    const Reader r(header, bigEndian);
+    k.keyValues = parseKeyValues(stream.read(r.u32(60)), bigEndian);
+    k.storedLevelSize = Reader(stream.read(4), bigEndian).u32(0);
+    // Texels of big-endian files are swapped in units of glTypeSize.
+    if (bigEndian && (k.glTypeSize == 2 || k.glTypeSize == 4))
+        k.byteSwapUnit = int(k.glTypeSize);
+}
+
+// Offsets count from origin, where the file starts in the stream.
+void readKtx2Rest(KtxContainer& k, const QByteArray& header, TextureStream& stream, qint64 origin)
+{
+    const QByteArray index = stream.read(LevelIndexEntrySize);
+    const Reader r(header);
+    // The descriptor and the key/value data in the order they are stored in; a stream that
+    // holds them the other way round is started again for the second.
+    struct Part
+    {
+        quint32 offset, length;
+        QByteArray* bytes;
+    };
+    QByteArray dfd, keyValues;
+    Part parts[] = {{r.u32(48), r.u32(52), &dfd}, {r.u32(56), r.u32(60), &keyValues}};
+    if (parts[1].offset < parts[0].offset)
+        std::swap(parts[0], parts[1]);
+    for (const Part& part : parts) {
+        if (part.length == 0)
+            continue;
+        stream.seek(origin + part.offset);
+        *part.bytes = stream.read(part.length);
+    }
     if (dfd.size() >= 16) {
         const quint32 word = Reader(dfd).u32(12);
         k.colourModel = word & 0xFF;
         k.premultiplied = (word >> 24) & 1;
     }
-    k.keyValues = parseKeyValues(r.bytes(r.u32(56), r.u32(60)), false);
-    const quint64 offset = r.u64(80), length = r.u64(88), inflated = r.u64(96);
-    const QByteArray stored = r.bytes(offset, length);
-    if (k.supercompression == KtxContainer::ZstdScheme && k.layout().kind == KtxContainer::Kind::Basis) {
-        k.level0 = stored;  // left to the Basis transcoder
-    } else if (k.supercompression == KtxContainer::ZstdScheme) {
+    k.keyValues = parseKeyValues(keyValues, false);
+    const Reader level(index);
+    const quint64 offset = level.u64(0), length = level.u64(8), inflated = level.u64(16);
+    if (k.supercompression == KtxContainer::ZstdScheme && k.layout().kind != KtxContainer::Kind::Basis) {
         const qint64 expected = k.expectedLevelSize();
         if (expected < 0 || inflated != quint64(expected))
             throw Error(QStringLiteral("invalid supercompressed level"));
-        k.level0 = QByteArray(qsizetype(expected), Qt::Uninitialized);
-        const size_t result = ZSTD_decompress(k.level0.data(), size_t(expected), stored.constData(), size_t(stored.size()));
-        if (ZSTD_isError(result) || result != size_t(expected))
-            throw Error(QStringLiteral("zstd decompression failed"));
-        k.supercompression = KtxContainer::NoSupercompression;
-    } else if (k.supercompression == KtxContainer::NoSupercompression || k.supercompression == KtxContainer::BasisLzScheme) {
-        k.level0 = stored;
-    } else {
+    } else if (k.supercompression != KtxContainer::NoSupercompression && k.supercompression != KtxContainer::ZstdScheme
+               && k.supercompression != KtxContainer::BasisLzScheme) {
         throw Error(QStringLiteral("unsupported supercompression scheme %1").arg(k.supercompression));
     }
-    return k;
+    if (offset > quint64(std::numeric_limits<qint64>::max() - origin) || length > quint64(std::numeric_limits<qint64>::max()))
+        throw Error(QStringLiteral("invalid level index"));
+    stream.seek(origin + qint64(offset));
+    k.storedLevelSize = length;
 }
 
 } // namespace
@@ -318,9 +346,38 @@ KtxContainer::Layout tableLayout(const KtxFormatTable::Entry* entry, quint32 for
     return {KtxContainer::Kind::PvrPixels, 4, 4, int(PvrPixelFormat::levelSize(f, 4, 4)), srgb, f};
 }
 
+// The pixel format of the PVR texture layer that decodes a layout.
+KtxContainer::Layout withPvrFormat(KtxContainer::Layout l)
+{
+    using Kind = KtxContainer::Kind;
+    switch (l.kind) {
+    case Kind::Rgba8: l.pvrFormat = PvrPixelFormat::Rgba8888; break;
+    case Kind::Rgb8: l.pvrFormat = PvrPixelFormat::Rgb888; break;
+    case Kind::Etc1: l.pvrFormat = PvrPixelFormat::Etc1; break;
+    case Kind::Etc2Rgb: l.pvrFormat = PvrPixelFormat::Etc2Rgb; break;
+    case Kind::Etc2RgbA1: l.pvrFormat = PvrPixelFormat::Etc2RgbA1; break;
+    case Kind::Etc2Rgba: l.pvrFormat = PvrPixelFormat::Etc2Rgba; break;
+    case Kind::Pvrtc1: l.pvrFormat = l.blockWidth == 8 ? PvrPixelFormat::Pvrtc1_2bppRgba : PvrPixelFormat::Pvrtc1_4bppRgba; break;
+    case Kind::Pvrtc2: l.pvrFormat = l.blockWidth == 8 ? PvrPixelFormat::Pvrtc2_2bpp : PvrPixelFormat::Pvrtc2_4bpp; break;
+    case Kind::Astc:
+        for (quint64 i = 0; i < std::size(astcBlocks); ++i) {
+            if (astcBlocks[i][0] == l.blockWidth && astcBlocks[i][1] == l.blockHeight)
+                l.pvrFormat = PvrPixelFormat::Astc4x4 + i;
+        }
+        break;
+    default: break;
+    }
+    return l;
+}
+
 } // namespace
 
 KtxContainer::Layout KtxContainer::layout() const
+{
+    return withPvrFormat(blockLayout());
+}
+
+KtxContainer::Layout KtxContainer::blockLayout() const
 {
     const auto astc = [](int index, bool srgb) {
         return Layout{Kind::Astc, astcBlocks[index][0], astcBlocks[index][1], 16, srgb};
@@ -423,17 +480,46 @@ QByteArray KtxContainer::paddedRows(const QByteArray& packed, int width, int hei
     return padded;
 }
 
+KtxContainer KtxContainer::readHeader(TextureStream& stream)
+{
+    const qint64 origin = stream.position();
+    QByteArray header;
+    KtxContainer k = readFixedHeader(stream, &header);
+    if (k.version == 1)
+        readKtx1Rest(k, header, stream);
+    else
+        readKtx2Rest(k, header, stream, origin);
+    return k;
+}
+
+QSize KtxContainer::readSize(TextureStream& stream)
+{
+    QByteArray header;
+    const KtxContainer k = readFixedHeader(stream, &header);
+    return {k.width, k.height};
+}
+
+void KtxContainer::readLevel(TextureStream& stream)
+{
+    const bool inflate = supercompression == ZstdScheme && layout().kind != Kind::Basis;
+    if (!inflate) {
+        level0 = stream.read(qint64(storedLevelSize));
+        for (qsizetype i = 0; byteSwapUnit > 1 && i + byteSwapUnit <= level0.size(); i += byteSwapUnit)
+            std::reverse(level0.begin() + i, level0.begin() + i + byteSwapUnit);
+        return;
+    }
+    stream.require(qint64(storedLevelSize));
+    ZstdTextureStream level(stream, qint64(storedLevelSize), expectedLevelSize());
+    level0 = level.read(expectedLevelSize());
+    level.requireEnd();
+    supercompression = NoSupercompression;
+}
+
 KtxContainer KtxContainer::parse(const QByteArray& bytes)
 {
-    if (bytes.size() < 64)
-        throw Error(QStringLiteral("not a KTX file"));
-    KtxContainer k;
-    if (bytes.startsWith(ktx1Identifier))
-        k = parseKtx1(bytes);
-    else if (bytes.startsWith(ktx2Identifier) && bytes.size() >= 104)
-        k = parseKtx2(bytes);
-    else
-        throw Error(QStringLiteral("not a KTX file"));
+    TextureDeviceStream stream(bytes, QString());
+    KtxContainer k = readHeader(stream);
+    k.readLevel(stream);
     const qint64 expected = k.expectedLevelSize();
     if (expected >= 0 && k.level0.size() != expected)
         throw Error(QStringLiteral("level size %1 does not match the dimensions (%2 expected)")

@@ -25,6 +25,11 @@ QImage KtxLoaderPlugin::read(const QString& path, const QString& key, ReadInfo* 
     return KtxReader::read(path, key, info);
 }
 
+QSize KtxLoaderPlugin::readSize(const QString& path)
+{
+    return KtxReader::readSize(path);
+}
+
 QMap<QString, QString> KtxLoaderPlugin::formats() const
 {
     return {{QStringLiteral("ktx"), QStringLiteral("Khronos Texture (Version 1)")},

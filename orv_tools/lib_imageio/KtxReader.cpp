@@ -2,11 +2,12 @@
 
 #include "Error.h"
 #include "GpuTextureErrors.h"
-#include "GzipFile.h"
-#include "ImageFileBytes.h"
+#include "InflatingTextureStream.h"
 #include "KtxContainer.h"
 #include "KtxTextureWrapper.h"
-#include "TextureLevelDecoder.h"
+#include "PvrTexLibWrapper/PvrPixelFormat.h"
+#include "TextureDeviceStream.h"
+#include "ZstdTextureStream.h"
 
 #include <QFileInfo>
 
@@ -14,58 +15,82 @@
 
 namespace QtUniversalImageLoader {
 
-QImage KtxReader::decode(const QByteArray& bytes, const QString& path)
+namespace {
+
+// Basis content is unpacked by basisu from the whole file, which starts at origin.
+QImage decodeBasis(TextureStream& stream, qint64 origin)
 {
-    QString wrapperFailure;
-    try {
-        KtxTextureWrapper wrapper;
-        wrapper.fromMemory(bytes);
-        if (wrapper.isDecodable())
-            return wrapper.ktxToImage();
-    } catch (const Error& e) {
-        // What the wrapper cannot decode, the level decoder may.
-        wrapperFailure = e.message();
-    }
-    KtxContainer texture;
-    try {
-        texture = KtxContainer::parse(bytes);
-    } catch (const Error& e) {
-        if (e.message() == QLatin1String("Out of memory"))
-            throw Error(QStringLiteral("%1: Out of memory.").arg(path));
-        throw GpuTextureErrors::loadFailed(path, e.message());
-    }
-    if (texture.layout().kind == KtxContainer::Kind::Basis)
-        throw GpuTextureErrors::loadFailed(path, wrapperFailure);
-    try {
-        return TextureLevelDecoder::decode(texture);
-    } catch (const Error& e) {
-        // The processor check explains itself.
-        if (e.message().contains(QLatin1String("AVX2")))
-            throw;
-        if (e.message().startsWith(QLatin1String("Out of memory")))
-            throw Error(QStringLiteral("%1: Out of memory.").arg(path));
-        throw GpuTextureErrors::loadFailed(path, e.message());
-    }
+    stream.seek(origin);
+    KtxTextureWrapper wrapper;
+    wrapper.fromMemory(stream.readToEnd());
+    return wrapper.ktxToImage();
 }
 
-QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
+// Calls read with the stream of the file's KTX bytes: the file itself, or the content of a zktx
+// file behind its length.
+template <typename Read>
+auto withKtxBytes(const QString& path, ReadInfo* info, Read read)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("ktx") || suffix == QLatin1String("ktx2")) {
         if (info)
             info->format = suffix;
-        const QString missing = GpuTextureErrors::loadFailed(path, qt_error_string(ENOENT)).message();
-        return decode(ImageFileBytes::read(path, missing), path);
+        TextureDeviceStream file(path, GpuTextureErrors::loadFailed(path, qt_error_string(ENOENT)).message());
+        return GpuTextureErrors::reading(path, [&] { return read(file); });
     }
     if (suffix == QLatin1String("zktx")) {
         if (info)
             info->format = suffix;
-        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load file"),
-                                                  QStringLiteral("%1: Failed to decompress gzip stream"),
-                                                  ImageFileBytes::maxFileSize(), GzipFile::lengthPrefixed);
-        return decode(content.mid(4), path);
+        TextureDeviceStream file(
+            path, QStringLiteral("%1: Failed to load file (%2)").arg(path, qt_error_string(ENOENT)));
+        InflatingTextureStream content(file, InflatingTextureStream::Wrapper::Gzip);
+        content.skip(4);
+        return GpuTextureErrors::reading(path, [&] { return read(content); });
     }
     throw Error(QStringLiteral("KtxReader: Unknown file format: ") + suffix);
+}
+
+} // namespace
+
+QImage KtxReader::decode(TextureStream& stream)
+{
+    const qint64 origin = stream.position();
+    const KtxContainer k = KtxContainer::readHeader(stream);
+    const KtxContainer::Layout layout = k.layout();
+    if (layout.kind == KtxContainer::Kind::Basis)
+        return decodeBasis(stream, origin);
+    if (layout.kind == KtxContainer::Kind::Unknown)
+        throw Error(QStringLiteral("Unsupported texture format"));
+    const qint64 expected = k.expectedLevelSize();
+    if (k.supercompression == KtxContainer::ZstdScheme) {
+        stream.require(qint64(k.storedLevelSize));
+        ZstdTextureStream level(stream, qint64(k.storedLevelSize), expected);
+        QImage image = PvrPixelFormat::decode(layout.pvrFormat, level, k.width, k.height, layout.srgb);
+        level.requireEnd();
+        return image;
+    }
+    if (qint64(k.storedLevelSize) != expected)
+        throw Error(QStringLiteral("level size %1 does not match the dimensions (%2 expected)")
+                        .arg(k.storedLevelSize)
+                        .arg(expected));
+    if (k.byteSwapUnit > 0) {
+        KtxContainer swapped = k;
+        swapped.readLevel(stream);
+        return PvrPixelFormat::decode(layout.pvrFormat, swapped.packedLevel(), k.width, k.height, layout.srgb);
+    }
+    // Uncompressed rows of KTX1 files are padded to 4 bytes.
+    const qint64 rowBytes = k.version == 1 && layout.blockWidth == 1 ? expected / k.height : 0;
+    return PvrPixelFormat::decode(layout.pvrFormat, stream, k.width, k.height, layout.srgb, rowBytes);
+}
+
+QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
+{
+    return withKtxBytes(path, info, [](TextureStream& stream) { return decode(stream); });
+}
+
+QSize KtxReader::readSize(const QString& path)
+{
+    return withKtxBytes(path, nullptr, [](TextureStream& stream) { return KtxContainer::readSize(stream); });
 }
 
 } // namespace QtUniversalImageLoader

@@ -2,10 +2,10 @@
 
 #include "AtomicFileWriter.h"
 #include "Error.h"
-#include "ImageAllocationLimit.h"
-#include "ImageFileBytes.h"
-#include "EtcDecoder.h"
 #include "EtcEncoder.h"
+#include "ImageAllocationLimit.h"
+#include "PvrTexLibWrapper/PvrPixelFormat.h"
+#include "TextureDeviceStream.h"
 #include "TextureFormatCodes.h"
 
 #include <QtEndian>
@@ -38,6 +38,39 @@ int etcFormat(int code)
     return code == EtcCode1 ? EtcEncoder::Etc1 : (code == Etc2RgbCode ? EtcEncoder::Etc2Rgb : EtcEncoder::Etc2Rgba);
 }
 
+struct Header
+{
+    int width, height, code;
+};
+
+// The 16 bytes of the header, checked; the stream is left at the blocks.
+Header readHeader(TextureStream& stream)
+{
+    const QString& path = stream.path();
+    QByteArray bytes(HeaderSize, Qt::Uninitialized);
+    bytes.truncate(qsizetype(stream.readUpTo(bytes.data(), HeaderSize)));
+    if (bytes.size() < HeaderSize || !bytes.startsWith("PKM "))
+        throw Error(QStringLiteral("Failed to load image: %1 (Not a PKM file)").arg(path));
+    const char* h = bytes.constData();
+    const int extendedWidth = be16(h + 8);
+    const int extendedHeight = be16(h + 10);
+    const Header header{be16(h + 12), be16(h + 14), formatCode(bytes.mid(4, 2), be16(h + 6))};
+    // Before the data length is compared: a file of the decode limit's size holds eight times
+    // as many ETC1 pixels as the limit allows.
+    ImageAllocationLimit::check(path, header.width, header.height);
+    if (extendedWidth < header.width || extendedWidth > header.width + 3 || extendedHeight < header.height
+        || extendedHeight > header.height + 3 || header.width == 0 || header.height == 0)
+        throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
+    if (header.code < 0)
+        throw Error(QStringLiteral("%1: Unsupported pkm file format.").arg(path));
+    return header;
+}
+
+QString missingFile(const QString& path)
+{
+    return QStringLiteral("%1: Failed to read file").arg(path);
+}
+
 } // namespace
 
 PKMLoaderPlugin::PKMLoaderPlugin(ImageLoader* loader)
@@ -68,30 +101,21 @@ void PKMLoaderPlugin::write(const QString& path, const QImage& image, const QStr
 QImage PKMLoaderPlugin::read(const QString& path, const QString&, ReadInfo* info)
 {
     info->format = QStringLiteral("pkm");
-    const QByteArray data = ImageFileBytes::read(path, QStringLiteral("%1: Failed to read file").arg(path));
-    if (data.size() < HeaderSize || !data.startsWith("PKM "))
-        throw Error(QStringLiteral("Failed to load image: %1 (Not a PKM file)").arg(path));
-    const char* h = data.constData();
-    const int extendedWidth = be16(h + 8);
-    const int extendedHeight = be16(h + 10);
-    const int width = be16(h + 12);
-    const int height = be16(h + 14);
-    // Before the data length is compared: a file of the decode limit's size holds eight times
-    // as many ETC1 pixels as the limit allows.
-    ImageAllocationLimit::check(path, width, height);
-    if (extendedWidth < width || extendedWidth > width + 3 || extendedHeight < height || extendedHeight > height + 3)
-        throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
-    const int code = formatCode(data.mid(4, 2), be16(h + 6));
-    if (code < 0)
-        throw Error(QStringLiteral("%1: Unsupported pkm file format.").arg(path));
-    const qint64 blocks = qint64((width + 3) / 4) * ((height + 3) / 4);
-    const qint64 expected = blocks * (code == Etc2RgbaCode ? 16 : 8);
-    if (data.size() - HeaderSize != expected)
+    TextureDeviceStream file(path, missingFile(path));
+    const Header h = readHeader(file);
+    const quint64 format = PvrPixelFormat::fromTextureCode(h.code);
+    const qint64 expected = PvrPixelFormat::levelSize(format, h.width, h.height);
+    // Data beyond the blocks means a header that does not fit the file; too little, a cut file.
+    if (file.remaining() > expected)
         throw Error(QStringLiteral("%1: Invalid pkm header size").arg(path));
-    if (width == 0 || height == 0)
-        throw Error(QStringLiteral("%1: Invalid PKM data").arg(path));
-    return EtcDecoder::decode(data.mid(HeaderSize), width, height, etcFormat(code))
-        .convertToFormat(QImage::Format_ARGB32);
+    return PvrPixelFormat::decode(format, file, h.width, h.height, false).convertToFormat(QImage::Format_ARGB32);
+}
+
+QSize PKMLoaderPlugin::readSize(const QString& path)
+{
+    TextureDeviceStream file(path, missingFile(path));
+    const Header h = readHeader(file);
+    return {h.width, h.height};
 }
 
 QMap<QString, QString> PKMLoaderPlugin::formats() const

@@ -37,6 +37,15 @@ QImage PVRLoaderPlugin::read(const QString& path, const QString& key, ReadInfo* 
     return PvrTexLibReader::read(path, key, info);
 }
 
+QSize PVRLoaderPlugin::readSize(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".astc")))
+        return AstcFileReader::readSize(path);
+    if (path.endsWith(QLatin1String(".basis")))
+        return BasisFileReader::readSize(path);
+    return PvrTexLibReader::readSize(path, QString());
+}
+
 QMap<QString, QString> PVRLoaderPlugin::formats() const
 {
     return {{QStringLiteral("pvr"), QStringLiteral("PowerVR image format")},

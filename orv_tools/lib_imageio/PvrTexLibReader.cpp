@@ -2,34 +2,25 @@
 
 #include "CczContainer.h"
 #include "Error.h"
-#include "ImageFileBytes.h"
-#include "GzipFile.h"
+#include "GpuTextureErrors.h"
+#include "InflatingTextureStream.h"
 #include "KtxReader.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
 #include "PvrTexLibWrapper/PvrV3File.h"
+#include "TextureDeviceStream.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace QtUniversalImageLoader {
 
 namespace {
 
-// What the PVR header at the start of a pvr.gz content declares; worded as the texture reader
-// words a content it refuses.
-qint64 pvrLength(const QByteArray& head, const QString& path)
-{
-    try {
-        return PvrV3File::declaredLength(head, path);
-    } catch (const Error& error) {
-        if (!error.file().isNull())
-            throw;
-        throw Error(QStringLiteral("Provided pointer to texture data is invalid (%1)").arg(error.message()));
-    }
-}
-
-} // namespace
-
-QImage PvrTexLibReader::read(const QString& path, const QString& key, ReadInfo* info)
+// Calls read with the stream of the file's texture bytes and whether they are the content of a
+// pvr.ccz or pvr.gz wrapper, which holds a PVR texture.
+template <typename Read>
+auto withTextureBytes(const QString& path, const QString& key, ReadInfo* info, Read read)
 {
     const QString lower = path.toLower();
     const QString suffix = QFileInfo(lower).suffix();
@@ -37,32 +28,53 @@ QImage PvrTexLibReader::read(const QString& path, const QString& key, ReadInfo* 
     if (direct.contains(suffix)) {
         if (info)
             info->format = suffix;
-        if (!QFileInfo::exists(path))
-            throw Error(QStringLiteral("%1: File not found").arg(path));
-        return GPvrTexture(path).toImage();
-    }
-    if (suffix == QLatin1String("zktx")) {
-        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load image"),
-                                                  QStringLiteral("%1: Failed to decompress gzip stream"),
-                                                  ImageFileBytes::maxFileSize(), GzipFile::lengthPrefixed);
-        return KtxReader::decode(content.mid(4), path).convertToFormat(QImage::Format_ARGB32);
+        TextureDeviceStream file(path, QStringLiteral("%1: File not found").arg(path));
+        return GpuTextureErrors::reading(path, [&] { return read(file, false); });
     }
     if (lower.endsWith(QLatin1String(".pvr.ccz"))) {
         if (info)
             info->format = QStringLiteral("pvr.ccz");
-        const QByteArray bytes = ImageFileBytes::read(path, QStringLiteral("%1: File not found").arg(path));
-        return GPvrTexture(CczContainer::unpack(bytes, key, path), path).toImage();
+        TextureDeviceStream file(path, QStringLiteral("%1: File not found").arg(path));
+        CczContainer container(file, key);
+        return GpuTextureErrors::reading(path, [&] { return read(container.content(), true); });
     }
     if (lower.endsWith(QLatin1String(".pvr.gz"))) {
         if (info)
             info->format = QStringLiteral("pvr.gz");
-        const auto declaredLength = [&path](const QByteArray& head) { return pvrLength(head, path); };
-        const QByteArray content = GzipFile::read(path, QStringLiteral("%1: Failed to load image"),
-                                                  QStringLiteral("%1: Failed to decompress gzip stream"),
-                                                  ImageFileBytes::maxFileSize(), declaredLength);
-        return GPvrTexture(content, path).toImage();
+        TextureDeviceStream file(path, QStringLiteral("%1: Failed to load image (%2)").arg(path, qt_error_string(ENOENT)));
+        InflatingTextureStream content(file, InflatingTextureStream::Wrapper::Gzip);
+        return GpuTextureErrors::reading(path, [&] { return read(content, true); });
     }
     throw Error(QStringLiteral("Unknown file format: ") + suffix);
+}
+
+bool isZktx(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("zktx");
+}
+
+} // namespace
+
+QImage PvrTexLibReader::read(const QString& path, const QString& key, ReadInfo* info)
+{
+    if (isZktx(path))
+        return KtxReader::read(path, key, nullptr).convertToFormat(QImage::Format_ARGB32);
+    return withTextureBytes(path, key, info, [](TextureStream& stream, bool wrapped) {
+        if (!wrapped)
+            return GPvrTexture::readImage(stream);
+        QImage image = GPvrTexture::readPvr(stream);
+        stream.requireEnd();
+        return image;
+    });
+}
+
+QSize PvrTexLibReader::readSize(const QString& path, const QString& key)
+{
+    if (isZktx(path))
+        return KtxReader::readSize(path);
+    return withTextureBytes(path, key, nullptr, [](TextureStream& stream, bool wrapped) {
+        return wrapped ? PvrV3File::readSize(stream) : GPvrTexture::readSize(stream);
+    });
 }
 
 } // namespace QtUniversalImageLoader

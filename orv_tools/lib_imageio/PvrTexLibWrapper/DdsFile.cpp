@@ -1,7 +1,9 @@
 #include "DdsFile.h"
 
 #include "Error.h"
+#include "ImageAllocationLimit.h"
 #include "PvrPixelFormat.h"
+#include "TextureDeviceStream.h"
 
 #include <QtEndian>
 
@@ -73,21 +75,36 @@ bool DdsFile::looksLike(const QByteArray& bytes)
     return bytes.startsWith("DDS ");
 }
 
-PvrTextureData DdsFile::parse(const QByteArray& bytes)
+namespace {
+
+// What the header says of a file's texture and of how its uncompressed pixels are stored.
+struct Header
 {
-    if (bytes.size() < HeaderSize || !looksLike(bytes))
+    PvrTextureData texture;  // data empty; uncompressed pixels as the RGBA 8:8:8:8 they become
+    quint32 flags = 0;
+    quint32 masks[4] = {};
+    int bytesPerPixel = 0;  // of uncompressed pixels as stored; 0 for blocks
+};
+
+// The 128 bytes of the header; the stream is left behind them.
+Header readFixedHeader(TextureStream& stream, QByteArray* header)
+{
+    QByteArray magic(4, Qt::Uninitialized);
+    magic.truncate(qsizetype(stream.readUpTo(magic.data(), 4)));
+    if (!DdsFile::looksLike(magic))
         throw Error(QStringLiteral("not a DDS file"));
-    const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
+    *header = magic + stream.read(HeaderSize - 4);
+    const auto u32 = [header](qint64 offset) { return qFromLittleEndian<quint32>(header->constData() + offset); };
     if (u32(4) != 124 || u32(76) != 32)
         throw Error(QStringLiteral("invalid header"));
     const quint32 height = u32(12), width = u32(16), depth = u32(24), mips = (u32(8) & MipMapCount) ? u32(28) : 1;
-    const quint32 flags = u32(80), code = u32(84), bits = u32(88);
-    const quint32 masks[4] = {u32(92), u32(96), u32(100), u32(104)};
     if (width == 0 || height == 0 || depth > 1 || (u32(112) & 0x200))  // no volumes, no cube maps
         throw Error(QStringLiteral("only 2D textures are supported"));
+    ImageAllocationLimit::check(stream.path(), width, height);
     if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
         throw Error(QStringLiteral("Out of memory."));
-    PvrTextureData t;
+    Header h;
+    PvrTextureData& t = h.texture;
     t.width = int(width);
     t.height = int(height);
     t.colourSpace = PvrTextureData::Linear;
@@ -95,15 +112,28 @@ PvrTextureData DdsFile::parse(const QByteArray& bytes)
     if (mips > quint32(std::bit_width(std::max(width, height))))
         throw Error(QStringLiteral("invalid mip count"));
     t.mipLevels = int(std::max(mips, 1u));
-    qint64 offset = HeaderSize;
-    if (flags & FourCc) {
+    h.flags = u32(80);
+    for (int c = 0; c < 4; ++c)
+        h.masks[c] = u32(92 + 4 * c);
+    return h;
+}
+
+// The whole header, with the DX10 extension where there is one; the stream is left at the
+// first level.
+Header readHeader(TextureStream& stream)
+{
+    QByteArray header;
+    Header h = readFixedHeader(stream, &header);
+    PvrTextureData& t = h.texture;
+    const quint32 code = qFromLittleEndian<quint32>(header.constData() + 84);
+    const quint32 bits = qFromLittleEndian<quint32>(header.constData() + 88);
+    if (h.flags & FourCc) {
         if (code == fourCc("DX10")) {
-            if (bytes.size() < HeaderSize + 20)
-                throw Error(QStringLiteral("truncated file"));
-            const quint32 dxgi = u32(128), dimension = u32(132), arraySize = u32(140);
+            const QByteArray extension = stream.read(20);
+            const auto u32 = [&extension](qint64 offset) { return qFromLittleEndian<quint32>(extension.constData() + offset); };
+            const quint32 dxgi = u32(0), dimension = u32(4), arraySize = u32(12);
             if (dimension != 3 || arraySize > 1)
                 throw Error(QStringLiteral("only 2D textures are supported"));
-            offset += 20;
             switch (dxgi) {
             case 28: case 29: t.pixelFormat = PvrPixelFormat::Rgba8888; break;
             case 87: case 91: t.pixelFormat = PvrPixelFormat::Bgra8888; break;
@@ -124,39 +154,83 @@ PvrTextureData DdsFile::parse(const QByteArray& bytes)
         } else {
             throw Error(QStringLiteral("unsupported compression"));
         }
-        const qint64 size = t.totalSize();
-        if (bytes.size() - offset < size)
-            throw Error(QStringLiteral("truncated file"));
-        t.data = bytes.mid(offset, qsizetype(size));
-        return t;
+        return h;
     }
-    if (!(flags & (Rgb | Alpha | Luminance)) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    if (!(h.flags & (Rgb | Alpha | Luminance)) || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         throw Error(QStringLiteral("unsupported pixel format"));
-    const int bytesPerPixel = int(bits / 8);
+    h.bytesPerPixel = int(bits / 8);
     t.pixelFormat = PvrPixelFormat::Rgba8888;
-    // Levels follow each other without padding, so all their pixels convert as one run.
-    const qint64 pixels = t.totalSize() / 4;
-    if (bytes.size() - offset < pixels * bytesPerPixel)
-        throw Error(QStringLiteral("truncated file"));
-    t.data.resize(qsizetype(pixels * 4));
-    const auto* src = reinterpret_cast<const uchar*>(bytes.constData() + offset);
-    auto* dst = reinterpret_cast<uchar*>(t.data.data());
-    const bool alphaOnly = (flags & Alpha) && !(flags & (Rgb | Luminance));
-    for (qint64 i = 0; i < pixels; ++i, src += bytesPerPixel, dst += 4) {
+    return h;
+}
+
+// The bytes of all levels as stored.
+qint64 storedSize(const Header& h)
+{
+    return h.bytesPerPixel ? h.texture.totalSize() / 4 * h.bytesPerPixel : h.texture.totalSize();
+}
+
+// Widens the stored uncompressed pixels at the start of pixels to RGBA in place, width a row.
+void widenToRgba(const Header& h, uchar* pixels, int width, int height)
+{
+    const bool alphaOnly = (h.flags & Alpha) && !(h.flags & (Rgb | Luminance));
+    PvrPixelFormat::widenInPlace(pixels, width, height, qint64(width) * h.bytesPerPixel, h.bytesPerPixel,
+                                 [&h, alphaOnly](const uchar* src, uchar* dst) {
         quint32 pixel = 0;
-        for (int b = 0; b < bytesPerPixel; ++b)
+        for (int b = 0; b < h.bytesPerPixel; ++b)
             pixel |= quint32(src[b]) << (8 * b);
-        const int alpha = (flags & (AlphaPixels | Alpha)) ? maskValue(pixel, masks[3]) : -1;
+        const int alpha = (h.flags & (AlphaPixels | Alpha)) ? maskValue(pixel, h.masks[3]) : -1;
         if (alphaOnly) {
             dst[0] = dst[1] = dst[2] = 0;
-        } else if (flags & Luminance) {
-            dst[0] = dst[1] = dst[2] = uchar(std::max(0, maskValue(pixel, masks[0])));
+        } else if (h.flags & Luminance) {
+            dst[0] = dst[1] = dst[2] = uchar(std::max(0, maskValue(pixel, h.masks[0])));
         } else {
             for (int c = 0; c < 3; ++c)
-                dst[c] = uchar(std::max(0, maskValue(pixel, masks[c])));
+                dst[c] = uchar(std::max(0, maskValue(pixel, h.masks[c])));
         }
         dst[3] = uchar(alpha < 0 ? 255 : alpha);
+    });
+}
+
+} // namespace
+
+QImage DdsFile::decode(TextureStream& stream)
+{
+    const Header h = readHeader(stream);
+    const PvrTextureData& t = h.texture;
+    stream.require(storedSize(h));
+    if (!h.bytesPerPixel)
+        return PvrPixelFormat::decode(t.pixelFormat, stream, t.width, t.height, t.colourSpace == PvrTextureData::Srgb);
+    QImage image(t.width, t.height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        throw Error(QStringLiteral("Out of memory."));
+    stream.read(reinterpret_cast<char*>(image.bits()), qint64(t.width) * t.height * h.bytesPerPixel);
+    widenToRgba(h, image.bits(), t.width, t.height);
+    return image;
+}
+
+QSize DdsFile::readSize(TextureStream& stream)
+{
+    QByteArray header;
+    const Header h = readFixedHeader(stream, &header);
+    return {h.texture.width, h.texture.height};
+}
+
+PvrTextureData DdsFile::parse(const QByteArray& bytes)
+{
+    TextureDeviceStream stream(bytes, QString());
+    const Header h = readHeader(stream);
+    PvrTextureData t = h.texture;
+    const qint64 stored = storedSize(h);
+    if (!h.bytesPerPixel) {
+        t.data = stream.read(stored);
+        return t;
     }
+    // Levels follow each other without padding, so all their pixels convert as one run.
+    stream.require(stored);
+    const qint64 pixels = t.totalSize() / 4;
+    t.data = QByteArray(qsizetype(pixels * 4), Qt::Uninitialized);
+    stream.read(t.data.data(), stored);
+    widenToRgba(h, reinterpret_cast<uchar*>(t.data.data()), int(pixels), 1);
     return t;
 }
 

@@ -2,7 +2,12 @@
 
 #include "PvrTextureData.h"
 
+#include <QImage>
+#include <QSize>
+
 namespace QtUniversalImageLoader {
+
+class TextureStream;
 
 // DirectDraw Surface files (DX9 header, with or without the DX10 extension), written from the
 // public format description. Reading keeps every mip level: DXT1/3/5 and BC1/2/3/7 blocks as
@@ -13,7 +18,14 @@ class DdsFile
 {
 public:
     static bool looksLike(const QByteArray& bytes);
-    // Throws Error with a short reason.
+    // Level 0 from the stream's first byte on, read straight into the image it becomes
+    // (Format_RGBA8888). Throws Error with a short reason, the decode limit's Error naming the
+    // stream's path, and the stream's Errors; data shorter than all levels need is refused
+    // before anything is allocated where the stream knows its length.
+    static QImage decode(TextureStream& stream);
+    // The dimensions alone, from the 128 bytes of the header.
+    static QSize readSize(TextureStream& stream);
+    // A whole file in memory, every level read; throws as decode does.
     static PvrTextureData parse(const QByteArray& bytes);
     // Throws Error "DDS files cannot hold <family> textures" for ETC, ASTC, PVRTC, Basis and BC7.
     static QByteArray serialize(const PvrTextureData& texture);

@@ -4,19 +4,18 @@
 #include "DdsFile.h"
 #include "Error.h"
 #include "GpuTextureErrors.h"
-#include "ImageFileBytes.h"
 #include "KtxContainer.h"
 #include "KtxFormatTable.h"
+#include "KtxReader.h"
 #include "PvrPixelFormat.h"
 #include "PvrV3File.h"
 #include "TextureFormatCodes.h"
-#include "TextureLevelDecoder.h"
+#include "TextureStream.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace QtUniversalImageLoader {
@@ -31,20 +30,6 @@ QByteArray rowsOf(const QImage& rgba)
     for (int y = 0; y < rgba.height(); ++y)
         memcpy(bytes.data() + qsizetype(y) * rgba.width() * 4, rgba.constScanLine(y), size_t(rgba.width()) * 4);
     return bytes;
-}
-
-// A KTX file's level 0 as an RGBA 8:8:8:8 texture.
-PvrTextureData fromKtx(const QByteArray& bytes)
-{
-    const KtxContainer k = KtxContainer::parse(bytes);
-    PvrTextureData t;
-    const QImage image = TextureLevelDecoder::decode(k);
-    t.pixelFormat = PvrPixelFormat::Rgba8888;
-    t.width = image.width();
-    t.height = image.height();
-    t.colourSpace = k.layout().srgb ? PvrTextureData::Srgb : PvrTextureData::Linear;
-    t.data = rowsOf(image);
-    return t;
 }
 
 // Header fields and level 0 of a format of KtxFormatTable.
@@ -128,37 +113,6 @@ std::optional<KtxContainer> toKtx(const PvrTextureData& t, int version)
 
 } // namespace
 
-GPvrTexture::GPvrTexture(const QString& path)
-    : m_name(path)
-{
-    const QByteArray bytes =
-        ImageFileBytes::read(path, GpuTextureErrors::loadFailed(path, qt_error_string(ENOENT)).message());
-    try {
-        if (PvrV3File::looksLike(bytes))
-            m_texture = PvrV3File::parse(bytes);
-        else if (DdsFile::looksLike(bytes))
-            m_texture = DdsFile::parse(bytes);
-        else
-            m_texture = fromKtx(bytes);
-    } catch (const Error& e) {
-        if (e.message().startsWith(QLatin1String("Out of memory")))
-            throw failure(QStringLiteral("Out of memory."));
-        throw GpuTextureErrors::loadFailed(path, e.message());
-    }
-}
-
-GPvrTexture::GPvrTexture(const QByteArray& data, const QString& name)
-    : m_name(name)
-{
-    try {
-        m_texture = PvrV3File::parse(data);
-    } catch (const Error& e) {
-        if (e.message().startsWith(QLatin1String("Out of memory")))
-            throw failure(QStringLiteral("Out of memory."));
-        throw Error(QStringLiteral("Provided pointer to texture data is invalid (%1)").arg(e.message()));
-    }
-}
-
 GPvrTexture::GPvrTexture(const PvrTextureData& header, const QByteArray& data, const QString& name)
     : m_texture(header)
     , m_name(name)
@@ -187,6 +141,48 @@ GPvrTexture::GPvrTexture(const QImage& image, bool flipY, bool premultiplied, in
 }
 
 GPvrTexture::~GPvrTexture() = default;
+
+namespace {
+
+// The first bytes of the stream, which is started again.
+QByteArray magicOf(TextureStream& stream)
+{
+    QByteArray magic(4, Qt::Uninitialized);
+    magic.truncate(qsizetype(stream.readUpTo(magic.data(), magic.size())));
+    stream.seek(0);
+    return magic;
+}
+
+} // namespace
+
+QImage GPvrTexture::readImage(TextureStream& stream)
+{
+    const QByteArray magic = magicOf(stream);
+    if (PvrV3File::looksLike(magic))
+        return readPvr(stream);
+    QImage image = DdsFile::looksLike(magic) ? DdsFile::decode(stream) : KtxReader::decode(stream);
+    return std::move(image).convertToFormat(QImage::Format_ARGB32);
+}
+
+QSize GPvrTexture::readSize(TextureStream& stream)
+{
+    const QByteArray magic = magicOf(stream);
+    if (PvrV3File::looksLike(magic))
+        return PvrV3File::readSize(stream);
+    return DdsFile::looksLike(magic) ? DdsFile::readSize(stream) : KtxContainer::readSize(stream);
+}
+
+QImage GPvrTexture::readPvr(TextureStream& stream)
+{
+    const PvrTextureData t = PvrV3File::readHeader(stream);
+    const qint64 total = t.totalSize();
+    stream.require(total);
+    QImage image = PvrPixelFormat::decode(t.pixelFormat, stream, t.width, t.height,
+                                          t.colourSpace == PvrTextureData::Srgb);
+    stream.skip(total - t.levelSize(0));
+    // Converted in place: the image is not shared.
+    return std::move(image).convertToFormat(QImage::Format_ARGB32);
+}
 
 Error GPvrTexture::failure(const QString& message) const
 {

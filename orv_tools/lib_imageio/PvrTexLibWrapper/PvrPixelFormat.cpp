@@ -8,6 +8,7 @@
 #include "GpuTextureErrors.h"
 #include "PvrtcDecoder.h"
 #include "PvrtcEncoder.h"
+#include "TextureStream.h"
 
 #include <squish.h>
 
@@ -44,6 +45,36 @@ bool parseGeneric(quint64 format, Generic* g)
         g->bytewise = g->bytewise && bits == 8;
     }
     return g->count > 0 && g->totalBits % 8 == 0;
+}
+
+// One stored pixel of a generic format as RGBA bytes.
+void genericToRgba(const Generic& g, const uchar* src, uchar* dst)
+{
+    const int bytes = g.totalBits / 8;
+    quint32 word = 0;
+    for (int i = 0; i < bytes; ++i)
+        word |= quint32(src[i]) << (8 * i);
+    int rgba[4] = {0, 0, 0, 255};
+    int shift = g.totalBits;
+    for (int c = 0; c < g.count; ++c) {
+        int value;
+        if (g.bytewise) {
+            value = src[c];
+        } else {
+            shift -= g.bits[c];
+            const int max = (1 << g.bits[c]) - 1;
+            value = (int((word >> shift) & quint32(max)) * 255 + max / 2) / max;
+        }
+        switch (g.channels[c]) {
+        case 'r': rgba[0] = value; break;
+        case 'g': rgba[1] = value; break;
+        case 'b': rgba[2] = value; break;
+        case 'a': rgba[3] = value; break;
+        default: rgba[0] = rgba[1] = rgba[2] = value; break;
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+        dst[c] = uchar(rgba[c]);
 }
 
 int squishFlags(quint64 format)
@@ -123,37 +154,10 @@ QImage PvrPixelFormat::decode(quint64 format, const QByteArray& level, int width
     Generic g;
     if ((format >> 32) != 0 && parseGeneric(format, &g)) {
         QImage image = newImage(width, height);
+        std::copy_n(level.constData(), level.size(), image.bits());
         const int bytes = g.totalBits / 8;
-        const auto* src = reinterpret_cast<const uchar*>(level.constData());
-        for (int y = 0; y < height; ++y) {
-            uchar* dst = image.scanLine(y);
-            for (int x = 0; x < width; ++x, src += bytes, dst += 4) {
-                quint32 word = 0;
-                for (int i = 0; i < bytes; ++i)
-                    word |= quint32(src[i]) << (8 * i);
-                int rgba[4] = {0, 0, 0, 255};
-                int shift = g.totalBits;
-                for (int c = 0; c < g.count; ++c) {
-                    int value;
-                    if (g.bytewise) {
-                        value = src[c];
-                    } else {
-                        shift -= g.bits[c];
-                        const int max = (1 << g.bits[c]) - 1;
-                        value = (int((word >> shift) & quint32(max)) * 255 + max / 2) / max;
-                    }
-                    switch (g.channels[c]) {
-                    case 'r': rgba[0] = value; break;
-                    case 'g': rgba[1] = value; break;
-                    case 'b': rgba[2] = value; break;
-                    case 'a': rgba[3] = value; break;
-                    default: rgba[0] = rgba[1] = rgba[2] = value; break;
-                    }
-                }
-                for (int c = 0; c < 4; ++c)
-                    dst[c] = uchar(rgba[c]);
-            }
-        }
+        widenInPlace(image.bits(), width, height, qint64(width) * bytes, bytes,
+                     [&g](const uchar* stored, uchar* rgba) { genericToRgba(g, stored, rgba); });
         return image;
     }
     switch (format) {
@@ -179,6 +183,28 @@ QImage PvrPixelFormat::decode(quint64 format, const QByteArray& level, int width
         }
         throw Error(QStringLiteral("Failed to decode texture."));
     }
+}
+
+QImage PvrPixelFormat::decode(quint64 format, TextureStream& stream, int width, int height, bool srgb, qint64 rowBytes)
+{
+    const qint64 size = levelSize(format, width, height);
+    if (size < 0)
+        throw Error(QStringLiteral("Failed to decode texture."));
+    Generic g;
+    if ((format >> 32) != 0 && parseGeneric(format, &g)) {
+        const int bytes = g.totalBits / 8;
+        const qint64 storedRow = rowBytes > 0 ? rowBytes : qint64(width) * bytes;
+        stream.require(storedRow * height);
+        QImage image = newImage(width, height);
+        stream.read(reinterpret_cast<char*>(image.bits()), storedRow * height);
+        widenInPlace(image.bits(), width, height, storedRow, bytes,
+                     [&g](const uchar* stored, uchar* rgba) { genericToRgba(g, stored, rgba); });
+        return image;
+    }
+    stream.require(size);
+    QByteArray level(qsizetype(size), Qt::Uninitialized);
+    stream.read(level.data(), size);
+    return decode(format, level, width, height, srgb);
 }
 
 QByteArray PvrPixelFormat::encode(quint64 format, const QImage& rgba, bool srgb, int quality)

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
+
 namespace QtUniversalImageLoader {
+
+class TextureStream;
 
 // The 64-bit pixel formats of PVR v3 files and what each means for one level of pixels.
 // Uncompressed ("generic") formats hold up to four channel letters (r, g, b, a, l) in the low
@@ -30,6 +34,29 @@ public:
     static qint64 levelSize(quint64 format, int width, int height);
     // Decodes a level into Format_RGBA8888; throws Error for formats without a decoder.
     static QImage decode(quint64 format, const QByteArray& level, int width, int height, bool srgb);
+    // The same for a level read from the stream straight into the image it becomes: uncompressed
+    // pixels into the image's own buffer and widened there, compressed blocks into one buffer of
+    // the level's size. rowBytes: the stored length of a row of uncompressed pixels where rows
+    // are padded (KTX version 1 pads them to 4 bytes), 0 for packed rows. A level that the
+    // stream is known not to hold is refused before anything is allocated.
+    static QImage decode(quint64 format, TextureStream& stream, int width, int height, bool srgb, qint64 rowBytes = 0);
+    // Widens pixels of bytesPerPixel (at most 4) bytes, stored rowBytes (at most width * 4) a row
+    // at the start of the buffer, to 4 bytes a pixel in the same buffer; toRgba(stored, rgba)
+    // converts one pixel. It runs from the last pixel back, so that no pixel is written over
+    // stored bytes that are still to be read.
+    template <typename Convert>
+    static void widenInPlace(uchar* pixels, int width, int height, qint64 rowBytes, int bytesPerPixel, Convert toRgba)
+    {
+        for (qint64 y = height - 1; y >= 0; --y) {
+            const uchar* row = pixels + y * rowBytes;
+            uchar* out = pixels + y * width * 4;
+            for (qint64 x = width - 1; x >= 0; --x) {
+                uchar stored[4];
+                std::copy_n(row + x * bytesPerPixel, bytesPerPixel, stored);
+                toRgba(stored, out + x * 4);
+            }
+        }
+    }
     // Encodes RGBA8888 pixels; throws Error "Failed to transcode PVR data" for formats
     // without an encoder.
     static QByteArray encode(quint64 format, const QImage& rgba, bool srgb, int quality);

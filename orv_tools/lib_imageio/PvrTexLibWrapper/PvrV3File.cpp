@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "ImageAllocationLimit.h"
+#include "TextureDeviceStream.h"
 
 #include <QtEndian>
 
@@ -27,51 +28,20 @@ bool PvrV3File::looksLike(const QByteArray& bytes)
     return bytes.size() >= 4 && qFromLittleEndian<quint32>(bytes.constData()) == Version;
 }
 
-PvrTextureData PvrV3File::parse(const QByteArray& bytes)
-{
-    PvrTextureData t = readHeader(bytes);
-    const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
-    const quint32 metaSize = u32(48);
-    if (metaSize > quint64(bytes.size() - HeaderSize))
-        throw Error(QStringLiteral("truncated file"));
-    for (qint64 at = HeaderSize; at + 12 <= HeaderSize + qint64(metaSize);) {
-        const quint32 fourCc = u32(at), key = u32(at + 4), size = u32(at + 8);
-        if (size > quint64(HeaderSize + metaSize - at - 12))
-            throw Error(QStringLiteral("invalid metadata"));
-        if (fourCc == Version && key == OrientationKey && size >= 3)
-            t.orientation = bytes.mid(at + 12, 3);
-        at += 12 + qint64(size);
-    }
-    const qint64 total = t.totalSize();
-    const qint64 dataOffset = HeaderSize + qint64(metaSize);
-    if (total < 0)
-        throw Error(QStringLiteral("unsupported pixel format"));
-    if (bytes.size() - dataOffset < total)
-        throw Error(QStringLiteral("truncated file"));
-    t.data = bytes.mid(dataOffset, qsizetype(total));
-    return t;
-}
+namespace {
 
-qint64 PvrV3File::declaredLength(const QByteArray& head, const QString& path)
+// The 52 bytes of the header; *metaSize receives the length of the metadata that follows.
+PvrTextureData readFixedHeader(TextureStream& stream, quint32* metaSize)
 {
-    if (head.size() >= HeaderSize && looksLike(head))
-        ImageAllocationLimit::check(path, qFromLittleEndian<quint32>(head.constData() + 28),
-                                    qFromLittleEndian<quint32>(head.constData() + 24));
-    const PvrTextureData t = readHeader(head);
-    const qint64 total = t.totalSize();
-    if (total < 0)
-        throw Error(QStringLiteral("unsupported pixel format"));
-    return HeaderSize + qint64(qFromLittleEndian<quint32>(head.constData() + 48)) + total;
-}
-
-PvrTextureData PvrV3File::readHeader(const QByteArray& bytes)
-{
-    if (bytes.size() < HeaderSize || !looksLike(bytes))
+    QByteArray header(4, Qt::Uninitialized);
+    header.truncate(qsizetype(stream.readUpTo(header.data(), 4)));
+    if (!PvrV3File::looksLike(header))
         throw Error(QStringLiteral("not a PVR file"));
-    const auto u32 = [&bytes](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
+    header += stream.read(HeaderSize - 4);
+    const auto u32 = [&header](qint64 offset) { return qFromLittleEndian<quint32>(header.constData() + offset); };
     PvrTextureData t;
     t.premultiplied = (u32(4) & 0x02) != 0;
-    t.pixelFormat = qFromLittleEndian<quint64>(bytes.constData() + 8);
+    t.pixelFormat = qFromLittleEndian<quint64>(header.constData() + 8);
     t.colourSpace = u32(16) == 1 ? PvrTextureData::Srgb : PvrTextureData::Linear;
     t.channelType = int(u32(20) & 0xFF);
     const quint32 height = u32(24), width = u32(28), depth = u32(32), surfaces = u32(36), faces = u32(40);
@@ -80,11 +50,57 @@ PvrTextureData PvrV3File::readHeader(const QByteArray& bytes)
         throw Error(QStringLiteral("only 2D textures are supported"));
     if (width == 0 || height == 0 || mips == 0 || mips > 32)
         throw Error(QStringLiteral("invalid dimensions"));
+    ImageAllocationLimit::check(stream.path(), width, height);
     if (quint64(width) * height > quint64(PvrTextureData::MaxPixels))
         throw Error(QStringLiteral("Out of memory."));
     t.width = int(width);
     t.height = int(height);
     t.mipLevels = int(mips);
+    *metaSize = u32(48);
+    return t;
+}
+
+} // namespace
+
+PvrTextureData PvrV3File::readHeader(TextureStream& stream)
+{
+    quint32 metaSize = 0;
+    PvrTextureData t = readFixedHeader(stream, &metaSize);
+    stream.require(metaSize);
+    qint64 left = metaSize;
+    while (left >= 12) {
+        const QByteArray block = stream.read(12);
+        const quint32 fourCc = qFromLittleEndian<quint32>(block.constData());
+        const quint32 key = qFromLittleEndian<quint32>(block.constData() + 4);
+        const quint32 size = qFromLittleEndian<quint32>(block.constData() + 8);
+        if (size > left - 12)
+            throw Error(QStringLiteral("invalid metadata"));
+        qint64 unread = size;
+        if (fourCc == Version && key == OrientationKey && size >= 3) {
+            t.orientation = stream.read(3);
+            unread -= 3;
+        }
+        stream.skip(unread);
+        left -= 12 + qint64(size);
+    }
+    stream.skip(left);
+    if (t.totalSize() < 0)
+        throw Error(QStringLiteral("unsupported pixel format"));
+    return t;
+}
+
+QSize PvrV3File::readSize(TextureStream& stream)
+{
+    quint32 metaSize = 0;
+    const PvrTextureData t = readFixedHeader(stream, &metaSize);
+    return {t.width, t.height};
+}
+
+PvrTextureData PvrV3File::parse(const QByteArray& bytes)
+{
+    TextureDeviceStream stream(bytes, QString());
+    PvrTextureData t = readHeader(stream);
+    t.data = stream.read(t.totalSize());
     return t;
 }
 

@@ -2,29 +2,30 @@
 
 #include "PvrTextureData.h"
 
+#include <QSize>
 #include <QString>
 
 namespace QtUniversalImageLoader {
 
+class TextureStream;
+
 // PVR version 3 files (little-endian, written from the public container description):
 // 52-byte header, metadata blocks (only the orientation block is kept), then the levels.
-// Parsing refuses depth, array and cube textures, formats without a known layout, pixel
-// counts above the cap and data shorter than the levels need.
+// Reading refuses depth, array and cube textures, formats without a known layout, pixel
+// counts above the decode limit and data shorter than the levels need.
 class PvrV3File
 {
 public:
     static bool looksLike(const QByteArray& bytes);
-    // Throws Error with a short reason.
+    // The header and metadata from the stream's first byte on, leaving the stream at the first
+    // level; data stays empty. Throws Error with a short reason, the decode limit's Error naming
+    // the stream's path, and the stream's Errors.
+    static PvrTextureData readHeader(TextureStream& stream);
+    // The dimensions alone, from the 52 bytes of the header.
+    static QSize readSize(TextureStream& stream);
+    // A whole file in memory, every level read; throws as readHeader does.
     static PvrTextureData parse(const QByteArray& bytes);
-    // The length of the whole file (header, metadata, levels) as its first 52 bytes declare it,
-    // for readers of compressed containers that must not inflate more. Throws Error as parse
-    // does, and the decode limit's Error naming path when the header declares too many pixels.
-    static qint64 declaredLength(const QByteArray& head, const QString& path);
     static QByteArray serialize(const PvrTextureData& texture);
-
-private:
-    // The header's fields, without metadata and data; throws Error as parse does.
-    static PvrTextureData readHeader(const QByteArray& bytes);
 };
 
 } // namespace QtUniversalImageLoader

@@ -1,13 +1,15 @@
 #include "AstcFileReader.h"
 #include "Error.h"
+#include "TextureDeviceStream.h"
 
 #include <QByteArray>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        QtUniversalImageLoader::AstcFileReader::decode(
+        QtUniversalImageLoader::TextureDeviceStream stream(
             QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.astc"));
+        QtUniversalImageLoader::AstcFileReader::decode(stream);
     } catch (const Error&) {
     }
     return 0;

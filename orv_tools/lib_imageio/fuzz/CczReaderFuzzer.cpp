@@ -1,6 +1,7 @@
 #include "CczContainer.h"
 #include "Error.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
+#include "TextureDeviceStream.h"
 
 #include <QByteArray>
 
@@ -10,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const char* key : {"", "00112233445566778899aabbccddeeff"}) {
         try {
-            GPvrTexture(CczContainer::unpack(bytes, QString::fromLatin1(key), QStringLiteral("fuzz.pvr.ccz")),
-                        QStringLiteral("fuzz"))
-                .toImage();
+            TextureDeviceStream file(bytes, QStringLiteral("fuzz.pvr.ccz"));
+            CczContainer container(file, QString::fromLatin1(key));
+            GPvrTexture::readPvr(container.content());
         } catch (const Error&) {
         }
     }

@@ -1,14 +1,15 @@
 #include "Error.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
+#include "TextureDeviceStream.h"
 
 #include <QByteArray>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        QtUniversalImageLoader::GPvrTexture texture(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
-                                                    QStringLiteral("fuzz.pvr"));
-        texture.toImage();
+        QtUniversalImageLoader::TextureDeviceStream stream(
+            QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.pvr"));
+        QtUniversalImageLoader::GPvrTexture::readImage(stream);
     } catch (const Error&) {
     }
     return 0;

@@ -153,9 +153,15 @@ TEST(BasisFiles, aMissingBasisuProgramIsNamedWithWhereItWasLookedFor)
     const auto restore = qScopeGuard([] { BasisuTool::setFolderForTests({}); });
     const QString missing = QRegularExpression::escape(": the basisu program is missing (looked for " + folder) +
                             "/x64(_sse)?/basisu\\)$";
-    QByteArray header(77, '\0');  // a .basis header that holds nothing
+    // A .basis header and the description of one 8x8 slice, which holds nothing.
+    QByteArray header(77 + 23, '\0');
     header.replace(0, 2, "sB");
     qToLittleEndian<quint16>(77, header.data() + 4);
+    qToLittleEndian<quint32>(23, header.data() + 8);
+    header[14] = 1;
+    qToLittleEndian<quint32>(77, header.data() + 65);
+    qToLittleEndian<quint16>(8, header.data() + 77 + 5);
+    qToLittleEndian<quint16>(8, header.data() + 77 + 7);
     const QString basis = dir.filePath("a.basis");
     writeBytes(basis, header);
     const QImage image = smooth(8, 8);

@@ -365,6 +365,7 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         const char* name;
         QByteArray bytes;
         QString reason;
+        bool headerTellsTheSize = false;  // the size is read from a sound header, the bomb behind it left alone
     } cases[] = {
         {"declares-65535.png", pngDeclaring(65535, 65535), declared.arg("65535 x 65535 pixels (16384 MB)")},
         {"declares-65500.jpg", jpegDeclaring(65500, 65500), declared.arg("65500 x 65500 pixels (16367 MB)")},
@@ -375,7 +376,7 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         {"comment-of-1-gb.svgz", gzipBomb(svgHead, 'a', 1000, svgTail),
          "the content inflates to more than the 64 MB that can be read"},
         {"zeros-of-1-gb.pvr.gz", gzipBomb(pvrHeader(4, 4) + QByteArray(64, '\x7f'), '\0', 1000, QByteArray()),
-         "the content inflates to more than the 116 bytes its header declares"},
+         "the content inflates to more than the 116 bytes its header declares", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,7 +387,9 @@ TEST(BoundedReads, DeclaredHugeImagesAndBombsAreRefusedWithinMemory)
         const ChildRead read = readInChild([&] { return readError(path); }, boundKiB);
         EXPECT_FALSE(size.killed || read.killed) << "peak memory passed 200 MB or the read took a minute";
         EXPECT_EQ(size.error.toStdString(),
-                  QStringLiteral("Failed to read image data from %1: %2").arg(path, c.reason).toStdString());
+                  c.headerTellsTheSize
+                      ? "no error"
+                      : QStringLiteral("Failed to read image data from %1: %2").arg(path, c.reason).toStdString());
         EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, c.reason).toStdString());
         const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
         EXPECT_LT(peakKiB, boundKiB);

@@ -187,13 +187,15 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
         {pkm("10", 0, 9, 4, 5, 3) + QByteArray(16, 0), p + ": Invalid PKM data"},
         {pkm("10", 0, 4, 4, 5, 3) + QByteArray(16, 0), p + ": Invalid PKM data"},
         {pkm("10", 1, 8, 4, 5, 3) + QByteArray(16, 0), p + ": Unsupported pkm file format."},
-        {pkm("10", 0, 4, 4, 4, 4), p + ": Invalid pkm header size"},
-        {pkm("20", 3, 4, 4, 4, 4) + QByteArray(8, 0), p + ": Invalid pkm header size"},
+        {pkm("10", 0, 4, 4, 4, 4), p + ": the file is truncated: the data ends after 16 bytes, the header declares 24"},
+        {pkm("20", 3, 4, 4, 4, 4) + QByteArray(8, 0),
+         p + ": the file is truncated: the data ends after 24 bytes, the header declares 32"},
         {pkm("10", 0, 4, 4, 4, 4).left(15), "Failed to load image: " + p + " (Not a PKM file)"},
+        {pkm("10", 0, 4, 4, 4, 4) + QByteArray(9, 0), p + ": Invalid pkm header size"},
     };
     for (const Case& c : cases) {
         writeBytes(p, c.bytes);
-        EXPECT_EQ(errorOf([&] { imageLoader()->read(p, {}); }), c.error);
+        EXPECT_EQ(errorOf([&] { imageLoader()->read(p, {}); }).toStdString(), c.error.toStdString());
     }
     EXPECT_TRUE(loadImage(p, {}).isNull());
 
@@ -202,7 +204,8 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     writeBytes(dir.filePath("c.astc"), QByteArray(15, 0));
     writeBytes(dir.filePath("d.ktx"), QByteArray(64, 0));
     writeBytes(dir.filePath("e.pvr.ccz"), QByteArray(64, 0));
-    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("a.astc"), {}); }), "Unsupported ASTC block dimensions: 0x0");
+    EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("a.astc"), {}); }),
+              dir.filePath("a.astc") + ": Unsupported ASTC block dimensions: 0x0");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("b.astc"), {}); }), dir.filePath("b.astc") + ": Invalid ASTC magic number");
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("c.astc"), {}); }),
               dir.filePath("c.astc") + ": File too small to be a valid ASTC file");
@@ -235,7 +238,7 @@ TEST(GpuTexturePlugins, checkContainersAndAnswerWithTheCodecFailure)
     options.pixelFormat = 27;
     EXPECT_EQ(errorOf([&] { imageLoader()->write(dir.filePath("x.pvr"), "pvr", image, options); }),
               "Failed to transcode PVR data: PVRTC1 needs a width and height that are powers of two");
-    EXPECT_EQ(fileBytes(p), cases[6].bytes);
+    EXPECT_EQ(fileBytes(p), cases[std::size(cases) - 1].bytes) << "a refused write leaves the file alone";
     EXPECT_FALSE(QFile::exists(dir.filePath("x.zktx")));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pvr")));
 }

@@ -1,4 +1,5 @@
 #include "AstcFileWriter.h"
+#include "GzipFile.h"
 #include "ImageLoader.h"
 #include "ImageLoaderPlugin.h"
 #include "KtxContainer.h"
@@ -102,19 +103,21 @@ TEST(AstcFiles, brokenFilesAndUnsupportedProcessorsGiveClearErrors)
     } cases[] = {
         {good.left(15), p + ": File too small to be a valid ASTC file"},
         {bigEndianMagic, p + ": Invalid ASTC magic number"},
-        {transposed, "Unsupported ASTC block dimensions: 4x5"},
-        {good.left(good.size() - 1), "Failed to set compressed image data: invalid level size 63 (64 expected)"},
-        {huge, "Out of memory"},
+        {transposed, p + ": Unsupported ASTC block dimensions: 4x5"},
+        {good.left(good.size() - 1), p + ": the file is truncated: the data ends after 79 bytes, the header declares 80"},
+        {good + '\0', p + ": Failed to set compressed image data: invalid level size 65 (64 expected)"},
+        {huge, p + ": the header declares 1048584 x 1048584 pixels (4194369 MB), more than the 1024 MB that can be decoded"},
     };
     for (const Case& c : cases) {
         writeBytes(p, c.bytes);
-        EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor(p, true, false)->read(p, {}, nullptr); }), c.error);
+        EXPECT_EQ(shownErrorOf([&] { imageLoader()->pluginFor(p, true, false)->read(p, {}, nullptr); }).toStdString(),
+                  c.error.toStdString());
     }
     writeBytes(p, good);
     const QString avx2 = "The CPU of this computer does not support the AVX2 instruction set, which is required for "
                          "reading and writing ASTC textures.";
     qputenv("ORV_ASTC_SIMULATE_UNSUPPORTED_CPU", "1");
-    EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor(p, true, false)->read(p, {}, nullptr); }), avx2);
+    EXPECT_EQ(shownErrorOf([&] { imageLoader()->pluginFor(p, true, false)->read(p, {}, nullptr); }), p + ": " + avx2);
     EXPECT_EQ(errorOf([&] { AstcFileWriter::encode(opaque(8, 8), codeOptions(11)); }), avx2);
     qputenv("ORV_ASTC_SIMULATE_UNSUPPORTED_CPU", "0");
     EXPECT_EQ(errorOf([&] { imageLoader()->pluginFor(p, true, false)->read(p, {}, nullptr); }), "no error");
@@ -323,12 +326,19 @@ TEST(KtxFiles, zktxIsGzipWithALengthPrefixThatIsNotTrusted)
         EXPECT_EQ(imageLoader()->read(dir.filePath("c.zktx"), {}), image);
     }
     EXPECT_EQ(imageLoader()->read(path, {}), image);
+    // A KTX2 file inside, whose parts are found by their offsets behind the length.
+    ASSERT_NO_THROW(imageLoader()->write(dir.filePath("a.ktx2"), "ktx2", image, codeOptions(0)));
+    const QByteArray ktx2 = readBytes(dir.filePath("a.ktx2"));
+    char length[4];
+    qToBigEndian(quint32(ktx2.size()), length);
+    writeBytes(dir.filePath("ktx2.zktx"), GzipFile::compress(QByteArray(length, 4) + ktx2));
+    EXPECT_EQ(imageLoader()->read(dir.filePath("ktx2.zktx"), {}), imageLoader()->read(dir.filePath("a.ktx2"), {}));
     writeBytes(dir.filePath("plain.zktx"), readBytes(dir.filePath("a.zktx")).left(20));
     writeBytes(dir.filePath("notgz.zktx"), QByteArray("not a gzip stream at all"));
-    EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("plain.zktx"), {}, nullptr); }),
-              dir.filePath("plain.zktx") + ": Failed to decompress gzip stream");
-    EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("notgz.zktx"), {}, nullptr); }),
-              dir.filePath("notgz.zktx") + ": Failed to decompress gzip stream");
+    EXPECT_EQ(shownErrorOf([&] { KtxReader::read(dir.filePath("plain.zktx"), {}, nullptr); }),
+              dir.filePath("plain.zktx") + ": the file is truncated: the compressed data ends before its stream does");
+    EXPECT_EQ(shownErrorOf([&] { KtxReader::read(dir.filePath("notgz.zktx"), {}, nullptr); }),
+              dir.filePath("notgz.zktx") + ": the file is damaged: it is not a gzip stream");
     EXPECT_EQ(errorOf([&] { KtxReader::read(dir.filePath("none.zktx"), {}, nullptr); }),
               dir.filePath("none.zktx") + ": Failed to load file (" + QString::fromLocal8Bit(strerror(ENOENT)) + ")");
 }
@@ -378,16 +388,17 @@ TEST(KtxFiles, badRequestsAndBrokenFilesGiveClearErrorsAndWriteNothing)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {good.left(90), "Couldn't load texture: " + bad + " (not a KTX file)"},
-        {hugeLevel, "Couldn't load texture: " + bad + " (truncated file)"},
-        {hugeSize, bad + ": Out of memory."},
-        {hugeZstd, bad + ": Out of memory."},
+        {good.left(90), bad + ": the file is truncated: the data ends after 90 bytes, the header declares 104"},
+        {hugeLevel, "Couldn't load texture: " + bad + " (level size 1099511627776 does not match the dimensions (64 expected))"},
+        {hugeSize, bad + ": the header declares 2147483647 x 8 pixels (65536 MB), more than the 1024 MB that can be decoded"},
+        {hugeZstd, bad + ": the header declares 2147483647 x 2147483647 pixels (17592186028032 MB), more than the 1024 MB "
+                         "that can be decoded"},
         {wrongSize, "Couldn't load texture: " + bad + " (level size 64 does not match the dimensions (96 expected))"},
         {QByteArray(64, 0), "Couldn't load texture: " + bad + " (not a KTX file)"},
     };
     for (const Case& c : cases) {
         writeBytes(bad, c.bytes);
-        EXPECT_EQ(errorOf([&] { KtxReader::read(bad, {}, nullptr); }), c.error);
+        EXPECT_EQ(shownErrorOf([&] { KtxReader::read(bad, {}, nullptr); }).toStdString(), c.error.toStdString());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CczContainer.h"
 #include "EncryptedPvrError.h"
 #include "ImageLoader.h"
+#include "PvrTexLibWrapper/DdsFile.h"
 #include "PvrTexLibWrapper/GPvrTexture.h"
 #include "PvrTexLibWrapper/PvrPixelFormat.h"
 #include "PvrTexLibWrapper/PvrV3File.h"
@@ -154,7 +155,8 @@ TEST(DdsFiles, mipLevelsRoundTripWithImageMagick)
         const QString theirs = dir.filePath("t-" + compression + ".dds");
         ASSERT_EQ(TestImages::runProgram("convert", {png, "-define", "dds:compression=" + compression, "-define",
                                                      "dds:mipmaps=3", theirs}), 0);
-        const GPvrTexture texture(theirs);
+        const PvrTextureData parsed = DdsFile::parse(readBytes(theirs));
+        const GPvrTexture texture(parsed, parsed.data, theirs);
         const PvrTextureData& t = texture.data();
         ASSERT_EQ(t.mipLevels, 4) << compression.toStdString();
         ASSERT_EQ(t.data.size(), t.totalSize());
@@ -181,8 +183,8 @@ TEST(DdsFiles, mipLevelsRoundTripWithImageMagick)
         EXPECT_EQ(maxDifference(TestImages::magickPixels(ours), TestImages::magickPixels(theirs)), 0);
         const QString pvr = dir.filePath("o-" + compression + ".pvr");
         ASSERT_TRUE(texture.saveToFile(pvr));
-        EXPECT_EQ(GPvrTexture(pvr).data().mipLevels, 4);
-        EXPECT_EQ(GPvrTexture(pvr).data().data, t.data);
+        EXPECT_EQ(PvrV3File::parse(readBytes(pvr)).mipLevels, 4);
+        EXPECT_EQ(PvrV3File::parse(readBytes(pvr)).data, t.data);
 
         if (compression == "dxt5") {
             QByteArray dx10 = theirBytes.left(128) + QByteArray(20, '\0') + theirBytes.mid(128);
@@ -191,9 +193,9 @@ TEST(DdsFiles, mipLevelsRoundTripWithImageMagick)
                 qToLittleEndian<quint32>(quint32(value), dx10.data() + offset);
             const QString path = dir.filePath("dx10.dds");
             writeBytes(path, dx10);
-            const GPvrTexture fromDx10(path);
-            EXPECT_EQ(fromDx10.data().mipLevels, 4);
-            EXPECT_EQ(fromDx10.data().data, t.data);
+            const PvrTextureData fromDx10 = DdsFile::parse(readBytes(path));
+            EXPECT_EQ(fromDx10.mipLevels, 4);
+            EXPECT_EQ(fromDx10.data, t.data);
         }
     }
 }
@@ -370,8 +372,8 @@ TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
         {withVersion(3), {}, p + ": Unknown file version 3", false},
         {bomb, {}, p + ": Failed to decompress data", false},
         {ratio, {}, p + ": Failed to decompress data", false},
-        {smallDeclared, {}, p + ": Failed to decompress data", false},
-        {shortStream, {}, p + ": Failed to decompress data", false},
+        {smallDeclared, {}, p + ": the content inflates to more than the 116 bytes its header declares", false},
+        {shortStream, {}, p + ": the file is truncated: the compressed data ends before its stream does", false},
         {plain.left(11), {}, "Failed to load image: " + p + " (Illegal file header)", false},
         {keyed, key, "no error", false},
         {keyed, {}, p + ": Image is encrypted, key required", true},
@@ -387,11 +389,11 @@ TEST(PvrContainers, versionsKeysAndBombsOfCczFiles)
             imageLoader()->read(p, c.key);
         } catch (const EncryptedPvrError& e) {
             encrypted = true;
-            error = e.message();
+            error = e.toString();
         } catch (const Error& e) {
-            error = e.message();
+            error = e.toString();
         }
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
         EXPECT_EQ(encrypted, c.encrypted) << error.toStdString();
     }
 }
@@ -478,21 +480,24 @@ TEST(PvrFiles, faultsGiveClearErrorsAndWriteNothing)
         QByteArray bytes;
         QString error;
     } cases[] = {
-        {"a.pvr", pvr.left(pvr.size() - 1), "Couldn't load texture: %1 (truncated file)"},
-        {"b.pvr", pvr.left(40), "Couldn't load texture: %1 (not a PVR file)"},
-        {"c.pvr", hugePvr, "%1: Out of memory."},
-        {"c2.pvr", widestPvr, "%1: Out of memory."},
-        {"c3.dds", widestDds, "%1: Out of memory."},
-        {"d.dds", dds.left(dds.size() - 1), "Couldn't load texture: %1 (truncated file)"},
-        {"e.dds", dds.left(100), "Couldn't load texture: %1 (not a DDS file)"},
-        {"e2.dds", twoLevelsDds, "Couldn't load texture: %1 (truncated file)"},
+        {"a.pvr", pvr.left(pvr.size() - 1), "%1: the file is truncated: the data ends after 307 bytes, the header declares 308"},
+        {"b.pvr", pvr.left(40), "%1: the file is truncated: the data ends after 40 bytes, the header declares 52"},
+        {"c.pvr", hugePvr, "%1: the header declares 2147483647 x 2147483647 pixels (17592186028032 MB), more than the 1024 MB "
+                           "that can be decoded"},
+        {"c2.pvr", widestPvr, "%1: the header declares 4294967295 x 4294967295 pixels (70368744144896 MB), more than the "
+                              "1024 MB that can be decoded"},
+        {"c3.dds", widestDds, "%1: the header declares 4294967295 x 4294967295 pixels (70368744144896 MB), more than the "
+                              "1024 MB that can be decoded"},
+        {"d.dds", dds.left(dds.size() - 1), "%1: the file is truncated: the data ends after 191 bytes, the header declares 192"},
+        {"e.dds", dds.left(100), "%1: the file is truncated: the data ends after 100 bytes, the header declares 128"},
+        {"e2.dds", twoLevelsDds, "%1: the file is truncated: the data ends after 192 bytes, the header declares 208"},
         {"e3.dds", fiveLevelsDds, "Couldn't load texture: %1 (invalid mip count)"},
-        {"f.pvr.gz", pvr, "%1: Failed to decompress gzip stream"},
+        {"f.pvr.gz", pvr, "%1: the file is damaged: it is not a gzip stream"},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);
         writeBytes(path, c.bytes);
-        EXPECT_EQ(errorOf([&] { imageLoader()->read(path, {}); }), c.error.arg(path));
+        EXPECT_EQ(shownErrorOf([&] { imageLoader()->read(path, {}); }).toStdString(), c.error.arg(path).toStdString());
     }
     EXPECT_EQ(errorOf([&] { imageLoader()->read(dir.filePath("none.dds"), {}); }), dir.filePath("none.dds") + ": File not found");
 }

@@ -241,7 +241,8 @@ TEST(PvrtcDecoder, readsPvrtc2FilesOfAnySize)
     EXPECT_EQ(hex(image.pixel(4, 2)), hex(qRgb(95, 95, 95)));
     texture.data.chop(1);
     TextureTestSupport::writeBytes(path, PvrV3File::serialize(texture));
-    EXPECT_EQ(TextureTestSupport::errorOf([&] { imageLoader()->read(path, {}); }), "Couldn't load texture: " + path + " (truncated file)");
+    EXPECT_EQ(TextureTestSupport::shownErrorOf([&] { imageLoader()->read(path, {}); }),
+              path + ": the file is truncated: the data ends after 67 bytes, the header declares 68");
 }
 
 TEST(PvrtcDecoder, refusesSizesThatDoNotFit)

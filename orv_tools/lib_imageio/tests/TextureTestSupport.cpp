@@ -49,6 +49,16 @@ QString errorOf(const std::function<void()>& call)
     return QStringLiteral("no error");
 }
 
+QString shownErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.toString();
+    }
+    return QStringLiteral("no error");
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

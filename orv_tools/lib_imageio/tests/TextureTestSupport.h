@@ -18,6 +18,8 @@ double psnr(const QImage& a, const QImage& b, bool withAlpha = false);
 // Options that write the texture code at the quality, sRGB unless told otherwise.
 QtUniversalImageLoader::WriteOptions codeOptions(int code, int quality, int colorSpace = 2);
 QString errorOf(const std::function<void()>& call);
+// The Error as a user reads it, with the file it names: Error::toString.
+QString shownErrorOf(const std::function<void()>& call);
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 
