@@ -1,6 +1,7 @@
 #include "Error.h"
 #include "ImageCache.h"
 #include "ImageLoader.h"
+#include "KtxContainer.h"
 #include "TestFifo.h"
 #include "TestImages.h"
 #include "TestPaths.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 using namespace QtUniversalImageLoader;
 
@@ -91,17 +93,20 @@ TEST(BoundedReads, SpecialFilesAreRefusedAtOnceByEveryReader)
 class DecodeLimit
 {
 public:
-    explicit DecodeLimit(int megabytes) : m_saved(QImageReader::allocationLimit())
-    {
-        imageLoader();
-        ImageCache::instance();
-        QImageReader::setAllocationLimit(megabytes);
-    }
+    explicit DecodeLimit(int megabytes) : m_saved(loadersLimit()) { QImageReader::setAllocationLimit(megabytes); }
     ~DecodeLimit() { QImageReader::setAllocationLimit(m_saved); }
     DecodeLimit(const DecodeLimit&) = delete;
     DecodeLimit& operator=(const DecodeLimit&) = delete;
 
 private:
+    // Saved once they are created, whichever test comes first.
+    static int loadersLimit()
+    {
+        imageLoader();
+        ImageCache::instance();
+        return QImageReader::allocationLimit();
+    }
+
     int m_saved;
 };
 
@@ -160,19 +165,37 @@ struct ChildRead
 {
     QString error;
     qint64 peakKiB = -1;
+    // How far the read took the child's memory beyond what it started with, as the kernel
+    // counts its peak.
+    qint64 growthKiB = -1;
     bool killed = false;
 };
 
-qint64 peakKiBOf(pid_t pid)
+// A field of the kernel's account of a process ("self" or a pid), in KiB.
+qint64 statusKiB(const QString& process, const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+qint64 peakKiBOf(pid_t pid)
+{
+    return statusKiB(QString::number(pid), "VmHWM");
+}
+
+// Lets the kernel count this process's peak afresh from now; returns the memory it holds now.
+qint64 restartPeakCount()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    return statusKiB(QStringLiteral("self"), "VmRSS");
 }
 
 // The error of one read (ImageCache::imageSize or ImageLoader::read) in a child process, which
@@ -190,7 +213,10 @@ ChildRead readInChild(const std::function<QString()>& read, qint64 boundKiB,
     const pid_t pid = fork();
     if (pid == 0) {
         close(channel[0]);
-        const QByteArray report = read().toUtf8();
+        // The child starts with the parent's memory: only what the read adds to it counts.
+        const qint64 startKiB = restartPeakCount();
+        const QByteArray error = read().toUtf8();
+        const QByteArray report = QByteArray::number(statusKiB(QStringLiteral("self"), "VmHWM") - startKiB) + '\n' + error;
         if (write(channel[1], report.constData(), size_t(report.size())) < 0)
             _exit(2);
         _exit(0);
@@ -215,7 +241,9 @@ ChildRead readInChild(const std::function<QString()>& read, qint64 boundKiB,
         report.append(chunk, got);
     close(channel[0]);
     if (!result.killed) {
-        result.error = QString::fromUtf8(report);
+        const qsizetype lineEnd = report.indexOf('\n');
+        result.growthKiB = report.left(lineEnd).toLongLong();
+        result.error = QString::fromUtf8(report.mid(lineEnd + 1));
         // The kernel's account of the whole child, taken when it ended.
         result.peakKiB = usage.ru_maxrss;
     }
@@ -272,27 +300,44 @@ void appendLe32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-// A valid gzip file of head, fillerMiB MiB of filler and tail, a few KB small: after a full flush
-// a deflate stream starts afresh, so one compressed MiB of filler is repeated as it stands, and
-// the trailer's checksum is combined without the content ever being held.
-QByteArray gzipBomb(const QByteArray& head, char filler, int fillerMiB, const QByteArray& tail)
+// A valid gzip or zlib stream of head, fillerMiB MiB of filler and tail, a few KB small: after a
+// full flush a deflate stream starts afresh, so one compressed MiB of filler is repeated as it
+// stands, and the trailer's checksum is combined without the content ever being held.
+QByteArray deflateBomb(bool gzip, const QByteArray& head, char filler, int fillerMiB, const QByteArray& tail)
 {
+    const auto sum = [gzip](const QByteArray& bytes) {
+        const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
+        return gzip ? crc32(0, data, uInt(bytes.size())) : adler32(1, data, uInt(bytes.size()));
+    };
+    const auto combine = [gzip](uLong first, uLong second, qsizetype secondLength) {
+        return gzip ? crc32_combine(first, second, z_off_t(secondLength))
+                    : adler32_combine(first, second, z_off_t(secondLength));
+    };
     const QByteArray mebibyte(1024 * 1024, filler);
     const QByteArray compressedMebibyte = rawDeflate(mebibyte, Z_FULL_FLUSH);
-    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    QByteArray out = gzip ? QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) : QByteArray("\x78\xda", 2);
     out += rawDeflate(head, Z_FULL_FLUSH);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
-    const uLong mebibyteCrc = crc32(0, reinterpret_cast<const Bytef*>(mebibyte.constData()), uInt(mebibyte.size()));
+    uLong checksum = sum(head);
+    const uLong mebibyteSum = sum(mebibyte);
     for (int i = 0; i < fillerMiB; ++i) {
         out += compressedMebibyte;
-        crc = crc32_combine(crc, mebibyteCrc, z_off_t(mebibyte.size()));
+        checksum = combine(checksum, mebibyteSum, mebibyte.size());
     }
     out += rawDeflate(tail, Z_FINISH);
-    crc = crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())),
-                        z_off_t(tail.size()));
-    appendLe32(out, quint32(crc));
+    checksum = combine(checksum, sum(tail), tail.size());
+    if (!gzip) {
+        char bigEndian[4];
+        qToBigEndian(quint32(checksum), bigEndian);
+        return out.append(bigEndian, 4);
+    }
+    appendLe32(out, quint32(checksum));
     appendLe32(out, quint32(qint64(head.size()) + (qint64(fillerMiB) << 20) + tail.size()));
     return out;
+}
+
+QByteArray gzipBomb(const QByteArray& head, char filler, int fillerMiB, const QByteArray& tail)
+{
+    return deflateBomb(true, head, filler, fillerMiB, tail);
 }
 
 QByteArray encoded(const char* format)
@@ -455,6 +500,163 @@ TEST(BoundedReads, MngIsRefusedAtOnce)
         EXPECT_EQ(read.error.toStdString(), QStringLiteral("%1: %2").arg(path, reason).toStdString());
         const qint64 peakKiB = qMax(size.peakKiB, read.peakKiB);
         RecordProperty(QStringLiteral("peak KiB of %1").arg(c.name).toStdString(), int(peakKiB));
+    }
+}
+
+// The memory this process holds now.
+qint64 currentKiB()
+{
+    return statusKiB(QStringLiteral("self"), "VmRSS");
+}
+
+QString readSizeError(const QString& path)
+{
+    try {
+        imageLoader()->readSize(path);
+    } catch (const Error& e) {
+        return e.toString();
+    }
+    return QStringLiteral("no error");
+}
+
+// The header of a KTX (version 1) file of width x height 8-bit RGBA pixels, up to its level's data.
+QByteArray ktxHeader(int width, int height)
+{
+    KtxContainer k;
+    k.version = 1;
+    k.width = width;
+    k.height = height;
+    k.glType = 0x1401;
+    k.glFormat = k.glBaseInternalFormat = 0x1908;
+    k.glInternalFormat = 0x8058;
+    QByteArray header = k.serialize();
+    qToLittleEndian(quint32(qint64(width) * height * 4), header.data() + header.size() - 4);
+    return header;
+}
+
+// A KTX2 file of width x height pixels of the Vulkan format whose level, size bytes of the
+// pattern again and again, is supercompressed with zstd.
+QByteArray ktx2WithZstdLevel(int width, int height, quint32 vkFormat, qint64 size, const QByteArray& pattern)
+{
+    QByteArray content(qsizetype(size), Qt::Uninitialized);
+    for (qsizetype at = 0; at < content.size(); at += pattern.size())
+        content.replace(at, pattern.size(), pattern);
+    QByteArray frame(1024 * 1024, Qt::Uninitialized);
+    const size_t length = ZSTD_compress(frame.data(), size_t(frame.size()), content.constData(), size_t(size), 1);
+    frame.truncate(ZSTD_isError(length) ? 0 : qsizetype(length));
+    KtxContainer k;
+    k.width = width;
+    k.height = height;
+    k.vkFormat = vkFormat;
+    QByteArray bytes = k.serialize();
+    qToLittleEndian(quint32(KtxContainer::ZstdScheme), bytes.data() + 44);
+    qToLittleEndian(quint64(frame.size()), bytes.data() + 88);
+    qToLittleEndian(quint64(size), bytes.data() + 96);
+    return bytes + frame;
+}
+
+// A gzip-, zlib- or zstd-wrapped texture that inflates to just under the decode limit is
+// inflated once, straight into the image it becomes; compressed blocks are held once beside it.
+TEST(BoundedReads, WrappedGpuTexturesInflateStraightIntoTheirImage)
+{
+    QTemporaryDir dir;
+    const DecodeLimit limit(64);
+    constexpr int width = 4096, height = 4095;  // 16 KiB under the limit
+    constexpr qint64 levelBytes = qint64(width) * height * 4;
+    constexpr int fillerMiB = int(levelBytes >> 20);
+    const char filler = '\x40';
+    const QByteArray tail(qsizetype(levelBytes - (qint64(fillerMiB) << 20)), filler);
+    const QByteArray pvr = pvrHeader(width, height);
+    char length[4];
+    qToBigEndian(quint32(pvr.size() + levelBytes), length);
+    const QByteArray ccz = QByteArray("CCZ!\0\0\0\x02\0\0\0\0", 12) + QByteArray(length, 4)
+                           + deflateBomb(false, pvr, filler, fillerMiB, tail);
+    const QByteArray ktx = ktxHeader(width, height);
+    qToBigEndian(quint32(ktx.size() + levelBytes), length);
+    // ASTC 4x4 blocks of one colour (void-extent blocks).
+    const QByteArray astcBlock = QByteArray("\xfc\xfd\xff\xff\xff\xff\xff\xff", 8) + QByteArray(8, filler);
+    constexpr quint32 astc4x4Srgb = 158;
+    constexpr qint64 astcBytes = qint64(width + 3) / 4 * ((height + 3) / 4) * 16;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 blocksBytes;  // compressed blocks, held beside the image
+    } cases[] = {
+        {"bomb.pvr.gz", gzipBomb(pvr, filler, fillerMiB, tail), 0},
+        {"bomb.pvr.ccz", ccz, 0},
+        {"bomb.zktx", gzipBomb(QByteArray(length, 4) + ktx, filler, fillerMiB, tail), 0},
+        {"bomb.ktx2", ktx2WithZstdLevel(width, height, 37, levelBytes, QByteArray(1, filler)), 0},
+        {"bomb-astc.ktx2", ktx2WithZstdLevel(width, height, astc4x4Srgb, astcBytes, astcBlock), astcBytes},
+    };
+    constexpr qint64 decodedKiB = levelBytes / 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        EXPECT_LT(c.bytes.size(), 1024 * 1024) << "a small file";
+        const ChildRead child = readInChild(
+            [&] {
+                try {
+                    const QImage image = imageLoader()->read(path, {});
+                    return QStringLiteral("%1 x %2, last pixel %3")
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(image.pixel(width - 1, height - 1), 8, 16, QLatin1Char('0'));
+                } catch (const Error& e) {
+                    return e.toString();
+                }
+            },
+            currentKiB() + 4 * decodedKiB);
+        ASSERT_FALSE(child.killed) << "memory grew by four times the image or the read took a minute";
+        EXPECT_EQ(child.error.toStdString(), "4096 x 4095, last pixel 40404040");
+        EXPECT_LT(child.growthKiB, (decodedKiB + c.blocksBytes / 1024) * 3 / 2);
+        RecordProperty(QStringLiteral("growth KiB of %1").arg(c.name).toStdString(), int(child.growthKiB));
+    }
+}
+
+// Identifier and header come first: a file that is not the texture its name says is refused
+// after its first bytes, however large it is.
+TEST(BoundedReads, AFileThatIsNotTheTextureItsNameSaysIsRefusedAtItsFirstBytes)
+{
+    QTemporaryDir dir;
+    const QString notKtx = QStringLiteral("Couldn't load texture: %1 (not a KTX file)");
+    const QString notGzip = QStringLiteral("%1: the file is damaged: it is not a gzip stream");
+    const struct
+    {
+        const char* suffix;
+        QString error;
+    } cases[] = {
+        {"ktx", notKtx},
+        {"ktx2", notKtx},
+        {"zktx", notGzip},
+        // Told by their content, which is neither a PVR nor a DDS file.
+        {"pvr", notKtx},
+        {"pvrtc", notKtx},
+        {"dds", notKtx},
+        {"pvr.gz", notGzip},
+        {"pvr.ccz", QStringLiteral("Failed to load image: %1 (Illegal file header)")},
+        {"pkm", QStringLiteral("Failed to load image: %1 (Not a PKM file)")},
+        {"astc", QStringLiteral("%1: Invalid ASTC magic number")},
+        {"basis", QStringLiteral("%1: Invalid .basis file header")},
+    };
+    constexpr qint64 boundKiB = 50 * 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const QString path = dir.filePath(QStringLiteral("zeros.") + c.suffix);
+        ASSERT_TRUE(makeSparseFile(path, qint64(1000) << 20));
+        const qint64 killAtKiB = currentKiB() + 4 * boundKiB;
+        const ChildRead size = readInChild([&] { return readSizeError(path); }, killAtKiB);
+        const ChildRead read = readInChild([&] { return readError(path); }, killAtKiB);
+        ASSERT_FALSE(size.killed || read.killed) << "memory grew by 200 MB or the read took a minute";
+        EXPECT_EQ(size.error.toStdString(), c.error.arg(path).toStdString());
+        EXPECT_EQ(read.error.toStdString(), c.error.arg(path).toStdString());
+        const qint64 growthKiB = qMax(size.growthKiB, read.growthKiB);
+        EXPECT_LT(growthKiB, boundKiB);
+        RecordProperty(QStringLiteral("growth KiB of zeros.%1").arg(c.suffix).toStdString(), int(growthKiB));
     }
 }
 
