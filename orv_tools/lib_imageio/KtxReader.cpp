@@ -85,7 +85,12 @@ QImage KtxReader::decode(TextureStream& stream)
 
 QImage KtxReader::read(const QString& path, const QString&, ReadInfo* info)
 {
-    return withKtxBytes(path, info, [](TextureStream& stream) { return decode(stream); });
+    return withKtxBytes(path, info, [](TextureStream& stream) {
+        QImage image = decode(stream);
+        // Only a zktx file's trailer tells whether the pixels inflated as they were written.
+        stream.skipRest();
+        return image;
+    });
 }
 
 QSize KtxReader::readSize(const QString& path)

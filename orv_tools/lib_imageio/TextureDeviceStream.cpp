@@ -52,6 +52,11 @@ void TextureDeviceStream::skip(qint64 count)
     setPosition(position() + count);
 }
 
+void TextureDeviceStream::skipRest()
+{
+    skip(remaining());
+}
+
 void TextureDeviceStream::restart()
 {
     if (!m_device->seek(0))

@@ -22,6 +22,7 @@ public:
 
     qint64 remaining() const override;
     void skip(qint64 count) override;
+    void skipRest() override;
 
 protected:
     qint64 readSome(char* into, qint64 count) override;

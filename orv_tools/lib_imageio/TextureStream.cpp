@@ -93,6 +93,13 @@ QByteArray TextureStream::readToEnd()
     }
 }
 
+void TextureStream::skipRest()
+{
+    char buffer[64 * 1024];
+    while (readUpTo(buffer, sizeof buffer) == sizeof buffer) {
+    }
+}
+
 void TextureStream::skip(qint64 count)
 {
     require(count);

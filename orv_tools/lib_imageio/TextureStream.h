@@ -45,6 +45,8 @@ public:
     bool atEnd();
     // Refuses content that goes on beyond what was read of it, all that its header declares.
     void requireEnd();
+    // Reads on to the end without keeping anything, so that a wrapper checks its trailer.
+    virtual void skipRest();
 
 protected:
     explicit TextureStream(const QString& path);

@@ -77,6 +77,17 @@ void genericToRgba(const Generic& g, const uchar* src, uchar* dst)
         dst[c] = uchar(rgba[c]);
 }
 
+// Widens the pixels of a generic format, stored rowBytes a row at the start of the image's
+// buffer, in place; RGBA 8:8:8:8 is stored as the image keeps it.
+void widenToRgba(const Generic& g, QImage& image, qint64 rowBytes)
+{
+    const int bytes = g.totalBits / 8;
+    if (bytes == 4 && g.bytewise && QByteArray(g.channels, 4) == "rgba")
+        return;
+    PvrPixelFormat::widenInPlace(image.bits(), image.width(), image.height(), rowBytes, bytes,
+                                 [&g](const uchar* stored, uchar* rgba) { genericToRgba(g, stored, rgba); });
+}
+
 int squishFlags(quint64 format)
 {
     return format == PvrPixelFormat::Dxt1 ? squish::kDxt1 : (format == PvrPixelFormat::Dxt3 ? squish::kDxt3 : squish::kDxt5);
@@ -155,9 +166,7 @@ QImage PvrPixelFormat::decode(quint64 format, const QByteArray& level, int width
     if ((format >> 32) != 0 && parseGeneric(format, &g)) {
         QImage image = newImage(width, height);
         std::copy_n(level.constData(), level.size(), image.bits());
-        const int bytes = g.totalBits / 8;
-        widenInPlace(image.bits(), width, height, qint64(width) * bytes, bytes,
-                     [&g](const uchar* stored, uchar* rgba) { genericToRgba(g, stored, rgba); });
+        widenToRgba(g, image, qint64(width) * (g.totalBits / 8));
         return image;
     }
     switch (format) {
@@ -197,8 +206,7 @@ QImage PvrPixelFormat::decode(quint64 format, TextureStream& stream, int width, 
         stream.require(storedRow * height);
         QImage image = newImage(width, height);
         stream.read(reinterpret_cast<char*>(image.bits()), storedRow * height);
-        widenInPlace(image.bits(), width, height, storedRow, bytes,
-                     [&g](const uchar* stored, uchar* rgba) { genericToRgba(g, stored, rgba); });
+        widenToRgba(g, image, storedRow);
         return image;
     }
     stream.require(size);

@@ -18,8 +18,7 @@ namespace {
 
 constexpr int Width = 12, Height = 8;
 
-// Files of the GPU texture formats as our writers write a 12 x 8 image, and what their headers
-// say of where the pixel data starts.
+// Files of the GPU texture formats as our writers write a 12 x 8 image.
 class WrittenTextures
 {
 public:
@@ -47,6 +46,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Where the pixel data starts, as the header says.
 qsizetype ktxPixelsAt(const QByteArray& ktx)
 {
     return 64 + qsizetype(qFromLittleEndian<quint32>(ktx.constData() + 60)) + 4;
@@ -95,8 +95,8 @@ QString readError(const QString& path)
     return shownErrorOf([&] { imageLoader()->read(path, {}); });
 }
 
-// Only the header is read for the size: without its pixel data a file still tells it, and the
-// decoder, which gets the file whole, finds it cut.
+// Only the header is read for the size: without its pixel data a file still tells it, and
+// reading the image finds the file cut.
 TEST(GpuTextureReads, theSizeComesFromTheHeaderWhenThePixelDataIsMissing)
 {
     WrittenTextures written;
@@ -155,6 +155,8 @@ TEST(GpuTextureReads, refusalsNameTheFileAndTheReason)
     QByteArray badCrc = GzipFile::compress(pvr), badAdler = CczContainer::pack(pvr, {});
     badCrc[badCrc.size() - 8] = char(~badCrc[badCrc.size() - 8]);
     badAdler[badAdler.size() - 1] = char(~badAdler[badAdler.size() - 1]);
+    QByteArray badZktx = zktx(ktx);
+    badZktx[badZktx.size() - 8] = char(~badZktx[badZktx.size() - 8]);
     QByteArray badFrame = zstdKtx2;
     badFrame[ktx2PixelsAt(zstdKtx2)] = char(~badFrame[ktx2PixelsAt(zstdKtx2)]);
     const QByteArray zktxFile = zktx(ktx);
@@ -196,6 +198,7 @@ TEST(GpuTextureReads, refusalsNameTheFileAndTheReason)
         {"cut.basis", basisHeader(Width, Height, 23 + 64), cutAt(77 + 23, 77 + 23 + 64)},
         {"checksum.pvr.gz", badCrc, badChecksum},
         {"checksum.pvr.ccz", badAdler, badChecksum},
+        {"checksum.zktx", badZktx, badChecksum},
         {"frame.ktx2", badFrame, "the file is damaged: the compressed data cannot be inflated (Unknown frame descriptor)"},
         {"longer.pvr.gz", GzipFile::compress(pvr + '\0'),
          QStringLiteral("the content inflates to more than the %1 bytes its header declares").arg(pvr.size())},
