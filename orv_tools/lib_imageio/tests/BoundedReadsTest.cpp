@@ -5,6 +5,7 @@
 #include "TestFifo.h"
 #include "TestImages.h"
 #include "TestPaths.h"
+#include "TextureTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -593,10 +594,7 @@ TEST(BoundedReads, WrappedGpuTexturesInflateStraightIntoTheirImage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
-        file.close();
+        TextureTestSupport::writeBytes(path, c.bytes);
         EXPECT_LT(c.bytes.size(), 1024 * 1024) << "a small file";
         const ChildRead child = readInChild(
             [&] {
