@@ -832,6 +832,8 @@ TEST(PackerJobInput, ACutTextureEndsTheRunNamingItAndLeavesTheEarlierOutput)
 {
     const QString painting = QStringLiteral("Failed to read texture %1: the file is truncated");
     const QString rows = painting + QStringLiteral(": the header declares 64 x 64 pixels, the file ends after %2");
+    // %2 and %3: where the cut file ends and where its header says it ends.
+    const QString container = painting + QStringLiteral(": the data ends after %2 bytes, the header declares %3");
     const struct
     {
         const char* file;
@@ -848,6 +850,10 @@ TEST(PackerJobInput, ACutTextureEndsTheRunNamingItAndLeavesTheEarlierOutput)
         {"texture.tga", "tga", rows.arg("%1", "2045 of them")},
         {"texture.psd", "psd", painting + ": the header declares 64 x 64 pixels, more than the file holds"},
         {"texture.webp", "webp", painting},
+        {"texture.ktx", "ktx", container},
+        {"texture.pvr", "pvr", container},
+        {"texture.dds", "dds", container},
+        {"texture.pvr.gz", "pvr.gz", painting + ": the compressed data ends before its stream does"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -866,14 +872,18 @@ TEST(PackerJobInput, ACutTextureEndsTheRunNamingItAndLeavesTheEarlierOutput)
         }
         const QMap<QString, QByteArray> before = snapshot(sample.output());
         QFile file(texture);
-        ASSERT_TRUE(file.resize(file.size() / 2));
+        const qint64 whole = file.size();
+        ASSERT_TRUE(file.resize(whole / 2));
         // As the application does when it finds the file changed.
         ImageCache::clear();
 
         PackerJob job(nullptr);
         Recording run;
         run.runToEnd(job, sample.project);
-        EXPECT_EQ(run.errors.join("\n").toStdString(), c.error.arg(texture).toStdString());
+        QString error = c.error.arg(texture);
+        if (c.error == container)
+            error = error.arg(whole / 2).arg(whole);
+        EXPECT_EQ(run.errors.join("\n").toStdString(), error.toStdString());
         EXPECT_TRUE(snapshot(sample.output()) == before);
     }
     ImageCache::clear();
