@@ -31,22 +31,13 @@
 #include <zstd.h>
 
 using namespace QtUniversalImageLoader;
+using TextureTestSupport::readError;
 
 namespace {
 
 // One suffix per reader of ours and some of Qt's.
 const QStringList readerSuffixes{"tga", "psd", "pkm", "astc", "ktx", "ktx2", "zktx", "webp", "basis",
                                  "pvr", "dds", "pvr.ccz", "pvr.gz", "png", "jpg", "bmp"};
-
-QString readError(const QString& path)
-{
-    try {
-        imageLoader()->read(path, QString());
-    } catch (const Error& e) {
-        return e.toString();
-    }
-    return QStringLiteral("no error");
-}
 
 QString sizeError(const QString& path)
 {

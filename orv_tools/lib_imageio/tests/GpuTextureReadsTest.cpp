@@ -90,11 +90,6 @@ QByteArray patched32(QByteArray bytes, qsizetype at, quint32 value)
     return bytes;
 }
 
-QString readError(const QString& path)
-{
-    return shownErrorOf([&] { imageLoader()->read(path, {}); });
-}
-
 // Only the header is read for the size: without its pixel data a file still tells it, and
 // reading the image finds the file cut.
 TEST(GpuTextureReads, theSizeComesFromTheHeaderWhenThePixelDataIsMissing)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace QtUniversalImageLoader;
+using TextureTestSupport::readError;
 using TextureTestSupport::writeBytes;
 
 namespace {
@@ -116,16 +117,6 @@ QByteArray withScanCut(const QByteArray& jpeg)
 {
     const qsizetype scan = jpeg.indexOf("\xff\xda");
     return jpeg.left(scan + (jpeg.size() - scan) / 2) + "\xff\xd9";
-}
-
-QString readError(const QString& path)
-{
-    try {
-        imageLoader()->read(path, QString());
-    } catch (const Error& e) {
-        return e.toString();
-    }
-    return QStringLiteral("no error");
 }
 
 // The checks of what a header declares pass every whole file, however it was written, and the

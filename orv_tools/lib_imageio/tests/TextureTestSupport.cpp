@@ -1,6 +1,7 @@
 #include "TextureTestSupport.h"
 
 #include "Error.h"
+#include "ImageLoader.h"
 
 #include <QFile>
 
@@ -57,6 +58,11 @@ QString shownErrorOf(const std::function<void()>& call)
         return e.toString();
     }
     return QStringLiteral("no error");
+}
+
+QString readError(const QString& path)
+{
+    return shownErrorOf([&] { QtUniversalImageLoader::imageLoader()->read(path, {}); });
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -20,6 +20,8 @@ QtUniversalImageLoader::WriteOptions codeOptions(int code, int quality, int colo
 QString errorOf(const std::function<void()>& call);
 // The Error as a user reads it, with the file it names: Error::toString.
 QString shownErrorOf(const std::function<void()>& call);
+// The Error the loader shows for reading the file, or "no error".
+QString readError(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 
