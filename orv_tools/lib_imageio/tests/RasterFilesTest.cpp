@@ -49,6 +49,15 @@ QByteArray firstHalf(const QByteArray& bytes)
     return bytes.left(bytes.size() / 2);
 }
 
+// Text without its last lines, as a text file cut between lines ends.
+QByteArray withoutLastLines(const QByteArray& text, int count)
+{
+    qsizetype end = text.size() - 1;
+    for (int i = 0; i < count; ++i)
+        end = text.lastIndexOf('\n', end - 1);
+    return text.left(end + 1);
+}
+
 QByteArray replaced(QByteArray bytes, qsizetype at, const QByteArray& with)
 {
     return bytes.replace(at, with.size(), with);
@@ -208,7 +217,8 @@ TEST(RasterFiles, everyRefusalSaysWhy)
         {"cut.wbmp", firstHalf(encoded(source, "wbmp")), rows.arg(23)},
         // type 0, no extension headers, 60000 and 60000 in 7-bit groups
         {"declares-60000.wbmp", QByteArray::fromHex("000083d46083d46000"), declared.arg("60000 x 60000 pixels (13733 MB)")},
-        {"cut.xpm", firstHalf(encoded(source, "xpm")), "the file is damaged: XPM color specification missing"},
+        // The last 24 of the 48 pixel rows gone.
+        {"cut.xpm", withoutLastLines(encoded(source, "xpm"), 24), "the file is damaged: XPM pixels missing on image line 24"},
         {"cut.ico", firstHalf(encoded(source, "ico")), "the file is truncated"},
         {"cut-directory.ico", encoded(source, "ico").left(15), "the file is truncated"},
         {"holds-20000.ico", iconHolding(replaced(encoded(source, "png"), 16, bigEndian<quint32>(20000).repeated(2))),
