@@ -93,6 +93,13 @@ void checkOutputFolder(const QString& outputDirectory)
         throw RunRecords::notWrittenByRun(texturesDirectory);
 }
 
+// Removes the folders a run created, innermost first, where the run left them empty.
+void removeCreatedFolders(const QStringList& outermostFirst)
+{
+    for (auto folder = outermostFirst.crbegin(); folder != outermostFirst.crend(); ++folder)
+        QDir().rmdir(*folder);
+}
+
 // Creates the folder and its missing parents; answers those it created, outermost first.
 QStringList createMissingFolders(const QString& folder)
 {
@@ -107,8 +114,7 @@ QStringList createMissingFolders(const QString& folder)
             created.append(path);
         }
     } catch (...) {
-        for (auto path = created.crbegin(); path != created.crend(); ++path)
-            QDir().rmdir(*path);
+        removeCreatedFolders(created);
         throw;
     }
     return created;
@@ -170,8 +176,7 @@ TextureExportPlan::~TextureExportPlan()
 {
     m_swap.reset();
     m_lock.reset();
-    for (auto folder = m_createdFolders.crbegin(); folder != m_createdFolders.crend(); ++folder)
-        QDir().rmdir(*folder);
+    removeCreatedFolders(m_createdFolders);
 }
 
 QString TextureExportPlan::outputFileName(int index, const QString& textureType, bool copied,
@@ -445,10 +450,7 @@ void TextureExportPlan::checkOutputFolderWritable(const QString& outputDirectory
 {
     checkOutputFolder(outputDirectory);
     const QStringList created = createMissingFolders(outputDirectory);
-    const auto removeCreated = qScopeGuard([&created]() {
-        for (auto folder = created.crbegin(); folder != created.crend(); ++folder)
-            QDir().rmdir(*folder);
-    });
+    const auto removeCreated = qScopeGuard([&created]() { removeCreatedFolders(created); });
     // Made as the run makes its work folder, and removed at once: a run stopped in between leaves
     // an empty folder, which the next run removes.
     QDir().rmdir(OutputFolderFiles::createUniqueFolder(outputDirectory, RunRecords::workFolderPrefix));
